@@ -1,0 +1,48 @@
+// The two gauges: the one operation that changes them, their bars, and the end of a battle.
+#include "battle/gauges.h"
+#include "screen/Fom.h"
+
+#include <cmath>
+
+namespace {
+
+int16_t& slot(std::array<int16_t, 3>& gauge, int index)
+{
+    if (index < 0 || index >= int(gauge.size()))
+        throw Failure(QStringLiteral("subscript out of range: gauge slot %1 (0 to 2)").arg(index));
+    return gauge[size_t(index)];
+}
+
+} // namespace
+
+void Fom::ChangeGauge(int16_t amount, int index, bool replace)
+{
+    int16_t& value = slot(gauge, index);
+    value = replace ? amount : add16(value, amount);
+    if (value > 0) {
+        if (value > 599)
+            value = 600;
+        const QRectF frame = Pic->placeOf(StrtesBak[size_t(index)]);
+        const float width = barWidth(float(frame.width()), value);
+        if (!std::isfinite(width))
+            throw Failure(QStringLiteral("floating-point fault in the width of gauge %1").arg(index));
+        Pic->moveChild(Strtes[size_t(index)], QRectF(frame.x(), frame.y(), width, frame.height()));
+        return;
+    }
+    BtlTime.setEnabled(false);
+    for (QPushButton* action : Com)
+        action->hide();
+    ShowGauges(false);
+    if (index == 0)
+        LoadScene(QStringLiteral("badend"), ModeRestart);
+    else
+        LoadScene(QString::number(stageNo) + u'_', ModeWait);
+}
+
+void Fom::ShowGauges(bool visible)
+{
+    for (size_t i = 0; i < Strtes.size(); ++i) {
+        Strtes[i]->setVisible(visible);
+        StrtesBak[i]->setVisible(visible);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The random quantities of a battle, each from one draw r in [0, 1).
+#include "battle/Random.h"
+
+#include <cstdint>
+
+inline int battleInterval(float r) { return floorDraw(1000, r, 100); }          // 100 to 1099 ms
+inline int16_t attackAmount(float r) { return int16_t(-floorDraw(30, r)); }     // 0 to -29
+inline int16_t hitAmount(float r) { return int16_t(-floorDraw(100, r)); }       // 0 to -99
+inline int16_t healAmount(float r) { return int16_t(floorDraw(100, r)); }       // 0 to 99
+inline int16_t bonusAmount(float r) { return int16_t(-floorDraw(100, r, 50)); } // -50 to -149
+// The wait ends on a tick whose draw gives 30 or less: probability 0.31.
+inline bool waitEnds(float r) { return float(floorDraw(100, r)) <= 30.0f; }

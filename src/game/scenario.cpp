@@ -1,0 +1,94 @@
+#include "scenario.h"
+
+#include "Failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+QStringList sceneNames()
+{
+    QStringList names{QStringLiteral("opn")};
+    for (int stage = 0; stage < 6; ++stage)
+        names << QString::number(stage) << QString::number(stage) + u'_';
+    names << QStringLiteral("end") << QStringLiteral("badend");
+    return names;
+}
+
+bool isEndingName(QStringView name)
+{
+    return name.contains(u'6');
+}
+
+double leadingNumber(QStringView line)
+{
+    std::string number;
+    bool point = false;
+    bool digits = false;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\n')
+            continue;
+        if ((u == u'-' || u == u'+') && number.empty()) {
+            number += char(u);
+        } else if (u >= u'0' && u <= u'9') {
+            number += char(u);
+            digits = true;
+        } else if (u == u'.' && !point) {
+            number += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    const char* first = number.data() + (number[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // Too many digits either way: huge before the point, or vanishingly small after it.
+        const auto firstNonZero = number.find_first_of("123456789");
+        const auto dot = number.find('.');
+        const bool tiny = dot != std::string::npos && firstNonZero > dot;
+        return tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+    }
+    return value;
+}
+
+std::optional<uint8_t> correctActionOf(QStringView line)
+{
+    const double rounded = std::nearbyint(leadingNumber(line)); // the default mode: halves to even
+    if (!(rounded >= 0 && rounded <= 255))
+        return std::nullopt;
+    return uint8_t(rounded);
+}
+
+QString resolveLetterCase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || path.isEmpty())
+        return path;
+    const QString name = info.fileName();
+    const QString parentPath = info.path();
+    if (name.isEmpty() || parentPath == path)
+        return path;
+    const QString parent = resolveLetterCase(parentPath);
+    const QDir dir(parent);
+    QStringList matches;
+    const auto entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            matches << entry;
+    if (matches.size() > 1)
+        throw Failure(QStringLiteral("%1: %2 names differ only in letter case: %3")
+                          .arg(dir.filePath(name))
+                          .arg(matches.size())
+                          .arg(matches.join(QStringLiteral(", "))));
+    if (matches.isEmpty())
+        return path;
+    return dir.filePath(matches.front());
+}

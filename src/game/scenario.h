@@ -1,0 +1,31 @@
+#pragma once
+// The rules of a game folder that need no window: scene names, the ending rule, the
+// correct-action line, and finding a file whose name a Windows folder spells in another case.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+enum SceneMode : uint8_t { ModeWait = 0, ModeBattle = 1, ModeRestart = 2 };
+
+// Every scene the game loads, in the order of a winning run, then the bad ending.
+QStringList sceneNames();
+
+// The text that ends a scene's lines; also stored as the read-ahead once the file is exhausted.
+inline const QString EndMarker = QStringLiteral("*** end");
+
+// Any name containing the digit 6 (only stage 6 does, in play) is the ending.
+bool isEndingName(QStringView name);
+
+// The number a correct-action line gives: blanks, tabs and line feeds skipped wherever they
+// stand, then a sign, digits and a decimal point; 0 without a number. Locale-independent.
+double leadingNumber(QStringView line);
+
+// That number rounded half to even; empty when it lies outside 0 to 255.
+std::optional<uint8_t> correctActionOf(QStringView line);
+
+// `path` itself when it exists; otherwise the one file or folder whose name matches each
+// missing part ignoring letter case; otherwise `path` unchanged (so opening it fails).
+// Throws Failure when two names match a part.
+QString resolveLetterCase(const QString& path);

@@ -1,0 +1,169 @@
+// The window's controls at their design-time places, and the wiring of every event to its
+// handler. Places are given in twips, as the window was designed.
+#include "Fom.h"
+
+#include "layout.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMetaObject>
+#include <QShowEvent>
+
+namespace {
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+                 height / TwipsPerPixel);
+}
+
+const QColor ButtonBack(192, 255, 255);
+const QColor TextColor(0, 255, 255);
+const QColor ShadowColor(0, 0, 0);
+const QColor PlayerGauge(255, 255, 255);
+const QColor OpponentGauge(255, 192, 255);
+
+QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(place);
+    // A graphical button: its back colour is drawn.
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
+                                    " border: 2px outset %2; }"
+                                    "QPushButton:pressed { border-style: inset; }")
+                         .arg(ButtonBack.name(), ButtonBack.darker(140).name()));
+    return b;
+}
+
+Shape* shape(QWidget* parent, QColor outline, const QRect& place)
+{
+    auto* s = new Shape(parent, outline);
+    s->setGeometry(place);
+    return s;
+}
+
+} // namespace
+
+Fom::Fom(Seams seams)
+    : bgm(*seams.audio)
+    , BgmTim(this, true, 1, [this] { dispatch([this] { BgmTim_Timer(); }); })
+    , LblTim(this, false, 100, [this] { dispatch([this] { LblTim_Timer(); }); })
+    , TaiTime(this, false, 100, [this] { dispatch([this] { TaiTime_Timer(); }); })
+    , BtlTime(this, false, 100, [this] { dispatch([this] { BtlTime_Timer(); }); })
+    , seams_(std::move(seams))
+{
+    setWindowTitle(QStringLiteral("Olvenna"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::black);
+    setPalette(black);
+    resize(10650 / TwipsPerPixel, 6810 / TwipsPerPixel);
+
+    BtlStrCom = button(this, QStringLiteral("押"), twips(0, 0, 1575, 375));
+    SetCom = button(this, QStringLiteral("設定"), twips(240, 1680, 1575, 375));
+
+    E = new PictureBox(this);
+    E->setGeometry(twips(600, 5040, 495, 735));
+    E->hide();
+
+    Pic = new PictureBox(this, [this] { dispatch([this] { Pic_Click(); }); });
+    Pic->setGeometry(twips(2040, 240, 7695, 7695));
+    Pic->hide();
+    newRow(lblBak, ShadowColor, QStringLiteral("Label1"), true)->setGeometry(twips(240, 840, 6495, 615));
+    newRow(Lbl, TextColor, QStringLiteral(" "), false)->setGeometry(twips(120, 0, 7815, 540));
+    StrtesBak[0] = shape(Pic, PlayerGauge, twips(120, 1440, 15, 495));
+    Strtes[0] = shape(Pic, PlayerGauge, twips(120, 1560, 15, 375));
+    Strtes[1] = shape(Pic, OpponentGauge, twips(0, 2280, 15, 375));
+    StrtesBak[1] = shape(Pic, OpponentGauge, twips(0, 2160, 15, 495));
+
+    Com[2] = button(this, QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
+    Com[1] = button(this, QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
+    Com[0] = button(this, QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
+    // The default kind and outline colour of a shape: black, on the black window.
+    ClickMe = shape(this, palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
+
+    // The speed menu is never in a menu bar: it only pops up.
+    menu = new QMenu(QStringLiteral("Timer"), this);
+    const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
+                                        QStringLiteral("遅"), QStringLiteral("超遅")};
+    for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
+        speedmenu[i] = menu->addAction(speeds[i]);
+        connect(speedmenu[i], &QAction::triggered, this, [this, i] { dispatch([this, i] { speedmenu_Click(i); }); });
+    }
+
+    connect(BtlStrCom, &QPushButton::clicked, this, [this] { dispatch([this] { BtlStrCom_Click(); }); });
+    connect(SetCom, &QPushButton::clicked, this, [this] { dispatch([this] { SetCom_Click(); }); });
+    for (int16_t i = 0; i < int16_t(Com.size()); ++i)
+        connect(Com[i], &QPushButton::clicked, this, [this, i] { dispatch([this, i] { Com_Click(i); }); });
+}
+
+Fom::~Fom() = default;
+
+TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow)
+{
+    const auto index = int16_t(array.size());
+    auto onClick = shadow ? std::function<void()>([this, index] { dispatch([this, index] { lblBak_Click(index); }); })
+                          : std::function<void()>([this, index] { dispatch([this, index] { Lbl_Click(index); }); });
+    auto* row = new TextRow(Pic, color, caption, std::move(onClick));
+    array.append(row);
+    return row;
+}
+
+void Fom::start()
+{
+    dispatch([this] { Form_Load(); });
+    const QRect area = seams_.screen.available.isValid() ? seams_.screen.available
+                                                         : QRect(0, 0, seams_.screen.width, seams_.screen.width);
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    show();
+}
+
+void Fom::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    // The window becomes active once, after it is first shown: also where no window manager
+    // ever reports it active. Later activations do not reset the game.
+    QMetaObject::invokeMethod(this, [this] { dispatch([this] { Form_Activate(); }); }, Qt::QueuedConnection);
+}
+
+void Fom::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    dispatch([this] { Form_Resize(); });
+}
+
+void Fom::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The frame is known only once the window manager has framed the window: the outer size
+    // must then be laid out again.
+    if (frameSize() != laidOutFrame_)
+        dispatch([this] { Form_Resize(); });
+}
+
+void Fom::closeEvent(QCloseEvent* event)
+{
+    dispatch([this] { Form_Unload(); });
+    event->accept();
+}
+
+QSize Fom::frameSize() const
+{
+    return frameGeometry().size() - geometry().size();
+}
+
+void Fom::fatal(const QString& message)
+{
+    // The report may run an event loop of its own: nothing may tick behind it.
+    halted_ = true;
+    for (Timer* timer : {&BgmTim, &LblTim, &TaiTime, &BtlTime})
+        timer->setEnabled(false);
+    if (seams_.fatal)
+        seams_.fatal(message);
+}

@@ -1,0 +1,96 @@
+#include "PictureBox.h"
+
+#include "TextRow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+PictureBox::PictureBox(QWidget* parent, std::function<void()> onClick)
+    : QWidget(parent), onClick_(std::move(onClick))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setPixelScale()
+{
+    scaleWidth_ = scaleHeight_ = 0;
+}
+
+void PictureBox::setUserScale(double width, double height)
+{
+    scaleWidth_ = width;
+    scaleHeight_ = height;
+}
+
+double PictureBox::scaleWidth() const { return isPixelScale() ? width() : scaleWidth_; }
+double PictureBox::scaleHeight() const { return isPixelScale() ? height() : scaleHeight_; }
+double PictureBox::unitX() const { return isPixelScale() ? 1.0 : width() / scaleWidth_; }
+double PictureBox::unitY() const { return isPixelScale() ? 1.0 : height() / scaleHeight_; }
+
+QRect PictureBox::toPixels(const QRectF& u) const
+{
+    return QRect(int(std::lround(u.x() * unitX())), int(std::lround(u.y() * unitY())),
+                 int(std::lround(u.width() * unitX())), int(std::lround(u.height() * unitY())));
+}
+
+QRectF PictureBox::toUnits(const QRect& p) const
+{
+    auto single = [](double v) { return double(float(v)); };
+    return QRectF(single(p.x() / unitX()), single(p.y() / unitY()), single(p.width() / unitX()),
+                  single(p.height() / unitY()));
+}
+
+QRectF PictureBox::placeOf(const QWidget* child) const { return toUnits(child->geometry()); }
+
+void PictureBox::moveChild(QWidget* child, const QRectF& units) const
+{
+    child->setGeometry(toPixels(units));
+}
+
+void PictureBox::Cls()
+{
+    surface_ = QImage(size(), QImage::Format_RGB32);
+    surface_.fill(Qt::black);
+    update();
+}
+
+void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source)
+{
+    if (surface_.size() != size())
+        Cls();
+    const QRect target = toPixels(destination);
+    const QRect from = source.toRect();
+    if (target.isEmpty() || picture.isNull())
+        return;
+    const QImage part = from == picture.rect() ? picture : picture.copy(from);
+    QPainter painter(&surface_);
+    painter.drawImage(target.topLeft(), part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    update();
+}
+
+void PictureBox::setPicture(const QImage& picture, QSize size)
+{
+    picture_ = picture;
+    resize(size);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, Qt::black);
+    if (!surface_.isNull())
+        painter.drawImage(area.topLeft(), surface_, area);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (endsClick(this, event, pressed_) && onClick_)
+        onClick_();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the window is handed from outside, so that tests can hand it something else.
+#include "battle/Random.h"
+#include "music/API定義用.h"
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+struct Screen {
+    int width = 0;    // of the primary screen, in pixels
+    QRect available;  // its area less panels and docks
+};
+
+struct Seams {
+    QString programDir;                     // the folder that holds the program and its game
+    RandomSource* random = nullptr;
+    Screen screen;
+    API定義用::SoundDevice* audio = nullptr;
+    std::function<void(const QString&)> fatal; // reports a fatal failure; the program then ends
+};

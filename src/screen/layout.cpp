@@ -1,0 +1,63 @@
+// The layout: the window sized from the screen's width, its controls on a grid of 6 × 5 units
+// over the window and 10 × 11 units over the scene area.
+#include "layout.h"
+
+#include "Fom.h"
+
+#include <algorithm>
+#include <cmath>
+
+float layoutUnit(const Screen& screen)
+{
+    float unit = float(screen.width * TwipsPerPixel) / 10.0f;
+    if (screen.available.isValid()) {
+        const float fitsWidth = float(screen.available.width() * TwipsPerPixel) / 6.0f;
+        const float fitsHeight = float(screen.available.height() * TwipsPerPixel) / 5.0f;
+        unit = std::min({unit, fitsWidth, fitsHeight});
+    }
+    return unit;
+}
+
+QSize outerWindowSize(const Screen& screen)
+{
+    const float unit = layoutUnit(screen);
+    return QSize(int(std::lround(6.0f * unit / TwipsPerPixel)), int(std::lround(5.0f * unit / TwipsPerPixel)));
+}
+
+QRect unitsToPixels(const QRectF& place, QSizeF units, QSize area)
+{
+    const double x = area.width() / units.width();
+    const double y = area.height() / units.height();
+    return QRect(int(std::lround(place.x() * x)), int(std::lround(place.y() * y)),
+                 int(std::lround(place.width() * x)), int(std::lround(place.height() * y)));
+}
+
+void Fom::Form_Resize()
+{
+    // A minimized or maximized window cannot take the layout's size; it is laid out as it is
+    // and gets its size back once restored.
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        laidOutFrame_ = frameSize();
+        const QSize client = outerWindowSize(seams_.screen) - laidOutFrame_;
+        if (size() != client)
+            resize(client);
+    }
+    const QSizeF window(6, 5);
+    auto place = [&](QWidget* control, double left, double top, double width, double height) {
+        control->setGeometry(unitsToPixels(QRectF(left, top, width, height), window, size()));
+    };
+    place(Pic, 0, 0, 5, 5);
+    Pic->setUserScale(10, 11);
+    for (int i = 0; i < Lbl.size(); ++i) {
+        Pic->moveChild(Lbl[i], QRectF(0, i, 10, 1));
+        Pic->moveChild(lblBak[i], QRectF(0.03, i + 0.03, 10, 1));
+        lblBak[i]->lower();
+    }
+    for (int i = 0; i < 2; ++i)
+        Pic->moveChild(StrtesBak[size_t(i)], QRectF(0.5, 5 + 2 * i, 9, 1));
+    place(BtlStrCom, 5.5, 4.5, 0.5, 0.5);
+    place(SetCom, 5, 0, 1, 0.5);
+    for (int i = 0; i < int(Com.size()); ++i)
+        place(Com[size_t(i)], 5, 0.5 * i + 0.5, 1, 0.5);
+    Pic->setVisible(true);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A small game folder in a temporary directory, and a window playing it with fake seams.
+#include "fakes.h"
+#include "screen/Fom.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
+#include <QTemporaryDir>
+#include <memory>
+
+class GameFolder {
+public:
+    GameFolder();
+    QString path() const { return dir_.path(); }
+    // Writes txt/NAME.txt with these bytes (code page 932, line ends as given).
+    void text(const QString& name, const QByteArray& bytes);
+    // Writes img/NAME.jpg: a picture of one colour, or with a mark in each corner.
+    void picture(const QString& name, QSize size = QSize(64, 48), QColor color = Qt::darkBlue);
+    // Every scene of the game: its picture, and a text of `lines` lines "NAME k"; battle
+    // scenes start with the correct-action line `action`.
+    void complete(int lines = 3, const QByteArray& action = "0");
+    void remove(const QString& relative);
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct Game {
+    explicit Game(const QString& folder, int screenWidth = 1024);
+    ScriptedRandom random;
+    RecordingSound sound;
+    FatalRecorder fatal;
+    std::unique_ptr<Fom> fom;
+    // Load, then activate, each as the event loop would run it.
+    void startUp();
+    // Ticks the scroller until the text stops (at most `limit` ticks); returns the ticks run.
+    int scrollToEnd(int limit = 1000);
+    QStringList rows() const;
+};
+
+// Code page 932 bytes of UTF-8 text.
+QByteArray sjis(const QString& text);

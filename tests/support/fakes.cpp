@@ -1,0 +1,24 @@
+#include "fakes.h"
+
+#include <cstring>
+
+float ScriptedRandom::draw()
+{
+    ++drawn;
+    if (draws_.empty())
+        return otherwise;
+    const float r = draws_.front();
+    draws_.pop_front();
+    return r;
+}
+
+int32_t RecordingSound::mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t)
+{
+    commands << QByteArray(command);
+    if (returnString && writeReply && returnLength > 0 && QByteArray(command).startsWith("status")) {
+        const auto n = std::min<size_t>(size_t(statusReply.size()), returnLength - 1);
+        std::memcpy(returnString, statusReply.constData(), n);
+        returnString[n] = '\0';
+    }
+    return result;
+}

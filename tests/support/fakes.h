@@ -1,0 +1,36 @@
+#pragma once
+// Stand-ins for the window's seams: a scripted random source, a sound device that records
+// what it is sent, and a fatal report that only remembers.
+#include "battle/Random.h"
+#include "music/API定義用.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class ScriptedRandom final : public RandomSource {
+public:
+    // Draws the scripted values in order, then `otherwise` for ever.
+    void script(std::initializer_list<float> draws) { draws_.insert(draws_.end(), draws); }
+    float otherwise = 0.5f;
+    int drawn = 0;
+    float draw() override;
+
+private:
+    std::deque<float> draws_;
+};
+
+class RecordingSound final : public API定義用::SoundDevice {
+public:
+    QList<QByteArray> commands;
+    QByteArray statusReply;   // written into the reply buffer of "status" commands
+    bool writeReply = true;
+    int32_t result = 0;
+    int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t callback) override;
+};
+
+struct FatalRecorder {
+    QStringList reports;
+};
