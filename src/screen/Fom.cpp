@@ -129,7 +129,15 @@ void Fom::showEvent(QShowEvent* event)
     shown_ = true;
     // The window becomes active once, after it is first shown: also where no window manager
     // ever reports it active. Later activations do not reset the game.
-    QMetaObject::invokeMethod(this, [this] { dispatch([this] { Form_Activate(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
+}
+
+void Fom::activate()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    dispatch([this] { Form_Activate(); });
 }
 
 void Fom::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,8 @@ public:
 
     // Runs Form_Load, centres the window and shows it; Form_Activate follows once it is shown.
     void start();
+    // The window becomes active: the first time only, this runs Form_Activate.
+    void activate();
 
     // Runs a handler as the event loop does: a failure stops every timer and is reported.
     template <class Handler>
@@ -125,6 +127,7 @@ private:
 
     Seams seams_;
     bool shown_ = false;
+    bool activated_ = false;
     bool halted_ = false;
     QSize laidOutFrame_;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QStringEncoder>
+#include <QTest>
 
 GameFolder::GameFolder()
 {
@@ -59,7 +60,7 @@ Game::Game(const QString& folder, int screenWidth)
 void Game::startUp()
 {
     fom->dispatch([this] { fom->Form_Load(); });
-    fom->dispatch([this] { fom->Form_Activate(); });
+    fom->activate();
 }
 
 int Game::scrollToEnd(int limit)
@@ -84,4 +85,11 @@ QByteArray sjis(const QString& text)
 {
     QStringEncoder encoder("windows-31j");
     return encoder.encode(text);
+}
+
+void doubleClick(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::mouseDClick(widget, Qt::LeftButton); // sends the double-click event alone
+    QTest::mouseRelease(widget, Qt::LeftButton);
 }

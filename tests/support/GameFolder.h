@@ -39,5 +39,8 @@ struct Game {
     QStringList rows() const;
 };
 
+// What a window system delivers for a double click: press, release, double click, release.
+void doubleClick(QWidget* widget);
+
 // Code page 932 bytes of UTF-8 text.
 QByteArray sjis(const QString& text);

@@ -1,0 +1,214 @@
+// The line scroller and the text speed, driven tick by tick.
+#include "support/GameFolder.h"
+
+#include <QMouseEvent>
+#include <QtTest>
+
+namespace {
+
+QByteArray lines(int count, const QByteArray& prefix = "L")
+{
+    QByteArray bytes;
+    for (int k = 1; k <= count; ++k)
+        bytes += prefix + QByteArray::number(k) + "\r\n";
+    return bytes;
+}
+
+// The rows after a scroll, written as "row:text" for the rows that hold text.
+QStringList filled(const QStringList& rows)
+{
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows[i].isEmpty())
+            out << QString::number(i) + u':' + rows[i];
+    return out;
+}
+
+} // namespace
+
+class ScrollerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<GameFolder> folder;
+
+    std::unique_ptr<Game> scene(const QByteArray& text, SceneMode mode = ModeWait)
+    {
+        folder = std::make_unique<GameFolder>();
+        folder->complete();
+        folder->text(QStringLiteral("s"), text);
+        folder->picture(QStringLiteral("s"));
+        auto game = std::make_unique<Game>(folder->path());
+        game->startUp();
+        game->fom->LoadScene(QStringLiteral("s"), mode);
+        return game;
+    }
+
+private slots:
+    void scenes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("ticks"); // until the text stops, the stopping tick included
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("five lines") << lines(5) << int(ModeWait) << 7
+                                    << QStringList{"6:L1", "7:L2", "8:L3", "9:L4", "10:L5"};
+        QStringList fifteen;
+        for (int k = 5; k <= 15; ++k)
+            fifteen << QString::number(k - 5) + ":L" + QString::number(k);
+        QTest::newRow("fifteen lines") << lines(15) << int(ModeWait) << 17 << fifteen;
+        QTest::newRow("empty file") << QByteArray() << int(ModeWait) << 2 << QStringList{};
+        QTest::newRow("marker as the third line") << QByteArray("L1\r\nL2\r\n*** end\r\nL4\r\n") << int(ModeWait) << 4
+                                                  << QStringList{"9:L1", "10:L2"};
+        QTest::newRow("marker inside other text") << QByteArray("L1\r\nsee *** end here\r\nL3") << int(ModeWait) << 3
+                                                  << QStringList{"10:L1"};
+        QTest::newRow("marker in capitals is text") << QByteArray("L1\r\n*** END\r\n***end") << int(ModeWait) << 5
+                                                    << QStringList{"8:L1", "9:*** END", "10:***end"};
+        QTest::newRow("battle: first line hidden") << QByteArray("1\r\nL1\r\nL2") << int(ModeBattle) << 4
+                                                   << QStringList{"9:L1", "10:L2"};
+        QTest::newRow("empty lines are rows") << QByteArray("L1\r\n\r\nL3") << int(ModeWait) << 5
+                                              << QStringList{"8:L1", "10:L3"};
+    }
+    void scenes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, mode);
+        QFETCH(int, ticks);
+        QFETCH(QStringList, rows);
+        auto game = scene(text, SceneMode(mode));
+        Fom& fom = *game->fom;
+        fom.LblTim_Timer();
+        QVERIFY2(fom.Lbl[10]->text().isEmpty(), "the first tick shows the empty opening line");
+        QCOMPARE(game->scrollToEnd() + 1, ticks);
+        QCOMPARE(filled(game->rows()), rows);
+        for (int i = 0; i < 11; ++i)
+            QCOMPARE(fom.lblBak[i]->text(), fom.Lbl[i]->text());
+        QVERIFY(game->fatal.reports.isEmpty());
+    }
+
+    // After the end nothing is read and no row changes, whatever the speed; a speed chosen
+    // then does not start the text again.
+    void clicksAfterTheEnd()
+    {
+        auto game = scene("L1\r\n*** end\r\nnever read\r\n");
+        Fom& fom = *game->fom;
+        game->scrollToEnd();
+        const QStringList rows = game->rows();
+        for (int16_t speed = 0; speed < 5; ++speed) {
+            fom.speedmenu_Click(speed);
+            fom.Pic_Click();
+            QVERIFY(!fom.LblTim.isEnabled());
+        }
+        QCOMPARE(game->rows(), rows);
+        QVERIFY(fom.nextLine.contains(EndMarker));
+    }
+
+    void speeds_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("オフ") << 0 << 0;
+        QTest::newRow("速") << 1 << 100;
+        QTest::newRow("普") << 2 << 1000;
+        QTest::newRow("遅") << 3 << 1500;
+        QTest::newRow("超遅") << 4 << 2000;
+    }
+    void speeds()
+    {
+        QFETCH(int, index);
+        QFETCH(int, interval);
+        auto game = scene(lines(3));
+        Fom& fom = *game->fom;
+        QCOMPARE(fom.speedmenu[size_t(index)]->text(), QString::fromUtf8(QTest::currentDataTag()));
+        fom.speedmenu[size_t(index)]->trigger(); // through the menu entry, as the player chooses it
+        QCOMPARE(fom.LblTim.interval(), interval);
+        QVERIFY(fom.LblTim.isEnabled());
+        QCOMPARE(fom.LblTim.isTicking(), interval > 0);
+    }
+
+    // "オフ" pauses: every click shows one more line; "速" goes on from there.
+    void offThenFast()
+    {
+        auto game = scene(lines(5));
+        Fom& fom = *game->fom;
+        fom.speedmenu_Click(0);
+        fom.Pic_Click();
+        fom.Pic_Click();
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L1"));
+        fom.Lbl_Click(3);
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L2"));
+        fom.lblBak_Click(7);
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
+        QVERIFY(!fom.LblTim.isTicking());
+        fom.speedmenu_Click(1);
+        QVERIFY(fom.LblTim.isTicking());
+        QCOMPARE(fom.LblTim.interval(), 100);
+    }
+
+    // A real click on any row, shadow or the scene area is one tick; a double click adds
+    // nothing; the gauge shapes let the click through.
+    void mouseClicks()
+    {
+        auto game = scene(lines(6));
+        Fom& fom = *game->fom;
+        fom.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fom));
+        fom.speedmenu_Click(0);
+        fom.LblTim_Timer();
+        QTest::mouseClick(fom.Lbl[4], Qt::LeftButton);
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L1"));
+        QTest::mouseClick(fom.lblBak[2], Qt::LeftButton);
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L2"));
+        doubleClick(fom.Lbl[1]);
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
+        fom.ShowGauges(true);
+        const QPoint onFrame = fom.StrtesBak[0]->geometry().center();
+        QWidget* hit = fom.Pic->childAt(onFrame);
+        QVERIFY(hit == fom.Lbl[5] || hit == fom.lblBak[5]);
+        QTest::mouseClick(fom.Pic, Qt::RightButton);
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
+    }
+
+    // The popup opens at the pointer and returns at once; a choice there sets the speed.
+    void popup()
+    {
+        auto game = scene(lines(3));
+        Fom& fom = *game->fom;
+        fom.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fom));
+        QCursor::setPos(fom.mapToGlobal(QPoint(40, 50)));
+        QTest::mouseClick(fom.SetCom, Qt::LeftButton);
+        QVERIFY(fom.menu->isVisible());
+        QCOMPARE(fom.menu->actions().size(), 5);
+        fom.menu->actions()[3]->trigger();
+        QCOMPARE(fom.LblTim.interval(), 1500);
+        fom.menu->hide();
+    }
+
+    // Rows show their line as plain text, centred, from the top of the row.
+    void plainText()
+    {
+        auto game = scene("<b>bold?</b>\r\n");
+        Fom& fom = *game->fom;
+        fom.LblTim_Timer();
+        fom.LblTim_Timer();
+        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("<b>bold?</b>"));
+        QImage shot(fom.Lbl[10]->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        fom.Lbl[10]->render(&shot);
+        int top = shot.height(), left = shot.width(), right = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAlpha(shot.pixel(x, y)) > 0) {
+                    top = std::min(top, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(top < shot.height() / 3, "the text stands at the top of its row");
+        QVERIFY2(std::abs((left + right) - shot.width()) < 8, "the text is centred");
+        const QFontMetrics metrics(fom.Lbl[10]->font());
+        QVERIFY(right - left > metrics.horizontalAdvance(QStringLiteral("bold?")) + 4); // the tags show too
+    }
+};
+
+QTEST_MAIN(ScrollerTest)
+#include "test_scroller.moc"
