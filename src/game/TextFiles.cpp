@@ -68,6 +68,7 @@ void TextFiles::open(int fileNo, const QString& path)
     if (files_.count(fileNo))
         throw Failure(QStringLiteral("%1: file number %2 is already open").arg(path).arg(fileNo));
     files_[fileNo] = std::make_unique<LineReader>(path);
+    ++openings_;
 }
 
 LineReader& TextFiles::reader(int fileNo)

@@ -33,9 +33,12 @@ public:
     // Closing a number that is not open does nothing.
     void close(int fileNo);
     int openCount() const { return int(files_.size()); }
+    // How many files were opened in all.
+    int openings() const { return openings_; }
 
 private:
     LineReader& reader(int fileNo);
 
     std::map<int, std::unique_ptr<LineReader>> files_;
+    int openings_ = 0;
 };
