@@ -444,7 +444,12 @@ QImage stormCliff(bool calm)
     p.setPen(Qt::NoPen);
 
     if (calm) {
-        stormBird(p, QPointF(338, 180), 120, false, true);
+        // Turned towards Mina, listening.
+        p.save();
+        p.translate(330, 0);
+        p.scale(-1, 1);
+        stormBird(p, QPointF(0, 172), 132, false, true);
+        p.restore();
         mina(p, QPointF(100, 410), 60, 1, false);
         // A feather drifting down towards her.
         p.save();
@@ -686,11 +691,12 @@ QImage tower(bool kneeling)
         clockKnight(p, QPointF(296, 452), 250, KnightPose::Kneeling, -1);
         mina(p, QPointF(150, 456), 68, 1, false);
         const QColor gold(230, 180, 100, 210);
-        musicNote(p, QPointF(180, 360), 10, gold, false);
-        musicNote(p, QPointF(206, 320), 9, gold, true);
-        musicNote(p, QPointF(240, 284), 8, alpha(gold, 170), false);
-        musicNote(p, QPointF(270, 250), 7, alpha(gold, 140), true);
-        musicNote(p, QPointF(330, 232), 7, alpha(gold, 120), false);
+        // Her song rising past him, towards the window.
+        musicNote(p, QPointF(178, 366), 10, gold, false);
+        musicNote(p, QPointF(192, 326), 9, gold, true);
+        musicNote(p, QPointF(176, 286), 8, alpha(gold, 180), false);
+        musicNote(p, QPointF(160, 246), 7, alpha(gold, 150), true);
+        musicNote(p, QPointF(134, 208), 7, alpha(gold, 120), false);
     } else {
         clockKnight(p, QPointF(330, 452), 280, KnightPose::Guarding, -1);
         mina(p, QPointF(96, 458), 62, 1, true);
@@ -711,9 +717,9 @@ QImage summit(bool dawn)
     QPainter &p = c.p;
     Rng rng(dawn ? 7002 : 7001);
     if (dawn) {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(34, 38, 78)}, {0.28, QColor(96, 70, 108)},
-                                            {0.52, QColor(170, 106, 96)}, {0.7, QColor(190, 128, 86)}, {1.0, QColor(120, 84, 80)}});
-        glow(p, QPointF(340, 290), 220, QColor(230, 150, 80), 0.6);
+        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(30, 34, 72)}, {0.28, QColor(84, 60, 98)},
+                                            {0.52, QColor(140, 86, 86)}, {0.7, QColor(156, 100, 72)}, {1.0, QColor(104, 72, 70)}});
+        glow(p, QPointF(340, 290), 200, QColor(230, 150, 80), 0.45);
         p.setBrush(QColor(232, 172, 110));
         p.drawEllipse(QPointF(340, 292), 32, 32);
         stars(p, rng, 20, QRectF(0, 0, W, 80), QColor(230, 220, 255));
@@ -782,7 +788,7 @@ QImage summit(bool dawn)
         }
         mina(p, QPointF(70, 456), 60, 1, true);
     }
-    return done(c, dawn ? 72 : 71);
+    return done(c, dawn ? 72 : 71, dawn ? 0.52 : 0.60);
 }
 
 QImage badEnd()
