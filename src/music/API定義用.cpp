@@ -1,17 +1,96 @@
+// The command strings of the sound device, read exactly as the music procedures send them,
+// and carried out by the mixer (Mixer.cpp).
 #include "API定義用.h"
 
+#include "Mixer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 namespace API定義用 {
+
 namespace {
-// Placeholder until the mixer layer lands: no device, so every command fails.
-class SilentDevice final : public SoundDevice {
-public:
-    int32_t mciSendString(const char*, char*, uint32_t, intptr_t) override { return 1; }
-};
+constexpr std::string_view OpenPrefix = "open \"";
+constexpr std::string_view OpenSuffix = "\" alias MIDI";
 } // namespace
+
+MixerDevice::MixerDevice() : mixer_(std::make_unique<Mixer>()) {}
+
+MixerDevice::~MixerDevice() = default;
+
+int32_t MixerDevice::fail(int32_t code, std::string message)
+{
+    error_ = std::move(message);
+    return code;
+}
+
+int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint32_t returnLength,
+                                   intptr_t)
+{
+    // No notification is ever posted: no callback window is given, and the end of a sound
+    // is found by asking for the status.
+    error_.clear();
+    const std::string_view text = command ? command : "";
+    Mixer& mixer = *mixer_;
+
+    if (text == "status MIDI mode")
+        return status(returnString, returnLength);
+
+    const bool play = text == "play MIDI notify";
+    const bool replay = text == "play MIDI from 0";
+    const bool seek = text == "seek MIDI to start";
+    const bool close = text == "close MIDI notify";
+    if (play || replay || seek || close) {
+        if (!mixer.isLoaded())
+            return fail(NotOpen, "nothing is open under the alias MIDI");
+        if (close) {
+            mixer.unload();
+            return Ok;
+        }
+        if (seek) {
+            mixer.stop();
+            return Ok;
+        }
+        // Stopped, the sound is always at its start: only a seek or a close halts it.
+        if (play && mixer.isPlaying())
+            return Ok;
+        const int32_t result = mixer.play();
+        return result == Ok ? Ok : fail(result, mixer.error());
+    }
+
+    if (text.size() > OpenPrefix.size() + OpenSuffix.size() && text.starts_with(OpenPrefix) &&
+        text.ends_with(OpenSuffix)) {
+        const std::string_view path = text.substr(
+            OpenPrefix.size(), text.size() - OpenPrefix.size() - OpenSuffix.size());
+        if (path.find('"') == std::string_view::npos) {
+            if (mixer.isLoaded())
+                return fail(AliasInUse, "a sound is already open under the alias MIDI");
+            const int32_t result = mixer.load(std::string(path));
+            return result == Ok ? Ok : fail(result, mixer.error());
+        }
+    }
+    return fail(UnknownCommand, "unknown command: " + std::string(text));
+}
+
+int32_t MixerDevice::status(char* returnString, uint32_t returnLength)
+{
+    if (!mixer_->isLoaded())
+        return fail(NotOpen, "nothing is open under the alias MIDI");
+    if (!returnString || returnLength == 0)
+        return fail(ReplyDoesNotFit, "no buffer for the reply");
+    const std::string_view mode = mixer_->isPlaying() ? "playing" : "stopped";
+    const size_t length = std::min<size_t>(mode.size(), returnLength - 1);
+    std::memcpy(returnString, mode.data(), length);
+    returnString[length] = '\0';
+    if (length < mode.size())
+        return fail(ReplyDoesNotFit, "the reply buffer is too short");
+    return Ok;
+}
 
 std::unique_ptr<SoundDevice> openMixerDevice()
 {
-    return std::make_unique<SilentDevice>();
+    return std::make_unique<MixerDevice>();
 }
 
 } // namespace API定義用

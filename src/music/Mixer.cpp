@@ -1,0 +1,310 @@
+// The music's one sound, looping without a seam.
+//
+// The whole file is decoded at load time by SDL's own WAV reader, which reads every encoding
+// SDL knows. A compressed sound then ends at the sample count its "fact" chunk declares, not
+// after the encoder's padding of its last block. The cut is made here, on the decoded
+// samples, rather than by SDL (SDL_HINT_WAVE_FACT_CHUNK), whose own cut decodes the last few
+// samples of the second channel of IMA ADPCM from the wrong bytes. The sound is converted
+// once to the output's format, 44100 Hz, signed 16-bit, stereo. A change of rate is made over
+// the sound with a copy of its own end before it and of its own start after it, cut off again
+// afterwards: the resampler then sees across the seam the music that follows in the loop, not
+// silence at both edges. The converted sound is one SDL_mixer chunk played on one channel
+// with endless loops; the mixer carries on from its last sample to its first inside the same
+// output buffer, so nothing is inserted at the seam and nothing waits on the music timer. The
+// channel therefore plays until a seek or a close halts it, and the timer's restart is left
+// for a sound that stopped for any other reason.
+#include "Mixer.h"
+
+#include "API定義用.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <memory>
+#include <new>
+#include <numeric>
+
+using namespace API定義用;
+
+namespace {
+
+constexpr int Channel = 0;
+// About 46 ms per pass of the mixer: background music needs no lower latency, and fewer
+// passes cost less.
+constexpr int BufferFrames = 2048;
+constexpr int OutputFrameBytes = int(sizeof(int16_t)) * Mixer::Channels;
+// Frames copied across the seam on each side of a sound to be resampled: more than the
+// resampler reaches (a few frames at the source's rate).
+constexpr uint64_t SeamFrames = 64;
+
+// SDL_mixer's state is global, so only one Mixer at a time may hold the output.
+std::atomic<bool> outputHeld{false};
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card, the ALSA library prints its failures to stderr while SDL looks for an
+// output. The game must stay quiet, so ALSA's error handler is replaced before SDL loads it
+// (the library is loaded once per process, so SDL gets this same copy).
+void quietenAlsa()
+{
+    static void* const library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return;
+    void* const symbol = dlsym(library, "snd_lib_error_set_handler");
+    if (!symbol)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    int (*setHandler)(Handler) = nullptr;
+    std::memcpy(&setHandler, &symbol, sizeof setHandler);
+    setHandler(quietAlsa);
+}
+
+uint32_t le32(const unsigned char* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
+// The sample frames a WAV file's "fact" chunk declares, or 0 when it has none.
+uint32_t declaredFrames(const std::string& path)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
+    unsigned char header[12];
+    if (!file || std::fread(header, 1, sizeof header, file.get()) != sizeof header ||
+        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return 0;
+    // As many chunks as SDL's reader looks through by default.
+    for (int chunks = 0; chunks < 10000; ++chunks) {
+        unsigned char chunk[8];
+        if (std::fread(chunk, 1, sizeof chunk, file.get()) != sizeof chunk)
+            return 0;
+        const uint32_t size = le32(chunk + 4);
+        if (std::memcmp(chunk, "fact", 4) == 0 && size >= 4) {
+            unsigned char frames[4];
+            return std::fread(frames, 1, sizeof frames, file.get()) == sizeof frames ? le32(frames) : 0;
+        }
+        if (fseeko(file.get(), off_t(size) + (size & 1), SEEK_CUR) != 0)
+            return 0;
+    }
+    return 0;
+}
+
+// The seam copy for a rate: a whole number of the rate's steps, so that the seam's length
+// after resampling is a whole number of output frames and the cut falls exactly on it.
+uint64_t seamFrames(int rate)
+{
+    const uint64_t step = uint64_t(rate / std::gcd(rate, Mixer::Rate));
+    if (step > 4096)
+        return SeamFrames; // an odd rate: the cut may fall within half a frame
+    return step * ((SeamFrames + step - 1) / step);
+}
+
+// Converts a decoded sound to the output's format into `out`. Returns the fault, or an empty
+// text on success.
+std::string convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+                    std::vector<int16_t>& out)
+{
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0)
+        return "its format is not one of sound";
+    const uint64_t frames = length / uint64_t(frameBytes);
+    if (frames == 0)
+        return "it holds no sound";
+
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                        Mixer::Channels, Mixer::Rate);
+    if (built < 0)
+        return std::string("its format cannot be converted (") + SDL_GetError() + ")";
+
+    const bool resample = spec.freq != Mixer::Rate;
+    const uint64_t seam = resample ? seamFrames(spec.freq) : 0;
+    const double ratio = double(Mixer::Rate) / spec.freq;
+    const uint64_t inFrames = frames + 2 * seam;
+    const uint64_t inBytes = inFrames * uint64_t(frameBytes);
+    const uint64_t workBytes = inBytes * uint64_t(std::max(cvt.len_mult, 1));
+    const double soundBytes = double(frames) * ratio * OutputFrameBytes;
+    if (workBytes > uint64_t(INT_MAX) || soundBytes > double(Mixer::MaxSoundBytes))
+        return "it is too long to load";
+
+    std::vector<Uint8> work(workBytes);
+    // [end of the sound | the sound | start of the sound], the ends wrapping round a sound
+    // shorter than the seam.
+    Uint8* to = work.data();
+    const uint64_t before = frames * (seam / frames + 1) - seam;
+    for (uint64_t i = 0; i < seam; ++i, to += frameBytes)
+        std::memcpy(to, data + (before + i) % frames * frameBytes, size_t(frameBytes));
+    std::memcpy(to, data, size_t(frames * frameBytes));
+    to += frames * frameBytes;
+    for (uint64_t i = 0; i < seam; ++i, to += frameBytes)
+        std::memcpy(to, data + i % frames * frameBytes, size_t(frameBytes));
+
+    uint64_t outBytes = inBytes;
+    if (built == 1) {
+        cvt.buf = work.data();
+        cvt.len = int(inBytes);
+        if (SDL_ConvertAudio(&cvt) != 0)
+            return std::string("its format cannot be converted (") + SDL_GetError() + ")";
+        outBytes = uint64_t(cvt.len_cvt);
+    }
+    const uint64_t outFrames = outBytes / OutputFrameBytes;
+    uint64_t first = 0;
+    uint64_t count = outFrames;
+    if (resample) {
+        first = uint64_t(std::llround(double(seam) * ratio));
+        count = std::max<uint64_t>(1, uint64_t(std::llround(double(frames) * ratio)));
+        if (first >= outFrames)
+            return "it could not be converted to the output's rate";
+        count = std::min(count, outFrames - first);
+    }
+    out.resize(count * Mixer::Channels);
+    std::memcpy(out.data(), work.data() + first * OutputFrameBytes, count * OutputFrameBytes);
+    return {};
+}
+
+} // namespace
+
+Mixer::~Mixer()
+{
+    unload();
+    if (output_ == Output::Open) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (holdsOutput_)
+        outputHeld = false;
+}
+
+int32_t Mixer::fail(int32_t code, std::string message)
+{
+    error_ = std::move(message);
+    return code;
+}
+
+int32_t Mixer::openOutput()
+{
+    static const char* const failed = "no audio output";
+    if (output_ == Output::Open)
+        return Ok;
+    if (output_ == Output::Failed)
+        return fail(NoAudioDevice, outputError_.empty() ? failed : outputError_);
+    output_ = Output::Failed; // tried once only, whatever comes of it
+
+    if (outputHeld.exchange(true)) {
+        outputError_ = "the audio output is held by another sound device";
+        return fail(NoAudioDevice, outputError_);
+    }
+    // SIGINT and SIGTERM must end the game as they do without music, not become SDL events
+    // that nothing reads.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    // The fact chunk is applied by load(), never by SDL.
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "ignore", SDL_HINT_OVERRIDE);
+    quietenAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        outputError_ = std::string(failed) + ": " + SDL_GetError();
+        outputHeld = false;
+        return fail(NoAudioDevice, outputError_);
+    }
+    // No changes allowed: SDL converts to whatever the hardware takes, and every sound is
+    // converted once to exactly this format.
+    if (Mix_OpenAudioDevice(Rate, AUDIO_S16SYS, Channels, BufferFrames, nullptr, 0) != 0) {
+        outputError_ = std::string(failed) + ": " + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        outputHeld = false;
+        return fail(NoAudioDevice, outputError_);
+    }
+    Mix_AllocateChannels(1);
+    holdsOutput_ = true;
+    output_ = Output::Open;
+    return Ok;
+}
+
+int32_t Mixer::load(const std::string& path)
+{
+    unload();
+    if (const int32_t result = openOutput(); result != Ok)
+        return result;
+
+    // Checked first, so that a folder or a pipe under the name neither loads nor blocks.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return fail(FileMissing, path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(FileUnplayable, path + ": not a file");
+    if (uint64_t(info.st_size) > MaxFileBytes)
+        return fail(FileUnplayable, path + ": larger than the 1 GiB a sound may have");
+
+    SDL_RWops* const file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file)
+        return fail(FileMissing, path + ": " + SDL_GetError());
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(file, 1, &spec, &data, &length))
+        return fail(FileUnplayable, path + ": not a WAV file that can be played (" +
+                                        SDL_GetError() + ")");
+    const std::unique_ptr<Uint8, void (*)(Uint8*)> decoded(data, SDL_FreeWAV);
+    const uint32_t frameBytes = uint32_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (const uint32_t declared = declaredFrames(path);
+        declared > 0 && frameBytes > 0 && declared < length / frameBytes)
+        length = declared * frameBytes;
+
+    std::string fault;
+    try {
+        fault = convert(spec, data, length, samples_);
+    } catch (const std::bad_alloc&) {
+        fault = "not enough memory to load it";
+    }
+    if (!fault.empty()) {
+        samples_ = {};
+        return fail(FileUnplayable, path + ": " + fault);
+    }
+    chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_.data()),
+                               Uint32(samples_.size() * sizeof(int16_t)));
+    if (!chunk_) {
+        samples_ = {};
+        return fail(FileUnplayable, path + ": " + Mix_GetError());
+    }
+    return Ok;
+}
+
+int32_t Mixer::play()
+{
+    if (!chunk_)
+        return fail(NotOpen, "no sound is loaded");
+    if (Mix_PlayChannel(Channel, chunk_, -1) < 0)
+        return fail(PlaybackFailed, std::string("the sound cannot be played: ") + Mix_GetError());
+    return Ok;
+}
+
+void Mixer::stop()
+{
+    if (chunk_)
+        Mix_HaltChannel(Channel);
+}
+
+bool Mixer::isPlaying() const
+{
+    return chunk_ && Mix_Playing(Channel) != 0;
+}
+
+void Mixer::unload()
+{
+    if (chunk_) {
+        Mix_HaltChannel(Channel);
+        // Frees the chunk's header only: the samples are ours.
+        Mix_FreeChunk(chunk_);
+        chunk_ = nullptr;
+    }
+    samples_ = {};
+}
