@@ -11,6 +11,11 @@ bool isTrail(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 QString decodeCp932(QByteArrayView bytes)
 {
+    return decodeCp932(bytes, nullptr);
+}
+
+QString decodeCp932(QByteArrayView bytes, QList<qsizetype>* invalid)
+{
     // ICU maps the double-byte characters exactly, but it swaps three control codes (IBM's
     // layout), marks malformed bytes with U+001A and drops a lead byte at the very end. So the
     // single bytes are mapped here, malformed ones become U+FFFD, and only runs of
@@ -20,8 +25,26 @@ QString decodeCp932(QByteArrayView bytes)
     text.reserve(bytes.size());
     qsizetype runStart = -1;
     auto endRun = [&](qsizetype end) {
-        if (runStart >= 0)
-            text += decoder.decode(bytes.sliced(runStart, end - runStart));
+        if (runStart < 0)
+            return;
+        const QString run = decoder.decode(bytes.sliced(runStart, end - runStart));
+        if (invalid) {
+            // Every pair in a run gives one character, so an unassigned pair's offset follows
+            // from its place in the run.
+            const qsizetype pairs = (end - runStart) / 2;
+            if (run.size() == pairs) {
+                for (qsizetype k = 0; k < pairs; ++k)
+                    if (run[k] == QChar(QChar::ReplacementCharacter))
+                        *invalid << runStart + 2 * k;
+            } else {
+                for (qsizetype k = 0; k < pairs; ++k) {
+                    const QString pair = decoder.decode(bytes.sliced(runStart + 2 * k, 2));
+                    if (pair.contains(QChar(QChar::ReplacementCharacter)))
+                        *invalid << runStart + 2 * k;
+                }
+            }
+        }
+        text += run;
         runStart = -1;
     };
     const qsizetype n = bytes.size();
@@ -34,12 +57,15 @@ QString decodeCp932(QByteArrayView bytes)
             continue;
         }
         endRun(i);
-        if (b < 0x80)
+        if (b < 0x80) {
             text += QChar(b);
-        else if (b >= 0xA1 && b <= 0xDF)
+        } else if (b >= 0xA1 && b <= 0xDF) {
             text += QChar(0xFF61 + (b - 0xA1)); // half-width katakana
-        else
+        } else {
             text += QChar(QChar::ReplacementCharacter); // a lone lead byte, or undefined
+            if (invalid)
+                *invalid << i;
+        }
         ++i;
     }
     endRun(n);

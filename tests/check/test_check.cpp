@@ -1,0 +1,344 @@
+// The folder checker: what it finds in broken game folders, that it agrees with the game on
+// the correct-action line, and the program's exit statuses.
+#include "checker.h"
+#include "support/GameFolder.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QtEndian>
+#include <QtTest>
+#include <functional>
+
+using Setup = std::function<void(GameFolder&)>;
+Q_DECLARE_METATYPE(Setup)
+
+namespace {
+
+void write(const GameFolder& folder, const QString& relative, const QByteArray& bytes)
+{
+    QFile file(folder.path() + u'/' + relative);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+void rename(const GameFolder& folder, const QString& from, const QString& to)
+{
+    if (!QDir(folder.path()).rename(from, to))
+        qFatal("cannot rename %s", qPrintable(from));
+}
+
+// A RIFF WAVE file of 16-bit PCM silence.
+QByteArray pcmWav(int rate, int channels, int frames)
+{
+    auto le32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, b.data()); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, b.data()); return b; };
+    const quint32 data = quint32(frames * channels * 2);
+    return "RIFF" + le32(36 + data) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(quint16(channels))
+        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2)) + le16(16)
+        + "data" + le32(data) + QByteArray(int(data), '\0');
+}
+
+QStringList lines(const Report& report)
+{
+    QStringList lines;
+    for (const Finding& finding : report.findings)
+        lines << finding.text();
+    return lines;
+}
+
+// Every file, with its size and time, to show that a check changed nothing.
+QStringList snapshot(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    files.sort();
+    return files;
+}
+
+const QString fatalAtLoad = QStringLiteral("the game stops with a fatal error when it loads this scene");
+
+} // namespace
+
+class CheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sampleGameIsClean()
+    {
+        const Report report = checkFolder(QStringLiteral(SAMPLE_GAME_DIR));
+        QVERIFY2(report.cannotRun.isEmpty(), qPrintable(report.cannotRun));
+        for (const Finding& finding : report.findings)
+            QVERIFY2(finding.severity == Severity::Note, qPrintable(finding.text()));
+        QCOMPARE(report.exitStatus(), 0);
+    }
+
+    // Each row breaks a complete folder in one way; the lines expected are exactly those that
+    // the sound folder does not give.
+    void findings_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("fatal");
+
+        const QString missingOpn = QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"opn\"");
+        const QString invalid = QStringLiteral("not valid code page 932 (byte 0x%1): the game shows \uFFFD (U+FFFD) in its place");
+        const QString feed = QStringLiteral("a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
+        const QString noBonus = QStringLiteral(": no action earns the bonus in this battle (0 is 微笑み, 1 is 泣き声, 2 is 歌い唄)");
+
+        // Presence and letter case
+        QTest::newRow("text missing") << Setup([](GameFolder& f) { f.remove("txt/opn.txt"); })
+                                      << QStringList{"txt/opn.txt: error: " + missingOpn} << true;
+        QTest::newRow("picture missing")
+            << Setup([](GameFolder& f) { f.remove("img/3_.jpg"); })
+            << QStringList{"img/3_.jpg: error: missing: the game stops with a fatal error when it loads the scene \"3_\""}
+            << true;
+        QTest::newRow("text folder missing")
+            << Setup([](GameFolder& f) { QDir(f.path() + "/txt").removeRecursively(); })
+            << QStringList{"txt: error: the folder is missing: the game stops with a fatal error at the first scene"} << true;
+        QTest::newRow("name in capitals")
+            << Setup([](GameFolder& f) { rename(f, "txt/opn.txt", "txt/OPN.TXT"); })
+            << QStringList{"txt/OPN.TXT: note: named in another letter case than \"opn.txt\", which the game accepts"}
+            << false;
+        QTest::newRow("two names in other cases")
+            << Setup([](GameFolder& f) {
+                   rename(f, "txt/opn.txt", "txt/OPN.txt");
+                   write(f, "txt/opn.TXT", "a\r\n");
+               })
+            << QStringList{"txt/opn.txt: error: 2 names differ only in letter case: OPN.txt, opn.TXT; the game cannot "
+                           "choose and stops with a fatal error"}
+            << true;
+        QTest::newRow("another case beside the exact name")
+            << Setup([](GameFolder& f) { write(f, "txt/OPN.TXT", "a\r\n"); })
+            << QStringList{"txt/OPN.TXT: note: never read: the game reads txt/opn.txt, whose name differs only in letter case"}
+            << false;
+
+        // Scenario files
+        QTest::newRow("invalid bytes")
+            << Setup([](GameFolder& f) { f.text("opn", "ok\r\n" + sjis("あ") + "\x80 \x82\r\n\x85\x40\r\n"); })
+            << QStringList{"txt/opn.txt:2:3: warning: " + invalid.arg("80") + "; 2 such places on this line",
+                           "txt/opn.txt:3:1: warning: " + invalid.arg("85")}
+            << false;
+        QTest::newRow("UTF-8")
+            << Setup([](GameFolder& f) { f.text("opn", QStringLiteral("山の村\r\n").toUtf8()); })
+            << QStringList{"txt/opn.txt: warning: the file looks like UTF-8 text, but the game reads code page 932 "
+                           "(Shift JIS) and shows other characters; save it in code page 932",
+                           "txt/opn.txt:1:9: warning: " + invalid.arg("91")}
+            << false;
+        QTest::newRow("LF line ends")
+            << Setup([](GameFolder& f) { f.text("opn", "a\nb\nc\n"); })
+            << QStringList{"txt/opn.txt:1:2: warning: " + feed + "the whole file as one line; save it with CR LF (Windows) line ends"}
+            << false;
+        QTest::newRow("one lone LF")
+            << Setup([](GameFolder& f) { f.text("opn", "a\r\nbb\nc\r\nd\r\n"); })
+            << QStringList{"txt/opn.txt:2:3: warning: " + feed + "lines 2 to 3 as one line; end them with CR LF"} << false;
+        QTest::newRow("invalid byte after a lone LF")
+            << Setup([](GameFolder& f) { f.text("opn", "a\r\nb\nc\x80\r\n"); })
+            << QStringList{"txt/opn.txt:2:2: warning: " + feed + "lines 2 to 3 as one line; end them with CR LF",
+                           "txt/opn.txt:3:2: warning: " + invalid.arg("80")}
+            << false;
+        // A full-width character is 16 pixels wide; the row is 512.
+        QTest::newRow("line as wide as the row")
+            << Setup([](GameFolder& f) { f.text("opn", sjis(QString(32, u'あ')) + "\r\n"); }) << QStringList{} << false;
+        QTest::newRow("line wider than the row")
+            << Setup([](GameFolder& f) { f.text("opn", "a\r\n" + sjis(QString(33, u'あ')) + "\r\n"); })
+            << QStringList{"txt/opn.txt:2:1: warning: 528 pixels wide in the default font, wider than the 512-pixel "
+                           "text row: the game cuts off both ends"}
+            << false;
+        QTest::newRow("text after the marker")
+            << Setup([](GameFolder& f) { f.text("opn", "a\r\n*** end\r\nmemo\r\n" + sjis(QString(40, u'あ')) + "\x80\r\n"); })
+            << QStringList{"txt/opn.txt:3:1: note: 2 lines after the end marker on line 2: never shown"} << false;
+        QTest::newRow("marker within text")
+            << Setup([](GameFolder& f) { f.text("opn", "a\r\nsay *** end\r\n"); })
+            << QStringList{"txt/opn.txt:2:5: note: the end marker stands within other text: the scene ends here and "
+                           "none of this line is shown"}
+            << false;
+        QTest::newRow("marker in capitals")
+            << Setup([](GameFolder& f) { f.text("opn", "*** END\r\n"); })
+            << QStringList{"txt/opn.txt:1:1: note: \"*** END\" is not the end marker: only \"*** end\" in lower case "
+                           "ends a scene, so the game shows this line"}
+            << false;
+        QTest::newRow("empty file") << Setup([](GameFolder& f) { f.text("end", ""); })
+                                    << QStringList{"txt/end.txt: warning: the file is empty: the scene shows no text"} << false;
+
+        // Battle scenes: the first line is read for its number, never shown or measured
+        QTest::newRow("empty battle file")
+            << Setup([](GameFolder& f) { f.text("2", ""); })
+            << QStringList{"txt/2.txt: error: the file is empty: the game finds no correct-action line and stops "
+                           "with a fatal error when it loads this scene"}
+            << true;
+        QTest::newRow("action 300")
+            << Setup([](GameFolder& f) { f.text("2", "300\r\n"); })
+            << QStringList{"txt/2.txt:1:1: error: the correct-action line: the game reads 300, outside 0 to 255 after "
+                           "rounding: it stops with an overflow when it loads this scene"}
+            << true;
+        QTest::newRow("action 7") << Setup([](GameFolder& f) { f.text("2", "7 " + sjis(QString(40, u'あ')) + "\r\n"); })
+                                  << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game reads 7" + noBonus}
+                                  << false;
+        QTest::newRow("action 2.5")
+            << Setup([](GameFolder& f) { f.text("2", "2.5\r\nsay *** END\r\n"); })
+            << QStringList{"txt/2.txt:1:1: note: the correct-action line: the game reads 2.5, rounded to 2: \"歌い唄\" "
+                           "earns the bonus in this battle",
+                           "txt/2.txt:2:5: note: \"*** END\" is not the end marker: only \"*** end\" in lower case ends "
+                           "a scene, so the game shows this line"}
+            << false;
+        QTest::newRow("marker as the action line")
+            << Setup([](GameFolder& f) { f.text("2", "*** end\r\n*** end\r\nmemo\r\n"); })
+            << QStringList{"txt/2.txt:3:1: note: 1 line after the end marker on line 2: never shown"} << false;
+
+        // Pictures
+        QTest::newRow("not a picture")
+            << Setup([](GameFolder& f) { write(f, "img/opn.jpg", "not a picture"); })
+            << QStringList{"img/opn.jpg: error: cannot load the picture (Unsupported image format); " + fatalAtLoad} << true;
+        QTest::newRow("a PNG")
+            << Setup([](GameFolder& f) { QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.jpg", "PNG"); })
+            << QStringList{"img/opn.jpg: error: not a picture of a kind the game reads (png); " + fatalAtLoad} << true;
+        QTest::newRow("distorted")
+            << Setup([](GameFolder& f) { f.picture("opn", QSize(200, 50)); })
+            << QStringList{"img/opn.jpg: warning: 200 × 50 pixels, stretched 2.56 across and 10.24 down over the 512 × "
+                           "512-pixel scene area: it shows 4.00 times as tall as it is; a picture of 512 × 512 fits "
+                           "without distortion"}
+            << false;
+        QTest::newRow("distorted by 1.5 exactly")
+            << Setup([](GameFolder& f) { f.picture("opn", QSize(64, 96)); })
+            << QStringList{"img/opn.jpg: note: 64 × 96 pixels, stretched 8.00 across and 5.33 down over the 512 × "
+                           "512-pixel scene area"}
+            << false;
+
+        // Music: only a note when missing, and an error that is not fatal when unplayable
+        QTest::newRow("music")
+            << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 4000)); })
+            << QStringList{"bgm.wav: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop"}
+            << false;
+        QTest::newRow("music in capitals")
+            << Setup([](GameFolder& f) { write(f, "BGM.WAV", pcmWav(8000, 1, 4000)); })
+            << QStringList{"bgm.wav: note: missing: the game plays without music (BGM.WAV is there, but the game opens "
+                           "\"bgm.wav\" exactly: rename it)"}
+            << false;
+        QTest::newRow("music unplayable")
+            << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })
+            << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Could not read "
+                           "RIFF header); it plays without music"}
+            << false;
+    }
+
+    void findings()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, fatal);
+        GameFolder sound;
+        sound.complete();
+        const QStringList baseline = lines(checkFolder(sound.path()));
+        QVERIFY(!checkFolder(sound.path()).fatal());
+
+        GameFolder folder;
+        folder.complete();
+        setup(folder);
+        const Report report = checkFolder(folder.path());
+        QStringList found;
+        for (const QString& line : lines(report))
+            if (!baseline.contains(line))
+                found << line;
+        QVERIFY2(found == expected, qPrintable(QStringLiteral("found:\n") + found.join(u'\n')));
+        QCOMPARE(report.fatal(), fatal);
+    }
+
+    // Issue 2's table of first lines: the checker reads each as the game's loader does.
+    void agreesWithTheGame_data()
+    {
+        QTest::addColumn<QString>("line");
+        for (const char* line : {"  2 words", "words only", "0.5", "1.5", "2.5", "-0.5", "255.5", "-0.6", "1 2"})
+            QTest::newRow(line) << QString::fromUtf8(line);
+        QTest::newRow("ideographic space") << QStringLiteral("1\u30002");
+        QTest::newRow("full-width digit") << QStringLiteral("１２");
+    }
+
+    void agreesWithTheGame()
+    {
+        QFETCH(QString, line);
+        GameFolder folder;
+        folder.complete();
+        folder.text("0", sjis(line) + "\r\nnarration\r\n");
+
+        const Report report = checkFolder(folder.path());
+        QVERIFY(report.correctActions.contains("0"));
+        const std::optional<int> checked = report.correctActions.value("0");
+
+        Game game(folder.path());
+        game.startUp();
+        game.fom->correctAction = 99;
+        game.fom->dispatch([&] { game.fom->LoadScene(int16_t(0), ModeBattle); });
+        QCOMPARE(!checked, !game.fatal.reports.isEmpty());
+        if (checked)
+            QCOMPARE(*checked, int(game.fom->correctAction));
+        QCOMPARE(report.fatal(), !checked);
+    }
+
+    void exitStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("output"); // lines expected among standard output and error
+
+        QTest::newRow("the bundled game") << QStringList{SAMPLE_GAME_DIR} << 0 << QStringList{};
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"usage: olvenna-check [FOLDER]"};
+        QTest::newRow("unknown option") << QStringList{"--fix"} << 2
+                                        << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [FOLDER]"};
+        QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << QStringList{"usage: olvenna-check [FOLDER]"};
+        QTest::newRow("no such folder") << QStringList{"/nonexistent/game"} << 2
+                                        << QStringList{"olvenna-check: /nonexistent/game: no such folder"};
+    }
+
+    void exitStatus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, output);
+        QProcess process;
+        process.start(QStringLiteral(CHECK_PROGRAM), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QStringList printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+                                        .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : output)
+            QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed.join(u'\n')));
+        QCOMPARE(process.exitCode(), status);
+    }
+
+    // A folder as a new user might bring it: LF line ends, UTF-8, a missing picture and a
+    // battle whose first line is 300. Each is named; the exit status says the game will stop;
+    // nothing in the folder changes.
+    void brokenFolderFromTheCommandLine()
+    {
+        GameFolder folder;
+        folder.complete();
+        folder.text("opn", "one\ntwo\n");
+        folder.text("1_", QStringLiteral("勝った\r\n").toUtf8());
+        folder.remove("img/4_.jpg");
+        folder.text("3", "300\r\nnarration\r\n");
+        write(folder, "bgm.wav", "RIFF");
+        const QStringList before = snapshot(folder.path());
+
+        QProcess process;
+        process.start(QStringLiteral(CHECK_PROGRAM), {folder.path()});
+        QVERIFY(process.waitForFinished(60000));
+        const QStringList printed = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(process.exitCode(), 1);
+        for (const char* start : {"txt/opn.txt:1:4: warning: a line feed", "txt/1_.txt: warning: the file looks like UTF-8",
+                                     "img/4_.jpg: error: missing", "txt/3.txt:1:1: error: the correct-action line: the game reads 300",
+                                     "bgm.wav: error: the game cannot play it"}) {
+            QVERIFY2(std::any_of(printed.begin(), printed.end(), [&](const QString& line) { return line.startsWith(QLatin1String(start)); }),
+                     qPrintable(QString(start) + QStringLiteral(" not in:\n") + printed.join(u'\n')));
+        }
+        QVERIFY2(printed.last().endsWith(QStringLiteral(": 3 errors, 3 warnings, 19 notes: the game will stop with a fatal error")),
+                 qPrintable(printed.last()));
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+};
+
+QTEST_MAIN(CheckTest)
+#include "test_check.moc"

@@ -1,0 +1,607 @@
+#include "checker.h"
+
+#include "wav.h"
+
+#include "game/Failure.h"
+#include "game/TextFiles.h"
+#include "game/cp932.h"
+#include "game/scenario.h"
+#include "music/API定義用.h"
+#include "music/Mixer.h"
+#include "presentation/picture.h"
+#include "screen/fonts.h"
+#include "screen/layout.h"
+
+#include <SDL2/SDL.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Scenario files are a few kilobytes; a file past this is not read, so that a stray huge
+// file neither takes the memory nor the time a line of that length would.
+constexpr qint64 MaxTextBytes = 16 * 1024 * 1024;
+// A line longer than this is measured by its start first: that alone is far wider than a row.
+constexpr qsizetype MeasureFirst = 4096;
+// More findings of one kind in one file than this are counted, not listed.
+constexpr int MaxPerKind = 20;
+// Past this ratio between the stretch across and the stretch down, a picture looks distorted.
+constexpr double MaxDistortion = 1.5;
+
+const char* const actionNames[] = {"微笑み", "泣き声", "歌い唄"};
+
+QString plural(qsizetype n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+bool isBattleScene(const QString& name)
+{
+    return name.size() == 1 && name[0].isDigit();
+}
+
+// Collects the decoder's warnings while a picture loads, instead of letting them reach the
+// terminal: the game's decoder prints them when it reads a damaged file.
+class WarningCatcher {
+public:
+    WarningCatcher() : previous_(qInstallMessageHandler(&WarningCatcher::handle)) { sink_ = &caught_; }
+    ~WarningCatcher()
+    {
+        sink_ = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    WarningCatcher(const WarningCatcher&) = delete;
+    WarningCatcher& operator=(const WarningCatcher&) = delete;
+    const QStringList& caught() const { return caught_; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (sink_)
+            *sink_ << message.trimmed();
+    }
+    static inline QStringList* sink_ = nullptr;
+    QStringList caught_;
+    QtMessageHandler previous_;
+};
+
+// The length of a sound as SDL's WAV reader decodes it, in seconds; the sound layer reads it
+// the same way, and its "fact" chunk rule is taken when the layer has set one.
+std::optional<double> decodedSeconds(const QString& path)
+{
+    SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "ignorezero");
+    SDL_RWops* const file = SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return std::nullopt;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(file, 1, &spec, &data, &length))
+        return std::nullopt;
+    SDL_FreeWAV(data);
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0)
+        return std::nullopt;
+    return double(length / Uint32(frameBytes)) / spec.freq;
+}
+
+class Checker {
+public:
+    explicit Checker(Report& report) : report_(report), prefix_(report.folder + u'/') {}
+
+    void run()
+    {
+        const std::optional<QString> txt = folder(QStringLiteral("txt"));
+        const std::optional<QString> img = folder(QStringLiteral("img"));
+        for (const QString& name : sceneNames()) {
+            if (txt)
+                scenarioFile(*txt, name);
+            if (img)
+                picture(*img, name);
+        }
+        music();
+    }
+
+private:
+    QString relative(const QString& path) const
+    {
+        return path.startsWith(prefix_) ? path.mid(prefix_.size()) : path;
+    }
+
+    Finding& add(const QString& path, int line, int column, Severity severity, const QString& message,
+                 bool fatal = false)
+    {
+        report_.findings << Finding{relative(path), line, column, severity, message, fatal};
+        return report_.findings.back();
+    }
+
+    // A failure of the game's own code: its text begins with the path it concerns.
+    void addFailure(const QString& path, const Failure& failure, const QString& outcome)
+    {
+        QString message = failure.message();
+        QString about = path;
+        const qsizetype colon = message.indexOf(QStringLiteral(": "));
+        if (colon > 0 && message.startsWith(prefix_)) {
+            about = message.left(colon);
+            message = message.mid(colon + 2);
+        }
+        add(about, 0, 0, Severity::Error, message + QStringLiteral("; ") + outcome, true);
+    }
+
+    // Finds a name the game looks up ignoring letter case, and says how it was found.
+    // Empty when the game will not find it; the finding then says so.
+    std::optional<QString> locate(const QString& path, const QString& missing)
+    {
+        QString found;
+        try {
+            found = resolveLetterCase(path);
+        } catch (const Failure& failure) {
+            addFailure(path, failure, QStringLiteral("the game cannot choose and stops with a fatal error"));
+            return std::nullopt;
+        }
+        const QFileInfo info(found);
+        if (!info.exists()) {
+            add(path, 0, 0, Severity::Error, missing, true);
+            return std::nullopt;
+        }
+        if (info.fileName() != QFileInfo(path).fileName())
+            add(found, 0, 0, Severity::Note,
+                QStringLiteral("named in another letter case than \"%1\", which the game accepts")
+                    .arg(QFileInfo(path).fileName()));
+        // A name in another case beside the exact one: the game never reads it.
+        const QDir dir = info.dir();
+        const auto entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            if (entry != info.fileName() && entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                add(dir.filePath(entry), 0, 0, Severity::Note,
+                    QStringLiteral("never read: the game reads %1, whose name differs only in letter case")
+                        .arg(relative(found)));
+        return found;
+    }
+
+    std::optional<QString> folder(const QString& name)
+    {
+        return locate(prefix_ + name,
+                      QStringLiteral("the folder is missing: the game stops with a fatal error at the first scene"));
+    }
+
+    void scenarioFile(const QString& dir, const QString& name)
+    {
+        const QString expected = dir + u'/' + name + QStringLiteral(".txt");
+        const std::optional<QString> path = locate(
+            expected,
+            QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"%1\"").arg(name));
+        if (path)
+            ScenarioCheck(*this, *path, name).run();
+    }
+
+    void picture(const QString& dir, const QString& name)
+    {
+        const QString expected = dir + u'/' + name + QStringLiteral(".jpg");
+        const std::optional<QString> path = locate(
+            expected,
+            QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"%1\"").arg(name));
+        if (!path)
+            return;
+        QImage image;
+        QStringList warnings;
+        try {
+            WarningCatcher catcher;
+            image = loadPicture(*path);
+            warnings = catcher.caught();
+        } catch (const Failure& failure) {
+            addFailure(*path, failure, QStringLiteral("the game stops with a fatal error when it loads this scene"));
+            return;
+        }
+        for (const QString& warning : warnings)
+            add(*path, 0, 0, Severity::Warning, QStringLiteral("the decoder reports: %1").arg(warning));
+
+        const QSize area = sceneAreaSize();
+        const double across = double(area.width()) / image.width();
+        const double down = double(area.height()) / image.height();
+        const double distortion = std::max(across, down) / std::min(across, down);
+        const QString size = QStringLiteral("%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area")
+                                 .arg(image.width())
+                                 .arg(image.height())
+                                 .arg(across, 0, 'f', 2)
+                                 .arg(down, 0, 'f', 2)
+                                 .arg(area.width())
+                                 .arg(area.height());
+        if (distortion > MaxDistortion)
+            add(*path, 0, 0, Severity::Warning,
+                size + QStringLiteral(": it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion")
+                           .arg(distortion, 0, 'f', 2)
+                           .arg(QLatin1String(across > down ? "wide" : "tall"))
+                           .arg(area.width())
+                           .arg(area.height()));
+        else
+            add(*path, 0, 0, Severity::Note, size);
+    }
+
+    void music()
+    {
+        // The game opens exactly this name; it does not look for it in another letter case.
+        const QString path = prefix_ + QStringLiteral("bgm.wav");
+        if (!QFileInfo::exists(path)) {
+            QString message = QStringLiteral("missing: the game plays without music");
+            const auto entries = QDir(report_.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            for (const QString& entry : entries)
+                if (entry.compare(QStringLiteral("bgm.wav"), Qt::CaseInsensitive) == 0)
+                    message += QStringLiteral(" (%1 is there, but the game opens \"bgm.wav\" exactly: rename it)").arg(entry);
+            add(path, 0, 0, Severity::Note, message);
+            return;
+        }
+        // The game's own loader decodes it; it needs an audio output, and the dummy one
+        // makes no sound.
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        Mixer mixer;
+        const int32_t result = mixer.load(QFile::encodeName(path).toStdString());
+        QString fault = QString::fromLocal8Bit(mixer.error().c_str());
+        if (fault.startsWith(path + QStringLiteral(": ")))
+            fault = fault.mid(path.size() + 2);
+        if (result == API定義用::NoAudioDevice) {
+            add(path, 0, 0, Severity::Warning, QStringLiteral("not checked: %1").arg(fault));
+            return;
+        }
+        if (result != API定義用::Ok) {
+            add(path, 0, 0, Severity::Error, QStringLiteral("the game cannot play it: %1; it plays without music").arg(fault));
+            return;
+        }
+        QString what;
+        const std::optional<WavFormat> format = readWavFormat(path, nullptr);
+        if (format)
+            what = QStringLiteral("%1, %2 Hz, %3, ")
+                       .arg(format->encoding())
+                       .arg(format->rate)
+                       .arg(format->channels == 1   ? QStringLiteral("1 channel (mono)")
+                            : format->channels == 2 ? QStringLiteral("2 channels (stereo)")
+                                                    : plural(format->channels, "channel", "channels"));
+        mixer.unload();
+        if (const std::optional<double> seconds = decodedSeconds(path))
+            what += QStringLiteral("%1 seconds long; ").arg(*seconds, 0, 'f', 1);
+        add(path, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
+    }
+
+    // One scenario file, read line by line as the loader and the scroller read it.
+    class ScenarioCheck {
+    public:
+        ScenarioCheck(Checker& checker, const QString& path, const QString& scene)
+            : checker_(checker), path_(path), scene_(scene), battle_(isBattleScene(scene)),
+              first_(checker.report_.findings.size())
+        {
+        }
+
+        void run()
+        {
+            const qint64 size = QFileInfo(path_).size();
+            if (size > MaxTextBytes) {
+                checker_.add(path_, 0, 0, Severity::Warning,
+                             QStringLiteral("%1 bytes: too large to check (at most %2 are read)").arg(size).arg(MaxTextBytes));
+                return;
+            }
+            try {
+                LineReader reader(path_);
+                if (reader.atEnd()) {
+                    empty();
+                    return;
+                }
+                while (!reader.atEnd()) {
+                    const QByteArray bytes = reader.readLine();
+                    const qsizetype from = checker_.report_.findings.size();
+                    line(bytes, reader.atEnd());
+                    // One line of the game may be several of an editor's: in their order.
+                    std::stable_sort(checker_.report_.findings.begin() + from, checker_.report_.findings.end(),
+                                     [](const Finding& a, const Finding& b) {
+                                         return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+                                     });
+                    editorLine_ += int(bytes.count('\n')) + 1;
+                    ++gameLine_;
+                }
+            } catch (const Failure& failure) {
+                checker_.addFailure(path_, failure,
+                                    QStringLiteral("the game stops with a fatal error when it loads this scene"));
+                return;
+            }
+            ending();
+        }
+
+    private:
+        struct Place {
+            int line;
+            int column;
+        };
+
+        // Where the bytes of the current line stand in an editor, which also ends lines at LF.
+        // Offsets are asked for in rising order, so a long line is scanned once.
+        class Places {
+        public:
+            Places(const QByteArray& bytes, int firstLine) : bytes_(bytes), line_(firstLine) {}
+            Place at(qsizetype offset)
+            {
+                for (; scanned_ < offset; ++scanned_) {
+                    if (bytes_[scanned_] == '\n') {
+                        ++line_;
+                        lastFeed_ = scanned_;
+                    }
+                }
+                return {line_, int(offset - lastFeed_)};
+            }
+
+        private:
+            const QByteArray& bytes_;
+            int line_;
+            qsizetype scanned_ = 0;
+            qsizetype lastFeed_ = -1;
+        };
+
+        void add(Place at, Severity severity, const QString& message, bool fatal = false)
+        {
+            checker_.add(path_, at.line, at.column, severity, message, fatal);
+        }
+
+        // Counts findings of one kind and says whether this one is still listed.
+        bool listed(int& count)
+        {
+            return ++count <= MaxPerKind;
+        }
+
+        void empty()
+        {
+            if (battle_)
+                checker_.add(path_, 0, 0, Severity::Error,
+                             QStringLiteral("the file is empty: the game finds no correct-action line and stops with a "
+                                            "fatal error when it loads this scene"),
+                             true);
+            else
+                checker_.add(path_, 0, 0, Severity::Warning, QStringLiteral("the file is empty: the scene shows no text"));
+        }
+
+        void line(const QByteArray& bytes, bool last)
+        {
+            if (!utf8_.hasError())
+                (void)QString(utf8_.decode(bytes)); // the decoding runs when the text is made
+            nonAscii_ = nonAscii_ || std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+            if (markerLine_) {
+                // Never read by the game.
+                if (afterMarker_++ == 0)
+                    firstAfterMarker_ = editorLine_;
+                return;
+            }
+            QList<qsizetype> invalid;
+            const QString text = decodeCp932(bytes, &invalid);
+            invalidBytes(bytes, invalid);
+            loneFeeds(bytes, last);
+            if (battle_ && gameLine_ == 1) {
+                correctAction(text);
+                return;
+            }
+            if (text.contains(EndMarker)) {
+                markerLine_ = editorLine_;
+                const qsizetype at = bytes.indexOf(EndMarker.toLatin1());
+                if (text.trimmed() != EndMarker)
+                    add(Places(bytes, editorLine_).at(at), Severity::Note,
+                        QStringLiteral("the end marker stands within other text: the scene ends here and none of "
+                                       "this line is shown"));
+                return;
+            }
+            if (const qsizetype at = bytes.toLower().indexOf(EndMarker.toLatin1()); at >= 0)
+                add(Places(bytes, editorLine_).at(at), Severity::Note,
+                    QStringLiteral("\"%1\" is not the end marker: only \"%2\" in lower case ends a scene, so the "
+                                   "game shows this line")
+                        .arg(QString::fromLatin1(bytes.mid(at, EndMarker.size())), EndMarker));
+            width(text);
+        }
+
+        void invalidBytes(const QByteArray& bytes, const QList<qsizetype>& invalid)
+        {
+            // One finding per editor line, at its first invalid byte.
+            Places places(bytes, editorLine_);
+            for (qsizetype k = 0; k < invalid.size();) {
+                const Place at = places.at(invalid[k]);
+                qsizetype n = 1;
+                while (k + n < invalid.size() && places.at(invalid[k + n]).line == at.line)
+                    ++n;
+                if (listed(invalidCount_)) {
+                    QString message = QStringLiteral("not valid code page 932 (byte 0x%1): the game shows %2 (U+FFFD) "
+                                                     "in its place")
+                                          .arg(uchar(bytes[invalid[k]]), 2, 16, QLatin1Char('0'))
+                                          .arg(QChar(QChar::ReplacementCharacter));
+                    if (n > 1)
+                        message += QStringLiteral("; %1 on this line").arg(plural(n, "such place", "such places"));
+                    add(at, Severity::Warning, message);
+                }
+                k += n;
+            }
+        }
+
+        void loneFeeds(const QByteArray& bytes, bool last)
+        {
+            const qsizetype feed = bytes.indexOf('\n');
+            if (feed < 0 || !listed(feedCount_))
+                return;
+            static const QString why =
+                QStringLiteral("a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
+            const Place at = Places(bytes, editorLine_).at(feed);
+            if (gameLine_ == 1 && last) {
+                add(at, Severity::Warning,
+                    why + QStringLiteral("the whole file as one line; save it with CR LF (Windows) line ends"));
+                return;
+            }
+            const int lastLine = editorLine_ + int(bytes.count('\n')) - (bytes.endsWith('\n') ? 1 : 0);
+            add(at, Severity::Warning,
+                why + QStringLiteral("lines %1 to %2 as one line; end them with CR LF").arg(editorLine_).arg(lastLine));
+        }
+
+        void correctAction(const QString& text)
+        {
+            const double number = leadingNumber(text);
+            const std::optional<uint8_t> action = correctActionOf(text);
+            const Place at{editorLine_, 1};
+            QString read = QStringLiteral("the correct-action line: the game reads %1").arg(QString::number(number));
+            checker_.report_.correctActions[scene_] = action ? std::optional<int>(*action) : std::nullopt;
+            if (!action) {
+                add(at, Severity::Error,
+                    read + QStringLiteral(", outside 0 to 255 after rounding: it stops with an overflow when it loads "
+                                          "this scene"),
+                    true);
+                return;
+            }
+            if (double(*action) != number)
+                read += QStringLiteral(", rounded to %1").arg(*action);
+            if (*action < 3)
+                add(at, Severity::Note,
+                    read + QStringLiteral(": \"%1\" earns the bonus in this battle").arg(QString::fromUtf8(actionNames[*action])));
+            else
+                add(at, Severity::Warning,
+                    read + QStringLiteral(": no action earns the bonus in this battle (0 is %1, 1 is %2, 2 is %3)")
+                               .arg(QString::fromUtf8(actionNames[0]), QString::fromUtf8(actionNames[1]),
+                                    QString::fromUtf8(actionNames[2])));
+        }
+
+        void width(const QString& text)
+        {
+            // A row draws its text on one line, a line feed as a blank.
+            QString shown = text;
+            shown.replace(u'\n', u' ');
+            const QFontMetrics metrics(defaultFont());
+            const int row = textRowWidth();
+            int pixels = metrics.horizontalAdvance(shown.left(MeasureFirst));
+            if (pixels <= row && shown.size() > MeasureFirst)
+                pixels = metrics.horizontalAdvance(shown);
+            if (pixels <= row || !listed(wideCount_))
+                return;
+            add({editorLine_, 1}, Severity::Warning,
+                QStringLiteral("%1 pixels wide in the default font, wider than the %2-pixel text row: the game cuts "
+                               "off both ends")
+                    .arg(pixels)
+                    .arg(row));
+        }
+
+        void ending()
+        {
+            if (afterMarker_ > 0)
+                add({firstAfterMarker_, 1}, Severity::Note,
+                    QStringLiteral("%1 after the end marker on line %2: never shown")
+                        .arg(plural(afterMarker_, "line", "lines"))
+                        .arg(markerLine_));
+            for (const auto& [count, kind] : {std::pair{invalidCount_, "lines with invalid bytes"},
+                                              std::pair{feedCount_, "lines with lone line feeds"},
+                                              std::pair{wideCount_, "lines too wide"}})
+                if (count > MaxPerKind)
+                    checker_.add(path_, 0, 0, Severity::Note,
+                                 QStringLiteral("%1 more %2 are not listed").arg(count - MaxPerKind).arg(QLatin1String(kind)));
+            // Japanese text in code page 932 is almost never valid UTF-8: its lead bytes are
+            // UTF-8's continuation bytes. The other way round, UTF-8 often decodes without a
+            // single invalid byte, as other characters.
+            if (nonAscii_ && !utf8_.hasError())
+                checker_.report_.findings.insert(
+                    first_, Finding{checker_.relative(path_), 0, 0, Severity::Warning,
+                                    QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
+                                                   "(Shift JIS) and shows other characters; save it in code page 932"),
+                                    false});
+        }
+
+        Checker& checker_;
+        QString path_;
+        QString scene_;
+        bool battle_;
+        qsizetype first_; // where this file's findings begin
+        int editorLine_ = 1;
+        int gameLine_ = 1;
+        int markerLine_ = 0;
+        int afterMarker_ = 0;
+        int firstAfterMarker_ = 0;
+        int invalidCount_ = 0;
+        int feedCount_ = 0;
+        int wideCount_ = 0;
+        QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+        bool nonAscii_ = false;
+    };
+
+    Report& report_;
+    QString prefix_;
+};
+
+QLatin1String severityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Note: return QLatin1String("note");
+    case Severity::Warning: return QLatin1String("warning");
+    case Severity::Error: return QLatin1String("error");
+    }
+    return QLatin1String("?");
+}
+
+} // namespace
+
+QString Finding::text() const
+{
+    QString where = path;
+    if (line > 0)
+        where += QStringLiteral(":%1:%2").arg(line).arg(column);
+    return QStringLiteral("%1: %2: %3").arg(where, severityName(severity), message);
+}
+
+int Report::count(Severity severity) const
+{
+    return int(std::count_if(findings.begin(), findings.end(),
+                             [severity](const Finding& finding) { return finding.severity == severity; }));
+}
+
+bool Report::fatal() const
+{
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return finding.fatal; });
+}
+
+int Report::exitStatus() const
+{
+    if (!cannotRun.isEmpty())
+        return 2;
+    return fatal() ? 1 : 0;
+}
+
+QString Report::summary() const
+{
+    if (!cannotRun.isEmpty())
+        return cannotRun;
+    return QStringLiteral("%1: %2, %3, %4: %5")
+        .arg(QDir::toNativeSeparators(folder), plural(count(Severity::Error), "error", "errors"),
+             plural(count(Severity::Warning), "warning", "warnings"), plural(count(Severity::Note), "note", "notes"),
+             fatal() ? QStringLiteral("the game will stop with a fatal error")
+                     : QStringLiteral("the game plays it without a fatal error"));
+}
+
+QSize sceneAreaSize()
+{
+    // The window's client area, with no frame, on a screen 1024 pixels wide.
+    const QSize window = outerWindowSize(Screen{1024, QRect()});
+    return unitsToPixels(QRectF(0, 0, 5, 5), QSizeF(6, 5), window).size();
+}
+
+int textRowWidth()
+{
+    return unitsToPixels(QRectF(0, 0, 10, 1), QSizeF(10, 11), sceneAreaSize()).width();
+}
+
+Report checkFolder(const QString& folder)
+{
+    Report report;
+    const QFileInfo info(folder);
+    report.folder = QDir::cleanPath(info.absoluteFilePath());
+    if (!info.exists()) {
+        report.cannotRun = QStringLiteral("%1: no such folder").arg(folder);
+        return report;
+    }
+    if (!info.isDir()) {
+        report.cannotRun = QStringLiteral("%1: not a folder").arg(folder);
+        return report;
+    }
+    Checker(report).run();
+    return report;
+}

@@ -1,0 +1,70 @@
+// olvenna-check [FOLDER]: says what the game will do with a game folder, one finding a line.
+#include "checker.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace {
+
+const char* const usage = "usage: olvenna-check [FOLDER]\n";
+
+const char* const help =
+    "usage: olvenna-check [FOLDER]\n"
+    "\n"
+    "Checks a game folder (\"txt\", \"img\" and \"bgm.wav\") the way the game reads it, and\n"
+    "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
+    "FOLDER is by default the folder that holds this program. The folder is only read.\n"
+    "\n"
+    "  error    the game stops with a fatal error (a missing file, a picture that does not\n"
+    "           decode, a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
+    "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
+    "           line ends, lines wider than a text row, distorted pictures)\n"
+    "  note     worth knowing (names in another letter case, what each battle's first line\n"
+    "           gives, text after the end marker, picture sizes, the music's format)\n"
+    "\n"
+    "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
+    "with one, 2 when the folder could not be checked or the command line is wrong.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts are all it needs of a screen; without a display it measures them offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QString folder;
+    bool options = true;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (options && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
+            std::fputs(help, stdout);
+            return 0;
+        }
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+        } else if (options && argument.startsWith(u'-') && argument.size() > 1) {
+            std::fprintf(stderr, "olvenna-check: unknown option \"%s\"\n%s", qPrintable(argument), usage);
+            return 2;
+        } else if (!folder.isEmpty()) {
+            std::fprintf(stderr, "olvenna-check: one folder at a time\n%s", usage);
+            return 2;
+        } else {
+            folder = argument;
+        }
+    }
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath(); // symbolic links resolved
+
+    const Report report = checkFolder(folder);
+    if (!report.cannotRun.isEmpty()) {
+        std::fprintf(stderr, "olvenna-check: %s\n", qPrintable(report.cannotRun));
+        return report.exitStatus();
+    }
+    for (const Finding& finding : report.findings)
+        std::printf("%s\n", finding.text().toUtf8().constData());
+    std::printf("olvenna-check: %s\n", report.summary().toUtf8().constData());
+    return report.exitStatus();
+}
