@@ -22,11 +22,7 @@ void Fom::ChangeGauge(int16_t amount, int index, bool replace)
     if (value > 0) {
         if (value > 599)
             value = 600;
-        const QRectF frame = Pic->placeOf(StrtesBak[size_t(index)]);
-        const float width = barWidth(float(frame.width()), value);
-        if (!std::isfinite(width))
-            throw Failure(QStringLiteral("floating-point fault in the width of gauge %1").arg(index));
-        Pic->moveChild(Strtes[size_t(index)], QRectF(frame.x(), frame.y(), width, frame.height()));
+        DrawBar(index);
         return;
     }
     BtlTime.setEnabled(false);
@@ -37,6 +33,18 @@ void Fom::ChangeGauge(int16_t amount, int index, bool replace)
         LoadScene(QStringLiteral("badend"), ModeRestart);
     else
         LoadScene(QString::number(stageNo) + u'_', ModeWait);
+}
+
+void Fom::DrawBar(int index)
+{
+    const int16_t value = slot(gauge, index);
+    if (value <= 0)
+        return;
+    const QRectF frame = Pic->placeOf(StrtesBak[size_t(index)]);
+    const float width = barWidth(float(frame.width()), value);
+    if (!std::isfinite(width))
+        throw Failure(QStringLiteral("floating-point fault in the width of gauge %1").arg(index));
+    Pic->moveChild(Strtes[size_t(index)], QRectF(frame.x(), frame.y(), width, frame.height()));
 }
 
 void Fom::ShowGauges(bool visible)

@@ -149,10 +149,15 @@ void Fom::resizeEvent(QResizeEvent* event)
 void Fom::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // The frame is known only once the window manager has framed the window: the outer size
-    // must then be laid out again.
+    // The frame is known only once the window manager has framed the window, after the reset
+    // has drawn the first scene: the outer size is laid out again, and the bars follow their
+    // frames at once, as they would have stood had the frame been known from the start.
     if (frameSize() != laidOutFrame_)
-        dispatch([this] { Form_Resize(); });
+        dispatch([this] {
+            Form_Resize();
+            for (int i = 0; i < int(StrtesBak.size()); ++i)
+                DrawBar(i);
+        });
 }
 
 void Fom::closeEvent(QCloseEvent* event)

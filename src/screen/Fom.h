@@ -101,6 +101,8 @@ public:
     // ---- battle
     void ChangeGauge(int16_t amount, int index, bool replace);
     void ShowGauges(bool visible);
+    // Puts the bar of a gauge above 0 onto its frame, as wide as its value.
+    void DrawBar(int index);
     void StartBattle();
     void BtlTime_Timer();
     void Com_Click(int16_t index);

@@ -50,23 +50,57 @@ void PictureBox::moveChild(QWidget* child, const QRectF& units) const
 
 void PictureBox::Cls()
 {
+    painted_.clear();
+    clearSurface();
+    update();
+}
+
+void PictureBox::clearSurface() const
+{
     surface_ = QImage(size(), QImage::Format_RGB32);
     surface_.fill(Qt::black);
-    update();
 }
 
 void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source)
 {
-    if (surface_.size() != size())
+    if (surface_.isNull())
         Cls();
+    followSize();
     const QRect target = toPixels(destination);
     const QRect from = source.toRect();
     if (target.isEmpty() || picture.isNull())
         return;
     const QImage part = from == picture.rect() ? picture : picture.copy(from);
+    const QRectF share(double(target.x()) / width(), double(target.y()) / height(),
+                       double(target.width()) / width(), double(target.height()) / height());
+    painted_.push_back({part, share});
+    draw(part, share);
+    update();
+}
+
+void PictureBox::draw(const QImage& part, const QRectF& share) const
+{
+    const QRect target(int(std::lround(share.x() * width())), int(std::lround(share.y() * height())),
+                       int(std::lround(share.width() * width())), int(std::lround(share.height() * height())));
+    if (target.isEmpty())
+        return;
     QPainter painter(&surface_);
     painter.drawImage(target.topLeft(), part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    update();
+}
+
+void PictureBox::followSize() const
+{
+    if (surface_.isNull() || surface_.size() == size())
+        return;
+    clearSurface();
+    for (const Painted& p : painted_)
+        draw(p.part, p.share);
+}
+
+const QImage& PictureBox::surface() const
+{
+    followSize();
+    return surface_;
 }
 
 void PictureBox::setPicture(const QImage& picture, QSize size)
@@ -80,7 +114,7 @@ void PictureBox::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = event->rect();
     painter.fillRect(area, Qt::black);
-    if (!surface_.isNull())
+    if (!surface().isNull())
         painter.drawImage(area.topLeft(), surface_, area);
 }
 

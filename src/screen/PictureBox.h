@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class PictureBox : public QWidget {
 public:
@@ -26,7 +27,7 @@ public:
     // Drawing surface
     void Cls();
     void PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source);
-    const QImage& surface() const { return surface_; }
+    const QImage& surface() const;
 
     // The picture it holds, and its size (the box takes the picture's size).
     void setPicture(const QImage& picture, QSize size);
@@ -41,10 +42,22 @@ protected:
 private:
     double unitX() const;
     double unitY() const;
+    void clearSurface() const;
+    void draw(const QImage& part, const QRectF& share) const;
+    void followSize() const;
 
     double scaleWidth_ = 0; // 0: pixels
     double scaleHeight_ = 0;
-    QImage surface_;
+    // The surface follows the box's size when it is next looked at. The window learns its frame
+    // only after it is first shown, so the box can be resized under a picture already painted:
+    // what was painted since the last Cls is then painted again at the new size, each over its
+    // share of the box (0..1 on both axes).
+    mutable QImage surface_;
+    struct Painted {
+        QImage part;
+        QRectF share;
+    };
+    std::vector<Painted> painted_;
     QImage picture_;
     std::function<void()> onClick_;
     bool pressed_ = false;

@@ -7,10 +7,21 @@ class PictureTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A 320 × 240 picture with a mark in each corner lands corner to corner on a 600 × 600
-    // scene area: every mark in its corner, stretched 1.875 across and 2.5 down.
+    // A 320 × 240 picture with a mark in each corner lands corner to corner on the scene area:
+    // on 600 × 600 every mark is in its corner, stretched 1.875 across and 2.5 down. When the
+    // area is resized after the picture was painted (the window learns its frame only once it is
+    // shown), the picture is painted again over the new size.
+    void stretchedCornerToCorner_data()
+    {
+        QTest::addColumn<QSize>("resizedTo");
+        QTest::newRow("painted at its size") << QSize();
+        QTest::newRow("shrunk when framed") << QSize(509, 486);
+        QTest::newRow("grown") << QSize(700, 650);
+    }
+
     void stretchedCornerToCorner()
     {
+        QFETCH(QSize, resizedTo);
         GameFolder folder;
         folder.complete();
         QImage picture(320, 240, QImage::Format_RGB32);
@@ -27,17 +38,22 @@ private slots:
         Fom& fom = *game.fom;
         fom.Pic->resize(600, 600);
         fom.ShowPicture(QStringLiteral("p"));
+        if (resizedTo.isValid())
+            fom.Pic->resize(resizedTo);
+        const QSize size = resizedTo.isValid() ? resizedTo : QSize(600, 600);
         const QImage& surface = fom.Pic->surface();
-        QCOMPARE(surface.size(), QSize(600, 600));
-        const QPoint inside[] = {{5, 5}, {594, 5}, {5, 594}, {594, 594}};
+        QCOMPARE(surface.size(), size);
+        const int right = size.width() - 6, bottom = size.height() - 6;
+        const QPoint inside[] = {{5, 5}, {right, 5}, {5, bottom}, {right, bottom}};
         for (int i = 0; i < 4; ++i) {
             const QColor seen = surface.pixelColor(inside[i]);
             QVERIFY2(std::abs(seen.red() - marks[i].red()) < 48 && std::abs(seen.green() - marks[i].green()) < 48
                          && std::abs(seen.blue() - marks[i].blue()) < 48,
                      qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(seen.name())));
         }
-        // The marks are 32 × 24 pixels: 60 × 60 on the scene area.
-        QVERIFY(surface.pixelColor(50, 50).red() > 180 && surface.pixelColor(70, 70).red() < 100);
+        // The marks are a tenth of the picture each way.
+        const QPoint mark(size.width() / 10, size.height() / 10);
+        QVERIFY(surface.pixelColor(mark * 0.8).red() > 180 && surface.pixelColor(mark * 1.2).red() < 100);
         QCOMPARE(fom.E->scaleWidth(), 320.0);
         QCOMPARE(fom.E->scaleHeight(), 240.0);
         QVERIFY(fom.Pic->isPixelScale());

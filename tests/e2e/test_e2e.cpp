@@ -1,0 +1,611 @@
+// The real program in a real X server with a window manager, played with real clicks and
+// checked by the pixels of screenshots. The steps of the good run follow one another in one
+// process: each goes on from where the one before left the game.
+#include "support/GameFolder.h"
+#include "xsession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// ---- the test game: pictures told apart by their colours
+
+// The opening is four coloured quadrants, so that a picture cut off or not stretched shows.
+const QColor OpeningTopLeft(200, 40, 40);
+const QColor OpeningTopRight(40, 160, 40);
+const QColor OpeningBottomLeft(40, 40, 200);
+const QColor OpeningBottomRight(220, 140, 0);
+const QColor BattleScene0(130, 70, 20);  // its correct action is 1, "泣き声"
+const QColor Victory0(0, 90, 60);
+const QColor BattleScene1(100, 110, 20); // its correct action is 7: none
+const QColor BadEnding(110, 0, 110);
+
+const QColor ButtonFace(192, 255, 255);
+
+std::unique_ptr<GameFolder> testGame()
+{
+    auto folder = std::make_unique<GameFolder>();
+    folder->complete();
+    QImage opening(64, 48, QImage::Format_RGB32);
+    QPainter painter(&opening);
+    painter.fillRect(0, 0, 32, 24, OpeningTopLeft);
+    painter.fillRect(32, 0, 32, 24, OpeningTopRight);
+    painter.fillRect(0, 24, 32, 24, OpeningBottomLeft);
+    painter.fillRect(32, 24, 32, 24, OpeningBottomRight);
+    painter.end();
+    if (!opening.save(folder->path() + QStringLiteral("/img/opn.jpg"), "JPEG", 95))
+        qFatal("cannot write the opening's picture");
+    folder->picture(QStringLiteral("0"), QSize(64, 48), BattleScene0);
+    folder->picture(QStringLiteral("0_"), QSize(64, 48), Victory0);
+    folder->picture(QStringLiteral("1"), QSize(64, 48), BattleScene1);
+    folder->picture(QStringLiteral("badend"), QSize(64, 48), BadEnding);
+    // Short lines of solid squares: many pixels of the text colour, well clear of the corners.
+    QByteArray opening_text;
+    for (int k = 1; k <= 8; ++k)
+        opening_text += sjis(QString(k % 3 + 4, QChar(0x25A0)) + QStringLiteral(" はじまり ") + QString::number(k)) + "\r\n";
+    folder->text(QStringLiteral("opn"), opening_text);
+    folder->text(QStringLiteral("0"), "1\r\n" + sjis(QStringLiteral("■■■ たたかい 0")) + "\r\n");
+    folder->text(QStringLiteral("0_"), sjis(QStringLiteral("■■■ かち 0")) + "\r\n");
+    folder->text(QStringLiteral("1"), "7\r\n" + sjis(QStringLiteral("■■■ たたかい 1")) + "\r\n");
+    folder->text(QStringLiteral("badend"), sjis(QStringLiteral("■■■ まけ")) + "\r\n");
+    return folder;
+}
+
+// Copies the built program (and its music) into the game's folder, as a player has it.
+void installProgram(const QString& folder)
+{
+    const QString program = QStringLiteral(OLVENNA_PROGRAM);
+    if (!QFile::copy(program, folder + QStringLiteral("/olvenna")))
+        qFatal("cannot copy %s", qPrintable(program));
+    QFile::copy(QFileInfo(program).path() + QStringLiteral("/bgm.wav"), folder + QStringLiteral("/bgm.wav"));
+}
+
+// ---- where the layout puts things on the screen, for a window whose inside is `client`
+
+struct Places {
+    QRect client;
+    QRectF window(double left, double top, double width, double height) const
+    {
+        const double x = client.width() / 6.0, y = client.height() / 5.0;
+        return QRectF(client.x() + left * x, client.y() + top * y, width * x, height * y);
+    }
+    QRectF pic(double left, double top, double width, double height) const
+    {
+        const QRectF area = window(0, 0, 5, 5);
+        const double x = area.width() / 10.0, y = area.height() / 11.0;
+        return QRectF(area.x() + left * x, area.y() + top * y, width * x, height * y);
+    }
+    QRectF row(int i) const { return pic(0, i, 10, 1); }
+    QRectF setCom() const { return window(5, 0, 1, 0.5); }
+    QRectF com(int i) const { return window(5, 0.5 * i + 0.5, 1, 0.5); }
+    QRectF btlStrCom() const { return window(5.5, 4.5, 0.5, 0.5); }
+    QRectF gaugeFrame(int i) const { return pic(0.5, 5 + 2 * i, 9, 1); }
+};
+
+QPoint centre(const QRectF& r) { return r.center().toPoint(); }
+
+QRect inset(const QRectF& r, int by)
+{
+    return QRect(int(std::ceil(r.left())) + by, int(std::ceil(r.top())) + by, int(r.width()) - 2 * by - 1,
+                 int(r.height()) - 2 * by - 1);
+}
+
+// ---- pixels
+
+bool isCyan(QRgb p) { return qRed(p) <= 80 && qGreen(p) >= 200 && qBlue(p) >= 200; }
+bool isWhite(QRgb p) { return qRed(p) >= 235 && qGreen(p) >= 235 && qBlue(p) >= 235; }
+bool isPink(QRgb p) { return qRed(p) >= 235 && qGreen(p) >= 170 && qGreen(p) <= 215 && qBlue(p) >= 235; }
+bool isDark(QRgb p) { return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100; }
+
+int count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& is)
+{
+    int n = 0;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += is(image.pixel(x, y));
+    return n;
+}
+
+QColor mean(const QImage& image, const QRect& area)
+{
+    const QRect r = area & image.rect();
+    long long red = 0, green = 0, blue = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p);
+            green += qGreen(p);
+            blue += qBlue(p);
+        }
+    const long long n = std::max<long long>(1, (long long)r.width() * r.height());
+    return QColor(int(red / n), int(green / n), int(blue / n));
+}
+
+bool near(QColor a, QColor b, int tolerance = 30)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A patch of 12 × 12 pixels just inside each corner of the scene area.
+QList<QRect> cornerPatches(const Places& at)
+{
+    const QRect area = inset(at.window(0, 0, 5, 5), 0);
+    return {QRect(area.left() + 4, area.top() + 4, 12, 12), QRect(area.right() - 16, area.top() + 4, 12, 12),
+            QRect(area.left() + 4, area.bottom() - 16, 12, 12), QRect(area.right() - 16, area.bottom() - 16, 12, 12)};
+}
+
+bool showsOpening(const QImage& shot, const Places& at)
+{
+    const QList<QRect> corners = cornerPatches(at);
+    const QColor colours[] = {OpeningTopLeft, OpeningTopRight, OpeningBottomLeft, OpeningBottomRight};
+    for (int i = 0; i < 4; ++i)
+        if (!near(mean(shot, corners[i]), colours[i]))
+            return false;
+    return true;
+}
+
+int distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// Where the opening's quadrants meet, as seen along one line of the scene area: the first
+// pixel nearer to the second colour than to the first.
+int boundary(const QImage& shot, QPoint from, QPoint step, int steps, QColor first, QColor second)
+{
+    QPoint p = from;
+    for (int i = 0; i < steps; ++i, p += step)
+        if (distance(shot.pixelColor(p), second) < distance(shot.pixelColor(p), first))
+            return i;
+    return -1;
+}
+
+// The whole picture, stretched over the whole scene area: the quadrants meet in its middle.
+QString openingMisplaced(const QImage& shot, const Places& at)
+{
+    const QRect area = inset(at.window(0, 0, 5, 5), 0);
+    const int across = boundary(shot, QPoint(area.left(), area.top() + area.height() / 4), QPoint(1, 0), area.width(),
+                                OpeningTopLeft, OpeningTopRight);
+    const int down = boundary(shot, QPoint(area.left() + area.width() / 4, area.top()), QPoint(0, 1), area.height(),
+                              OpeningTopLeft, OpeningBottomLeft);
+    if (std::abs(across - area.width() / 2) <= 4 && std::abs(down - area.height() / 2) <= 4)
+        return QString();
+    return QStringLiteral("the quadrants meet at %1,%2 in a scene area of %3 × %4")
+        .arg(across)
+        .arg(down)
+        .arg(area.width())
+        .arg(area.height());
+}
+
+bool showsPicture(const QImage& shot, const Places& at, QColor colour)
+{
+    for (const QRect& corner : cornerPatches(at))
+        if (!near(mean(shot, corner), colour))
+            return false;
+    return true;
+}
+
+int cyanInRow(const QImage& shot, const Places& at, int row) { return count(shot, inset(at.row(row), 1), isCyan); }
+
+// Rows holding text, top row first, as a string of '#' and '.'.
+QString textRows(const QImage& shot, const Places& at)
+{
+    QString rows;
+    for (int i = 0; i < 11; ++i)
+        rows += cyanInRow(shot, at, i) >= 20 ? u'#' : u'.';
+    return rows;
+}
+
+// A shown button is its light face with a dark caption; a hidden one leaves the window black.
+bool showsButton(const QImage& shot, const QRectF& place)
+{
+    const QRect face(int(place.left()) + 5, int(place.top()) + 5, 10, 6);
+    const QRect caption = inset(place, int(place.height() / 4));
+    return near(mean(shot, face), ButtonFace, 20) && count(shot, caption, isDark) >= 15;
+}
+
+bool isBlack(const QImage& shot, const QRectF& place) { return near(mean(shot, inset(place, 2)), Qt::black, 12); }
+
+// Whether each edge of `frame` is drawn as a line of the colour, to within two pixels.
+bool outlined(const QImage& shot, const QRectF& frame, const std::function<bool(QRgb)>& is)
+{
+    const QRect f = frame.toRect();
+    auto horizontal = [&](int y) {
+        int best = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            best = std::max(best, count(shot, QRect(f.left() + 4, y + dy, f.width() - 8, 1), is));
+        return best >= (f.width() - 8) * 9 / 10;
+    };
+    auto vertical = [&](int x) {
+        int best = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            best = std::max(best, count(shot, QRect(x + dx, f.top() + 4, 1, f.height() - 8), is));
+        return best >= (f.height() - 8) * 9 / 10;
+    };
+    return horizontal(f.top()) && horizontal(f.bottom()) && vertical(f.left()) && vertical(f.right());
+}
+
+// A bar lies on its frame: the only long lines of its colour near the frame are the frame's
+// top and bottom edges.
+QString barOffFrame(const QImage& shot, const QRectF& frame, const std::function<bool(QRgb)>& is)
+{
+    const QRect f = frame.toRect();
+    for (int y = f.top() - 15; y <= f.bottom() + 15; ++y) {
+        const bool edge = std::abs(y - f.top()) <= 1 || std::abs(y - f.bottom()) <= 1;
+        if (!edge && count(shot, QRect(f.left() - 10, y, f.width() + 20, 1), is) >= f.width() / 2)
+            return QStringLiteral("a line at %1, the frame spans %2 to %3").arg(y).arg(f.top()).arg(f.bottom());
+    }
+    return QString();
+}
+
+// The right end of a bar short of full stands inside its frame as a further upright line.
+bool barShortOfFull(const QImage& shot, const QRectF& frame)
+{
+    const QRect f = frame.toRect();
+    const QRect inside(f.left() + 4, f.top() + 4, f.width() - 8, f.height() - 8);
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        if (count(shot, QRect(x, inside.top(), 1, inside.height()), isWhite) >= inside.height() * 9 / 10)
+            return true;
+    return false;
+}
+
+void saveShot(const QImage& shot, const char* name)
+{
+    const QString dir = qEnvironmentVariable("OLVENNA_E2E_SHOTS");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        shot.save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EndToEndTest(XSession& x) : x(x) {}
+
+private:
+    XSession& x;
+    std::unique_ptr<GameFolder> folder;
+    QProcess game;
+    qulonglong window = 0;
+    QElapsedTimer clock;
+    qint64 openingShown = -1; // when the opening's picture was first on the screen
+    bool onTrack = true;      // every step of the run so far went as it should
+
+    Places places() const { return Places{x.clientRect(window)}; }
+
+    // Screenshots until one satisfies `wanted`, for at most `timeoutMs`.
+    std::optional<QImage> waitFor(const std::function<bool(const QImage&, const Places&)>& wanted, int timeoutMs,
+                                  int pollMs = 30)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QImage shot;
+        do {
+            const Places at = places();
+            shot = x.grab();
+            if (wanted(shot, at))
+                return shot;
+            QThread::msleep(pollMs);
+        } while (waited.elapsed() < timeoutMs);
+        saveShot(shot, "timed-out");
+        return std::nullopt;
+    }
+
+    void startGame(QProcess& process, const QString& dir)
+    {
+        process.setProcessEnvironment(x.environment());
+        process.setWorkingDirectory(dir);
+        process.start(dir + QStringLiteral("/olvenna"), {});
+        QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
+    }
+
+    // The game's visible windows, waiting until there are `n` of them.
+    QList<qulonglong> windowsOf(QProcess& process, int n, int timeoutMs = 10'000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QList<qulonglong> windows;
+        do {
+            windows = x.windowsOf(process.processId());
+            if (windows.size() >= n)
+                break;
+            QThread::msleep(30);
+        } while (waited.elapsed() < timeoutMs && process.state() == QProcess::Running);
+        return windows;
+    }
+
+    void closeWindow(qulonglong id)
+    {
+        // The window manager's own close, as a player's alt+F4: a polite request to the window.
+        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+        x.key(QStringLiteral("alt+F4"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(x.waitForWindowManager(10'000), "openbox did not take the screen");
+        QCOMPARE(x.grab().size(), QSize(1024, 768));
+        folder = testGame();
+        installProgram(folder->path());
+        clock.start();
+        startGame(game, folder->path());
+        const QList<qulonglong> windows = windowsOf(game, 1);
+        QCOMPARE(windows.size(), 1);
+        window = windows.first();
+        const auto shot = waitFor([](const QImage& s, const Places& at) { return showsOpening(s, at); }, 10'000);
+        openingShown = clock.elapsed();
+        QVERIFY2(shot, "the opening's picture never covered the scene area");
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            onTrack = false;
+    }
+
+    void cleanupTestCase()
+    {
+        if (game.state() != QProcess::NotRunning) {
+            game.kill();
+            game.waitForFinished(5000);
+        }
+    }
+
+    void windowTitleAndSize()
+    {
+        QCOMPARE(x.windowsNamed(QStringLiteral("^Olvenna$")), QList<qulonglong>{window});
+        QCOMPARE(x.title(window), QStringLiteral("Olvenna"));
+        // The outer size counts the frame, which the window learns only once it is framed.
+        QElapsedTimer waited;
+        waited.start();
+        QSize outer;
+        do {
+            const QMargins frame = x.frameExtents(window);
+            outer = x.clientRect(window).marginsAdded(frame).size();
+            if (!frame.isNull() && outer == QSize(614, 512))
+                break;
+            QThread::msleep(50);
+        } while (waited.elapsed() < 3000);
+        QVERIFY2(!x.frameExtents(window).isNull(), "the window manager did not frame the window");
+        QCOMPARE(outer, QSize(614, 512));
+        // Centred on the screen, frame included.
+        const QRect frameRect = x.clientRect(window).marginsAdded(x.frameExtents(window));
+        QVERIFY2(std::abs(frameRect.center().x() - 512) <= 2 && std::abs(frameRect.center().y() - 384) <= 2,
+                 qPrintable(QStringLiteral("the frame stands at %1,%2").arg(frameRect.x()).arg(frameRect.y())));
+    }
+
+    // The first tick shows the empty line, the second (two seconds in) the first line.
+    void openingPictureAndFirstLine()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        const auto shot = waitFor([](const QImage& s, const Places& at) { return cyanInRow(s, at, 10) >= 20; }, 5000);
+        const qint64 after = clock.elapsed() - openingShown;
+        QVERIFY2(shot, "no text came into the bottom row");
+        saveShot(*shot, "opening");
+        const Places at = places();
+        QVERIFY(showsOpening(*shot, at));
+        const QString misplaced = openingMisplaced(*shot, at);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        QCOMPARE(textRows(*shot, at), QStringLiteral("..........#"));
+        QVERIFY2(after >= 1500 && after <= 3000, qPrintable(QStringLiteral("the first line came after %1 ms").arg(after)));
+        // The picture stays within the scene area: the button column below the buttons is black.
+        QVERIFY(isBlack(*shot, at.window(5, 2, 1, 2.4)));
+        QVERIFY(showsButton(*shot, at.setCom()));
+        QVERIFY(showsButton(*shot, at.btlStrCom()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(isBlack(*shot, at.com(i)));
+    }
+
+    void clickBringsNextLine()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        const Places at = places();
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        x.click(at.pic(0.5, 2.5, 0, 0).topLeft().toPoint());
+        const auto shot = waitFor([](const QImage& s, const Places& p) { return cyanInRow(s, p, 9) >= 20; }, 2000, 10);
+        QVERIFY2(shot, "the lines did not move up");
+        // Well before the timer's next tick, a second after the first line.
+        QVERIFY2(sinceClick.elapsed() < 500, qPrintable(QStringLiteral("after %1 ms").arg(sinceClick.elapsed())));
+        QCOMPARE(textRows(*shot, at), QStringLiteral(".........##"));
+    }
+
+    // The popup opens at the pointer; "オフ" then stops the timer's ticks, and clicks go on.
+    void speedPopupAtPointer()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        const Places at = places();
+        const QPoint press = centre(at.setCom()) + QPoint(-9, 3);
+        x.click(press);
+        const QList<qulonglong> windows = windowsOf(game, 2, 3000);
+        QCOMPARE(windows.size(), 2);
+        const qulonglong popup = windows.first() == window ? windows.last() : windows.first();
+        const QRect menu = x.clientRect(popup);
+        QCOMPARE(x.pointer(), press);
+        QVERIFY2((menu.topLeft() - press).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("the popup opened at %1,%2").arg(menu.x()).arg(menu.y())));
+        saveShot(x.grab(), "popup");
+
+        // The first of the five entries is "オフ".
+        x.click(QPoint(menu.center().x(), menu.top() + menu.height() / 10));
+        QTRY_COMPARE_WITH_TIMEOUT(x.windowsOf(game.processId()).size(), 1, 2000);
+        const QImage before = x.grab().copy(inset(at.window(0, 0, 5, 5), 0));
+        QThread::msleep(1600);
+        const QImage after = x.grab().copy(inset(at.window(0, 0, 5, 5), 0));
+        QVERIFY2(before == after, "the text moved on with the speed off");
+        x.click(centre(at.pic(1, 4.5, 0, 0)));
+        const auto shot = waitFor([](const QImage& s, const Places& p) { return cyanInRow(s, p, 8) >= 20; }, 1000, 10);
+        QVERIFY2(shot, "a click did not bring a line with the speed off");
+        QCOMPARE(textRows(*shot, at), QStringLiteral("........###"));
+    }
+
+    void advanceToBattleScene()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        x.click(centre(places().btlStrCom()));
+        // The text is hidden at once and the opening's picture stays through the wait.
+        const auto waiting = waitFor([](const QImage& s, const Places& at) { return textRows(s, at) == QStringLiteral("..........."); }, 1000, 10);
+        QVERIFY2(waiting, "the text stayed after the advance");
+        QVERIFY(showsOpening(*waiting, places()) || showsPicture(*waiting, places(), BattleScene0));
+        const auto scene = waitFor([](const QImage& s, const Places& at) { return showsPicture(s, at, BattleScene0); }, 10'000);
+        QVERIFY2(scene, "the battle scene did not come after the wait");
+        saveShot(*scene, "battle-scene");
+        const Places at = places();
+        QVERIFY(showsButton(*scene, at.btlStrCom()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(isBlack(*scene, at.com(i)));
+        QVERIFY(!outlined(*scene, at.gaugeFrame(0), isWhite));
+    }
+
+    void rightActionWinsBattle()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        x.click(centre(places().btlStrCom()));
+        const auto battle = waitFor([](const QImage& s, const Places& at) { return showsButton(s, at.com(1)); }, 2000);
+        QVERIFY2(battle, "the action buttons did not appear");
+        saveShot(*battle, "battle");
+        const Places at = places();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(showsButton(*battle, at.com(i)), qPrintable(QStringLiteral("action button %1").arg(i)));
+        QVERIFY2(outlined(*battle, at.gaugeFrame(0), isWhite), "the player's gauge is not outlined in white");
+        QVERIFY2(outlined(*battle, at.gaugeFrame(1), isPink), "the opponent's gauge is not outlined in pink");
+        for (int i = 0; i < 2; ++i) {
+            const QString off = barOffFrame(*battle, at.gaugeFrame(i), i == 0 ? isWhite : isPink);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("gauge %1: %2").arg(i).arg(off)));
+        }
+        QVERIFY(isBlack(*battle, at.btlStrCom()));
+
+        // The bonus takes at least 50 a click: twelve clicks on the right action always win.
+        bool won = false;
+        for (int clicks = 0; clicks < 12 && !won; ++clicks) {
+            x.click(centre(at.com(1)));
+            QThread::msleep(60);
+            won = showsPicture(x.grab(), at, Victory0);
+        }
+        const auto victory = waitFor([](const QImage& s, const Places& p) { return showsPicture(s, p, Victory0); }, 1000);
+        QVERIFY2(victory, "twelve clicks on the right action did not win the battle");
+        saveShot(*victory, "victory");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(isBlack(*victory, at.com(i)));
+        QVERIFY(!outlined(*victory, at.gaugeFrame(1), isPink));
+    }
+
+    // Battle 1 names no right action; left alone, the opponent's attacks empty the player's gauge.
+    void lostBattleReachesBadEnding()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        x.click(centre(places().btlStrCom()));
+        const auto scene = waitFor([](const QImage& s, const Places& at) { return showsPicture(s, at, BattleScene1); }, 10'000);
+        QVERIFY2(scene, "the second battle scene did not come");
+        x.click(centre(places().btlStrCom()));
+        QVERIFY(waitFor([](const QImage& s, const Places& at) { return showsButton(s, at.com(0)); }, 2000));
+
+        bool shrank = false;
+        const auto end = waitFor(
+            [&shrank](const QImage& s, const Places& at) {
+                if (!shrank && barShortOfFull(s, at.gaugeFrame(0))) {
+                    shrank = true;
+                    saveShot(s, "losing");
+                }
+                return showsPicture(s, at, BadEnding);
+            },
+            100'000, 200);
+        QVERIFY2(end, "the bad ending did not come");
+        QVERIFY2(shrank, "the player's bar never shrank");
+        saveShot(*end, "bad-ending");
+
+        // Its advance button restarts the game.
+        x.click(centre(places().btlStrCom()));
+        QVERIFY2(waitFor([](const QImage& s, const Places& at) { return showsOpening(s, at); }, 3000),
+                 "the bad ending did not lead to the opening");
+    }
+
+    void closeEndsProcess()
+    {
+        if (!onTrack)
+            QSKIP("an earlier step of the run failed");
+        closeWindow(window);
+        QVERIFY2(game.waitForFinished(5000), "the program did not end");
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+    }
+
+    // A folder without the opening's picture: the report is a second window, nothing moves
+    // behind it, and closing it ends the program with a failure status naming the file.
+    void brokenFolderReportsFatal()
+    {
+        if (game.state() != QProcess::NotRunning) { // left over from a failed step
+            game.kill();
+            game.waitForFinished(5000);
+        }
+        auto broken = testGame();
+        broken->remove(QStringLiteral("img/opn.jpg"));
+        installProgram(broken->path());
+        QProcess program;
+        startGame(program, broken->path());
+        const QList<qulonglong> windows = windowsOf(program, 2);
+        QCOMPARE(windows.size(), 2);
+        for (qulonglong w : windows)
+            QCOMPARE(x.title(w), QStringLiteral("Olvenna"));
+        auto area = [&](qulonglong w) { return x.clientRect(w).width() * x.clientRect(w).height(); };
+        const qulonglong box = area(windows[0]) < area(windows[1]) ? windows[0] : windows[1];
+
+        QThread::msleep(300);
+        const QImage before = x.grab();
+        saveShot(before, "fatal");
+        QThread::msleep(2000);
+        QVERIFY2(x.grab() == before, "something moved behind the report");
+        QCOMPARE(program.state(), QProcess::Running);
+
+        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
+        x.key(QStringLiteral("Return"));
+        QVERIFY2(program.waitForFinished(5000), "closing the report did not end the program");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.exitCode() != 0);
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(errors.contains(broken->path() + QStringLiteral("/img/opn.jpg")), qPrintable(errors));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The server comes first: the application connects to its display.
+    XSession session;
+    const QString error = session.start();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "test_e2e: %s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("DISPLAY", session.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    EndToEndTest test(session);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_e2e.moc"

@@ -1,0 +1,241 @@
+#include "xsession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Starts a daemon of the session. It dies with the test, however the test ends, so that no
+// server outlives a test that crashed or was timed out.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const char* display, int keepFd)
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(out >= 0 ? out : null, 2);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    if (display)
+        setenv("DISPLAY", display, 1);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            return;
+        }
+        usleep(20'000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+QString readLog(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+}
+
+} // namespace
+
+QString XSession::start()
+{
+    char dir[] = "/tmp/olvenna-e2e-XXXXXX";
+    if (!mkdtemp(dir))
+        return QStringLiteral("cannot make a temporary folder: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    runtimeDir_ = QString::fromLocal8Bit(dir);
+    const std::string logDir = dir;
+
+    // The server picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0)
+        return QStringLiteral("cannot make a pipe");
+    server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-noreset",
+                     "-nolisten", "tcp"},
+                    logDir + "/xvfb.log", nullptr, fds[1]);
+    close(fds[1]);
+    std::string number;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15'000) {
+        pollfd readable{fds[0], POLLIN, 0};
+        if (poll(&readable, 1, 200) <= 0)
+            continue;
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty() || server_ <= 0) {
+        stop(server_);
+        return QStringLiteral("Xvfb did not start: %1").arg(readLog(runtimeDir_ + QStringLiteral("/xvfb.log")));
+    }
+    display_ = QStringLiteral(":") + QString::fromStdString(number);
+
+    windowManager_ = spawn({"openbox", "--sm-disable"}, logDir + "/openbox.log", qPrintable(display_), -1);
+    if (windowManager_ <= 0)
+        return QStringLiteral("openbox did not start");
+    return QString();
+}
+
+XSession::~XSession()
+{
+    stop(windowManager_);
+    stop(server_);
+    if (!runtimeDir_.isEmpty())
+        QDir(runtimeDir_).removeRecursively();
+}
+
+bool XSession::waitForWindowManager(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id")))
+            return true;
+        QThread::msleep(50);
+    } while (clock.elapsed() < timeoutMs);
+    return false;
+}
+
+QProcessEnvironment XSession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QString XSession::tool(const QString& program, const QStringList& arguments, bool* ok) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(10'000);
+    if (!finished)
+        process.kill();
+    if (ok)
+        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+void XSession::click(QPoint at) const
+{
+    // No --sync: it waits for ever when the pointer is already there.
+    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void XSession::key(const QString& keys) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+QPoint XSession::pointer() const
+{
+    const QString shell = tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const auto x = QRegularExpression(QStringLiteral("^X=(\\d+)$"), QRegularExpression::MultilineOption).match(shell);
+    const auto y = QRegularExpression(QStringLiteral("^Y=(\\d+)$"), QRegularExpression::MultilineOption).match(shell);
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+namespace {
+QList<qulonglong> ids(const QString& lines)
+{
+    QList<qulonglong> windows;
+    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts))
+        windows << line.trimmed().toULongLong();
+    return windows;
+}
+} // namespace
+
+QList<qulonglong> XSession::windowsNamed(const QString& pattern) const
+{
+    return ids(tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}));
+}
+
+QList<qulonglong> XSession::windowsOf(qint64 pid) const
+{
+    return ids(tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--pid"), QString::number(pid)}));
+}
+
+QRect XSession::clientRect(qulonglong window) const
+{
+    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto field = [&](const char* name) {
+        const QRegularExpression re(QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)),
+                                    QRegularExpression::MultilineOption);
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+QMargins XSession::frameExtents(qulonglong window) const
+{
+    const QString property = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                            QStringLiteral("_NET_FRAME_EXTENTS")});
+    const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(property);
+    if (!m.hasMatch())
+        return QMargins();
+    // The property lists left, right, top, bottom.
+    return QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+}
+
+QString XSession::title(qulonglong window) const
+{
+    const QString property = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                            QStringLiteral("_NET_WM_NAME")});
+    return QRegularExpression(QStringLiteral("= \"(.*)\"$")).match(property).captured(1);
+}
+
+QImage XSession::grab() const
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
