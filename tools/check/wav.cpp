@@ -46,17 +46,19 @@ std::optional<WavFormat> readWavFormat(const QString& path, QString* fault)
             return none(QStringLiteral("no \"fmt \" chunk"));
         const quint32 size = qFromLittleEndian<quint32>(header.constData() + 4);
         if (header.startsWith("fmt ")) {
-            const QByteArray fmt = file.read(qMin<qint64>(size, 40));
-            if (size < 16 || fmt.size() < 16)
+            // Read into an array of its own: the fields are then in bounds whatever was read.
+            char fmt[40] = {};
+            const qint64 got = file.read(fmt, qMin<qint64>(size, sizeof fmt));
+            if (size < 16 || got < 16)
                 return none(QStringLiteral("its \"fmt \" chunk is cut short"));
             WavFormat format;
-            format.tag = qFromLittleEndian<quint16>(fmt.constData());
-            format.channels = qFromLittleEndian<quint16>(fmt.constData() + 2);
-            format.rate = int(qFromLittleEndian<quint32>(fmt.constData() + 4));
-            format.bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
+            format.tag = qFromLittleEndian<quint16>(fmt);
+            format.channels = qFromLittleEndian<quint16>(fmt + 2);
+            format.rate = int(qFromLittleEndian<quint32>(fmt + 4));
+            format.bits = qFromLittleEndian<quint16>(fmt + 14);
             // The sub-format's GUID begins with the format tag it stands for.
-            if (format.tag == Extensible && fmt.size() >= 26)
-                format.tag = qFromLittleEndian<quint16>(fmt.constData() + 24);
+            if (format.tag == Extensible && got >= 26)
+                format.tag = qFromLittleEndian<quint16>(fmt + 24);
             return format;
         }
         at += 8 + qint64(size) + (size & 1); // chunks are padded to an even size

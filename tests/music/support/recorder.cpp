@@ -65,7 +65,8 @@ std::vector<int16_t> readRecording(const QString& path)
         return {};
     const QByteArray bytes = file.readAll();
     std::vector<int16_t> out(size_t(bytes.size()) / 4 * 2);
-    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(int16_t));
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(int16_t));
     return out;
 }
 

@@ -174,21 +174,35 @@ int nearestNibble(const State& state, int target)
     return best;
 }
 
-Sound imaAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
-{
-    const int frames = int(samples.size()) / channels;
-    const int blockAlign = 256 * channels;
-    const int perBlock = (blockAlign - 4 * channels) * 8 / (4 * channels) + 1;
-    // Past the end the encoder pads with silence, as encoders do.
-    auto target = [&](int frame, int c) { return frame < frames ? samples[size_t(frame * channels + c)] : 0; };
-
-    Sound sound;
-    sound.frames = frames;
-    sound.decoded.assign(samples.size(), 0);
-    auto keep = [&](int frame, int c, int value) {
+// The samples an encoder works from, and the decoded sound it builds up as it goes. Past the
+// end the encoder pads with silence, as encoders do; the padding is not part of the sound.
+struct Encoder {
+    Encoder(int channels, const std::vector<int16_t>& samples)
+        : channels(channels), frames(int(samples.size()) / channels), samples(samples)
+    {
+        sound.frames = frames;
+        sound.decoded.assign(samples.size(), 0);
+    }
+    int target(int frame, int c) const { return frame < frames ? samples[size_t(frame * channels + c)] : 0; }
+    void keep(int frame, int c, int value)
+    {
         if (frame < frames)
             sound.decoded[size_t(frame * channels + c)] = int16_t(value);
-    };
+    }
+    const int channels;
+    const int frames;
+    const std::vector<int16_t>& samples;
+    Sound sound;
+};
+
+Sound imaAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
+{
+    Encoder e(channels, samples);
+    const int frames = e.frames;
+    const int blockAlign = 256 * channels;
+    const int perBlock = (blockAlign - 4 * channels) * 8 / (4 * channels) + 1;
+    auto target = [&e](int frame, int c) { return e.target(frame, c); };
+    auto keep = [&e](int frame, int c, int value) { e.keep(frame, c, value); };
     std::vector<Ima> state(static_cast<size_t>(channels));
     QByteArray data;
     for (int first = 0; first < frames; first += perBlock) {
@@ -218,24 +232,18 @@ Sound imaAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
     le16(extra, perBlock);
     const QByteArray fmt = format(0x11, channels, rate, blockAlign, 4,
                                   int(int64_t(rate) * blockAlign / perBlock), &extra);
-    sound.file = riff(fmt, frames, data);
-    return sound;
+    e.sound.file = riff(fmt, frames, data);
+    return e.sound;
 }
 
 Sound msAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
 {
-    const int frames = int(samples.size()) / channels;
+    Encoder e(channels, samples);
+    const int frames = e.frames;
     const int blockAlign = 256 * channels;
     const int perBlock = (blockAlign - 7 * channels) * 8 / (4 * channels) + 2;
-    auto target = [&](int frame, int c) { return frame < frames ? samples[size_t(frame * channels + c)] : 0; };
-
-    Sound sound;
-    sound.frames = frames;
-    sound.decoded.assign(samples.size(), 0);
-    auto keep = [&](int frame, int c, int value) {
-        if (frame < frames)
-            sound.decoded[size_t(frame * channels + c)] = int16_t(value);
-    };
+    auto target = [&e](int frame, int c) { return e.target(frame, c); };
+    auto keep = [&e](int frame, int c, int value) { e.keep(frame, c, value); };
     std::vector<Ms> state(static_cast<size_t>(channels));
     QByteArray data;
     for (int first = 0; first < frames; first += perBlock) {
@@ -277,8 +285,8 @@ Sound msAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
     }
     const QByteArray fmt = format(0x02, channels, rate, blockAlign, 4,
                                   int(int64_t(rate) * blockAlign / perBlock), &extra);
-    sound.file = riff(fmt, frames, data);
-    return sound;
+    e.sound.file = riff(fmt, frames, data);
+    return e.sound;
 }
 
 } // namespace
