@@ -1,0 +1,376 @@
+// Odd game folders played through the window: broken or odd pictures, a huge scenario file, a
+// very long line, bytes that are not code page 932, and a missing or unplayable bgm.wav on the
+// real sound device. Each plays as it should or ends in one fatal report naming the file and
+// the fault; and the game folder is never written to.
+#include "support/GameFolder.h"
+
+#include "game/cp932.h"
+#include "music/API定義用.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// Every entry under `root`, the root included, with its size and modification time.
+QStringList snapshot(const QString& root)
+{
+    auto entry = [&](const QFileInfo& info) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(info.filePath().mid(root.size()))
+            .arg(info.isDir() ? -1 : info.size())
+            .arg(info.lastModified().toMSecsSinceEpoch());
+    };
+    QStringList entries{entry(QFileInfo(root))};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries << entry(it.fileInfo());
+    }
+    entries.sort();
+    return entries;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A picture with a mark of a tenth of its size in each corner, or of one colour when it is
+// too small for marks.
+const QColor Fill(90, 90, 90);
+const std::array<QColor, 4> Marks{QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)};
+
+bool hasMarks(QSize size) { return size.width() >= 10 && size.height() >= 10; }
+
+QImage markedPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Fill);
+    if (hasMarks(size)) {
+        QPainter painter(&image);
+        const int w = size.width() / 10, h = size.height() / 10;
+        const QRect corners[] = {{0, 0, w, h},
+                                 {size.width() - w, 0, w, h},
+                                 {0, size.height() - h, w, h},
+                                 {size.width() - w, size.height() - h, w, h}};
+        for (int i = 0; i < 4; ++i)
+            painter.fillRect(corners[i], Marks[i]);
+    }
+    return image;
+}
+
+// A real JPEG whose scan data is most of the file: a picture full of detail.
+QByteArray detailedJpeg()
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x ^ y) % 256));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return buffer.data();
+}
+
+bool near(QColor seen, QColor expected)
+{
+    return std::abs(seen.red() - expected.red()) < 48 && std::abs(seen.green() - expected.green()) < 48
+        && std::abs(seen.blue() - expected.blue()) < 48;
+}
+
+// A window on the real sound device: the seams of the test helper, but the device that plays.
+struct RealSoundGame {
+    explicit RealSoundGame(const QString& folder) : device(API定義用::openMixerDevice())
+    {
+        Seams seams;
+        seams.programDir = folder;
+        seams.random = &random;
+        seams.screen = Screen{1024, QRect(0, 0, 1024, 768)};
+        seams.audio = device.get();
+        seams.fatal = [this](const QString& message) { reports << message; };
+        fom = std::make_unique<Fom>(std::move(seams));
+    }
+    ScriptedRandom random;
+    std::unique_ptr<API定義用::SoundDevice> device;
+    QStringList reports;
+    std::unique_ptr<Fom> fom;
+};
+
+// Line k of the huge scenario: code page 932 text with its number, about 100 bytes.
+QByteArray hugeLine(int k)
+{
+    static const QByteArray text = sjis(QStringLiteral("長い台本の一行、番号は"));
+    return text + QByteArray::number(k) + QByteArray(60, '.');
+}
+
+} // namespace
+
+class BadFoldersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The opening's picture cannot be shown: both passes of the loader fail on it, and the
+    // one report names the file and what is wrong with it.
+    void badPicture_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fault");
+        const QByteArray jpeg = detailedJpeg();
+        QTest::newRow("missing") << false << QByteArray() << "cannot load the picture";
+        QTest::newRow("empty") << true << QByteArray() << "cannot load the picture";
+        QTest::newRow("first half of a JPEG") << true << jpeg.left(jpeg.size() / 2) << "ends before";
+        QTest::newRow("only the JPEG's first bytes") << true << jpeg.left(200) << "cannot load the picture";
+        QByteArray huge = jpeg;
+        const qsizetype frame = huge.indexOf("\xFF\xC0");
+        QVERIFY(frame > 0);
+        huge.replace(frame + 5, 4, QByteArray("\x4E\x20\x4E\x20", 4)); // 20000 x 20000
+        QTest::newRow("claims 20000 x 20000") << true << huge << "too large to load";
+        QTest::newRow("text") << true << QByteArray("これは絵ではない\r\n") << "cannot load the picture";
+        QTest::newRow("PNG")
+            << true
+            << QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+            << "not a picture of a kind the game reads";
+    }
+    void badPicture()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fault);
+        GameFolder folder;
+        folder.complete();
+        const QString file = folder.path() + QStringLiteral("/img/opn.jpg");
+        if (present)
+            writeFile(file, bytes);
+        else
+            folder.remove(QStringLiteral("img/opn.jpg"));
+        const QStringList before = snapshot(folder.path());
+
+        Game game(folder.path());
+        game.startUp();
+        QCOMPARE(game.fatal.reports.size(), 1);
+        const QString report = game.fatal.reports[0];
+        QVERIFY2(report.startsWith(file + QStringLiteral(": ")) && report.contains(fault), qPrintable(report));
+        QVERIFY(game.fom->isHalted());
+        QCOMPARE(game.fom->Pic->surface().pixelColor(game.fom->Pic->width() / 2, game.fom->Pic->height() / 2),
+                 QColor(Qt::black));
+        game.fom->Form_Unload();
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // However small or large, the picture covers the scene area corner to corner, as one of a
+    // usual size does.
+    void oddPictureSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1 x 1") << QSize(1, 1);
+        QTest::newRow("usual, 320 x 240") << QSize(320, 240);
+        QTest::newRow("8000 x 6000") << QSize(8000, 6000);
+    }
+    void oddPictureSize()
+    {
+        QFETCH(QSize, size);
+        GameFolder folder;
+        folder.complete();
+        QVERIFY(markedPicture(size).save(folder.path() + QStringLiteral("/img/opn.jpg"), "JPEG", 90));
+        const QStringList before = snapshot(folder.path());
+
+        Game game(folder.path());
+        game.startUp();
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        Fom& fom = *game.fom;
+        QCOMPARE(fom.E->scaleWidth(), double(size.width()));
+        QCOMPARE(fom.E->scaleHeight(), double(size.height()));
+        const QImage& surface = fom.Pic->surface();
+        QCOMPARE(surface.size(), fom.Pic->size());
+        const int w = surface.width(), h = surface.height();
+        const QPoint corners[] = {{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}};
+        for (int i = 0; i < 4; ++i) {
+            const QColor expected = hasMarks(size) ? Marks[i] : Fill;
+            QVERIFY2(near(surface.pixelColor(corners[i]), expected),
+                     qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(surface.pixelColor(corners[i]).name())));
+        }
+        // Just inside and just outside a tenth of the area each way: the marks were stretched
+        // with the picture, none of it cut off.
+        QVERIFY(near(surface.pixelColor(w / 2, h / 2), Fill));
+        if (hasMarks(size)) {
+            QVERIFY(near(surface.pixelColor(w / 10 - 4, h / 10 - 4), Marks[0]));
+            QVERIFY(near(surface.pixelColor(w / 10 + 4, h / 10 + 4), Fill));
+        }
+        game.fom->Form_Unload();
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // 50 MB of scenario: every line comes up the rows in its turn, one per tick, read as the
+    // scroller goes rather than all at once.
+    void hugeScenario()
+    {
+        GameFolder folder;
+        folder.complete();
+        const qsizetype target = 50 * 1024 * 1024;
+        int lines = 0;
+        {
+            QFile file(folder.path() + QStringLiteral("/txt/opn.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray chunk;
+            qsizetype written = 0;
+            while (written + chunk.size() < target) {
+                chunk += hugeLine(++lines) + "\r\n";
+                if (chunk.size() >= 1 << 20) {
+                    QCOMPARE(file.write(chunk), chunk.size());
+                    written += chunk.size();
+                    chunk.clear();
+                }
+            }
+            QCOMPARE(file.write(chunk), chunk.size());
+        }
+        const QStringList before = snapshot(folder.path());
+
+        Game game(folder.path());
+        game.startUp();
+        QVERIFY(game.fatal.reports.isEmpty());
+        Fom& fom = *game.fom;
+        fom.LblTim_Timer(); // the empty line that opens every scene
+        QCOMPARE(fom.Lbl.last()->text(), QString());
+        for (int k = 1; k <= lines; ++k) {
+            fom.LblTim_Timer();
+            if (fom.Lbl.last()->text() != decodeCp932(hugeLine(k)))
+                QFAIL(qPrintable(QStringLiteral("tick %1 shows %2").arg(k).arg(fom.Lbl.last()->text())));
+        }
+        QVERIFY(fom.LblTim.isEnabled());
+        fom.LblTim_Timer();
+        QVERIFY(!fom.LblTim.isEnabled());
+        QCOMPARE(fom.Lbl.first()->text(), decodeCp932(hugeLine(lines - 10)));
+        QVERIFY(game.fatal.reports.isEmpty());
+        game.fom->Form_Unload();
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // A line of 100,000 characters loads whole, and the window paints with it in its rows.
+    void longLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QString latin, japanese;
+        for (int i = 0; i < 100000; ++i) {
+            latin += QChar(u'a' + i % 26);
+            japanese += QStringLiteral("あいうえお漢字カナ")[i % 9];
+        }
+        QTest::newRow("Latin letters") << latin;
+        QTest::newRow("Japanese") << japanese;
+    }
+    void longLine()
+    {
+        QFETCH(QString, line);
+        GameFolder folder;
+        folder.complete();
+        folder.text(QStringLiteral("opn"), sjis(line) + "\r\nafter\r\n");
+        const QStringList before = snapshot(folder.path());
+
+        Game game(folder.path());
+        game.startUp();
+        Fom& fom = *game.fom;
+        fom.show();
+        fom.LblTim_Timer();
+        fom.LblTim_Timer();
+        QCOMPARE(fom.Lbl.last()->text(), line);
+        QCOMPARE(fom.lblBak.last()->text(), line);
+        QVERIFY(!fom.grab().isNull());
+        fom.LblTim_Timer(); // the line moves up a row and is painted there
+        QCOMPARE(fom.Lbl[9]->text(), line);
+        QCOMPARE(fom.Lbl.last()->text(), QStringLiteral("after"));
+        QVERIFY(!fom.grab().isNull());
+        QVERIFY(game.fatal.reports.isEmpty());
+        game.fom->Form_Unload();
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // Bytes that are not code page 932 show as U+FFFD, each malformed byte or pair as one, and
+    // the text around them as it is.
+    void invalidCp932_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const QString r(QChar::ReplacementCharacter);
+        QTest::newRow("undefined single bytes") << QByteArray("a\x80" "b\xA0" "c\xFD\xFE\xFF" "d")
+                                                << "a" + r + "b" + r + "c" + r + r + r + "d";
+        QTest::newRow("lead byte at the end of the line") << QByteArray("ab\x82") << "ab" + r;
+        QTest::newRow("lead byte before a blank") << QByteArray("\x82 x") << r + " x";
+        QTest::newRow("lead byte before DEL") << QByteArray("\x88\x7F" "z") << r + "\x7F" + "z";
+        QTest::newRow("unassigned pair") << QByteArray("\x85\x40") << r;
+        QTest::newRow("among good characters")
+            << (sjis(QStringLiteral("夜の")) + "\x80" + sjis(QStringLiteral("歌")))
+            << QStringLiteral("夜の") + r + QStringLiteral("歌");
+    }
+    void invalidCp932()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        GameFolder folder;
+        folder.complete();
+        folder.text(QStringLiteral("opn"), bytes + "\r\nnext\r\n");
+        const QStringList before = snapshot(folder.path());
+
+        Game game(folder.path());
+        game.startUp();
+        game.fom->LblTim_Timer();
+        game.fom->LblTim_Timer();
+        QCOMPARE(game.fom->Lbl.last()->text(), shown);
+        game.fom->LblTim_Timer(); // the line's end was found where it stands
+        QCOMPARE(game.fom->Lbl.last()->text(), QStringLiteral("next"));
+        QVERIFY(game.fatal.reports.isEmpty());
+        game.fom->Form_Unload();
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // Without music the game plays silent on the real device: nothing is reported, the music
+    // timer goes on asking, and the scenes play.
+    void noMusic_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no bgm.wav") << false << QByteArray();
+        QTest::newRow("empty") << true << QByteArray();
+        QTest::newRow("text") << true << QByteArray("not a sound\r\n");
+        QTest::newRow("RIFF header only") << true << QByteArray("RIFF\x24\x00\x00\x00WAVE", 12);
+        QTest::newRow("a JPEG") << true << detailedJpeg();
+    }
+    void noMusic()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, bytes);
+        GameFolder folder;
+        folder.complete();
+        if (present)
+            writeFile(folder.path() + QStringLiteral("/bgm.wav"), bytes);
+        const QStringList before = snapshot(folder.path());
+
+        RealSoundGame game(folder.path());
+        Fom& fom = *game.fom;
+        fom.dispatch([&] { fom.Form_Load(); });
+        fom.activate();
+        QTest::qWait(50); // the music timer ticks
+        QVERIFY(fom.BgmTim.isTicking());
+        QByteArray reply(16, ' ');
+        QVERIFY(game.device->mciSendString("status MIDI mode", reply.data(), 15, 0) != API定義用::Ok);
+        QCOMPARE(reply, QByteArray(16, ' ')); // no reply: nothing is restarted
+        for (int i = 0; i < 5 && fom.LblTim.isEnabled(); ++i)
+            fom.dispatch([&] { fom.LblTim_Timer(); });
+        QCOMPARE(fom.Lbl.last()->text(), QStringLiteral("opn 3"));
+        QCOMPARE(game.reports, QStringList());
+        QVERIFY(!fom.isHalted());
+        fom.dispatch([&] { fom.Form_Unload(); });
+        QCOMPARE(game.reports, QStringList());
+        QCOMPARE(snapshot(folder.path()), before);
+    }
+};
+
+QTEST_MAIN(BadFoldersTest)
+#include "test_bad_folders.moc"
