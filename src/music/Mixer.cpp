@@ -45,6 +45,9 @@ constexpr int OutputFrameBytes = int(sizeof(int16_t)) * Mixer::Channels;
 // Frames copied across the seam on each side of a sound to be resampled: more than the
 // resampler reaches (a few frames at the source's rate).
 constexpr uint64_t SeamFrames = 64;
+// Frames of the source converted at a time, about a second: the conversion's float work space
+// is then small beside the sound.
+constexpr uint64_t PieceFrames = 32768;
 
 // SDL_mixer's state is global, so only one Mixer at a time may hold the output.
 std::atomic<bool> outputHeld{false};
@@ -110,7 +113,10 @@ uint64_t seamFrames(int rate)
 }
 
 // Converts a decoded sound to the output's format into `out`. Returns the fault, or an empty
-// text on success.
+// text on success. The sound is converted a piece at a time, each with the frames on either
+// side of it (wrapping round the loop) so that the resampler sees across the piece's edges
+// the music that follows; only the piece's own part of the result is kept. Each piece is a
+// whole number of the rate's steps, so it converts to a whole number of output frames.
 std::string convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
                     std::vector<int16_t>& out)
 {
@@ -128,47 +134,61 @@ std::string convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
         return std::string("its format cannot be converted (") + SDL_GetError() + ")";
 
     const bool resample = spec.freq != Mixer::Rate;
-    const uint64_t seam = resample ? seamFrames(spec.freq) : 0;
     const double ratio = double(Mixer::Rate) / spec.freq;
-    const uint64_t inFrames = frames + 2 * seam;
-    const uint64_t inBytes = inFrames * uint64_t(frameBytes);
-    const uint64_t workBytes = inBytes * uint64_t(std::max(cvt.len_mult, 1));
     const double soundBytes = double(frames) * ratio * OutputFrameBytes;
-    if (workBytes > uint64_t(INT_MAX) || soundBytes > double(Mixer::MaxSoundBytes))
+    if (soundBytes > double(Mixer::MaxSoundBytes))
+        return "it is too long to load";
+    const uint64_t margin = resample ? seamFrames(spec.freq) : 0;
+    const uint64_t step = uint64_t(spec.freq / std::gcd(spec.freq, Mixer::Rate));
+    // An odd rate has no short step: it is converted whole.
+    const uint64_t piece = !resample ? PieceFrames
+                           : step <= 4096 ? step * std::max<uint64_t>(1, PieceFrames / step)
+                                          : frames;
+    const uint64_t workBytes = (std::min(piece, frames) + 2 * margin) * uint64_t(frameBytes) *
+                               uint64_t(std::max(cvt.len_mult, 1));
+    if (workBytes > uint64_t(INT_MAX))
         return "it is too long to load";
 
+    uint64_t count = resample ? std::max<uint64_t>(1, uint64_t(std::llround(double(frames) * ratio)))
+                              : frames;
+    out.assign(count * Mixer::Channels, 0);
     std::vector<Uint8> work(workBytes);
-    // [end of the sound | the sound | start of the sound], the ends wrapping round a sound
-    // shorter than the seam.
-    Uint8* to = work.data();
-    const uint64_t before = frames * (seam / frames + 1) - seam;
-    for (uint64_t i = 0; i < seam; ++i, to += frameBytes)
-        std::memcpy(to, data + (before + i) % frames * frameBytes, size_t(frameBytes));
-    std::memcpy(to, data, size_t(frames * frameBytes));
-    to += frames * frameBytes;
-    for (uint64_t i = 0; i < seam; ++i, to += frameBytes)
-        std::memcpy(to, data + i % frames * frameBytes, size_t(frameBytes));
+    auto frame = [&](uint64_t index) { return data + index % frames * uint64_t(frameBytes); };
+    for (uint64_t from = 0; from < frames; from += piece) {
+        const uint64_t to = std::min(frames, from + piece);
+        // [frames before | the piece | frames after]
+        Uint8* at = work.data();
+        const uint64_t before = from + frames * (margin / frames + 1) - margin;
+        for (uint64_t i = 0; i < margin; ++i, at += frameBytes)
+            std::memcpy(at, frame(before + i), size_t(frameBytes));
+        std::memcpy(at, frame(from), size_t((to - from) * frameBytes));
+        at += (to - from) * frameBytes;
+        for (uint64_t i = 0; i < margin; ++i, at += frameBytes)
+            std::memcpy(at, frame(to + i), size_t(frameBytes));
 
-    uint64_t outBytes = inBytes;
-    if (built == 1) {
-        cvt.buf = work.data();
-        cvt.len = int(inBytes);
-        if (SDL_ConvertAudio(&cvt) != 0)
-            return std::string("its format cannot be converted (") + SDL_GetError() + ")";
-        outBytes = uint64_t(cvt.len_cvt);
-    }
-    const uint64_t outFrames = outBytes / OutputFrameBytes;
-    uint64_t first = 0;
-    uint64_t count = outFrames;
-    if (resample) {
-        first = uint64_t(std::llround(double(seam) * ratio));
-        count = std::max<uint64_t>(1, uint64_t(std::llround(double(frames) * ratio)));
-        if (first >= outFrames)
+        const uint64_t inBytes = uint64_t(at - work.data());
+        uint64_t outBytes = inBytes;
+        if (built == 1) {
+            cvt.buf = work.data();
+            cvt.len = int(inBytes);
+            if (SDL_ConvertAudio(&cvt) != 0)
+                return std::string("its format cannot be converted (") + SDL_GetError() + ")";
+            outBytes = uint64_t(cvt.len_cvt);
+        }
+        const uint64_t outFrames = outBytes / OutputFrameBytes;
+        const uint64_t first = uint64_t(std::llround(double(margin) * ratio));
+        const uint64_t place = uint64_t(std::llround(double(from) * ratio));
+        if (first >= outFrames || place >= count)
             return "it could not be converted to the output's rate";
-        count = std::min(count, outFrames - first);
+        const uint64_t wanted = to == frames ? count - place : uint64_t(std::llround(double(to - from) * ratio));
+        const uint64_t kept = std::min({wanted, outFrames - first, count - place});
+        std::memcpy(out.data() + place * Mixer::Channels, work.data() + first * OutputFrameBytes,
+                    size_t(kept * OutputFrameBytes));
+        if (to == frames && kept < wanted) {
+            count = place + kept;
+            out.resize(count * Mixer::Channels);
+        }
     }
-    out.resize(count * Mixer::Channels);
-    std::memcpy(out.data(), work.data() + first * OutputFrameBytes, count * OutputFrameBytes);
     return {};
 }
 

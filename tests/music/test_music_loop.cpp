@@ -26,22 +26,26 @@ void TestMusicLoop::loopsWithoutASeam_data()
     QTest::addColumn<Encoding>("encoding");
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
+    QTest::addColumn<double>("seconds");
 
     // Played as they are, sample for sample. The compressed ones pad their last block: the
     // loop must end where their fact chunk says.
-    QTest::newRow("16-bit PCM, stereo, 44100 Hz") << Encoding::Pcm16 << 44100 << 2;
-    QTest::newRow("IMA ADPCM with a fact chunk, stereo, 44100 Hz") << Encoding::ImaAdpcm << 44100 << 2;
-    QTest::newRow("MS ADPCM with a fact chunk, stereo, 44100 Hz") << Encoding::MsAdpcm << 44100 << 2;
+    QTest::newRow("16-bit PCM, stereo, 44100 Hz") << Encoding::Pcm16 << 44100 << 2 << 0.2;
+    QTest::newRow("IMA ADPCM with a fact chunk, stereo, 44100 Hz") << Encoding::ImaAdpcm << 44100 << 2 << 0.2;
+    QTest::newRow("MS ADPCM with a fact chunk, stereo, 44100 Hz") << Encoding::MsAdpcm << 44100 << 2 << 0.2;
     // Converted to the output's format, and most of them to its rate.
-    QTest::newRow("8-bit PCM, stereo, 44100 Hz") << Encoding::Pcm8 << 44100 << 2;
-    QTest::newRow("8-bit PCM, mono, 11025 Hz") << Encoding::Pcm8 << 11025 << 1;
-    QTest::newRow("16-bit PCM, mono, 8000 Hz") << Encoding::Pcm16 << 8000 << 1;
-    QTest::newRow("24-bit PCM, stereo, 48000 Hz") << Encoding::Pcm24 << 48000 << 2;
-    QTest::newRow("32-bit float, stereo, 96000 Hz") << Encoding::Float32 << 96000 << 2;
-    QTest::newRow("u-law, mono, 8000 Hz") << Encoding::MuLaw << 8000 << 1;
-    QTest::newRow("A-law, stereo, 22050 Hz") << Encoding::ALaw << 22050 << 2;
-    QTest::newRow("IMA ADPCM, mono, 32000 Hz") << Encoding::ImaAdpcm << 32000 << 1;
-    QTest::newRow("MS ADPCM, stereo, 22050 Hz") << Encoding::MsAdpcm << 22050 << 2;
+    QTest::newRow("8-bit PCM, stereo, 44100 Hz") << Encoding::Pcm8 << 44100 << 2 << 0.2;
+    QTest::newRow("8-bit PCM, mono, 11025 Hz") << Encoding::Pcm8 << 11025 << 1 << 0.2;
+    QTest::newRow("16-bit PCM, mono, 8000 Hz") << Encoding::Pcm16 << 8000 << 1 << 0.2;
+    QTest::newRow("24-bit PCM, stereo, 48000 Hz") << Encoding::Pcm24 << 48000 << 2 << 0.2;
+    QTest::newRow("32-bit float, stereo, 96000 Hz") << Encoding::Float32 << 96000 << 2 << 0.2;
+    QTest::newRow("u-law, mono, 8000 Hz") << Encoding::MuLaw << 8000 << 1 << 0.2;
+    QTest::newRow("A-law, stereo, 22050 Hz") << Encoding::ALaw << 22050 << 2 << 0.2;
+    QTest::newRow("IMA ADPCM, mono, 32000 Hz") << Encoding::ImaAdpcm << 32000 << 1 << 0.2;
+    QTest::newRow("MS ADPCM, stereo, 22050 Hz") << Encoding::MsAdpcm << 22050 << 2 << 0.2;
+    // Long enough to be converted a piece at a time: no piece's edge may show.
+    QTest::newRow("16-bit PCM, mono, 22050 Hz, 3 s") << Encoding::Pcm16 << 22050 << 1 << 3.0;
+    QTest::newRow("24-bit PCM, stereo, 48000 Hz, 3 s") << Encoding::Pcm24 << 48000 << 2 << 3.0;
 }
 
 void TestMusicLoop::loopsWithoutASeam()
@@ -49,9 +53,10 @@ void TestMusicLoop::loopsWithoutASeam()
     QFETCH(Encoding, encoding);
     QFETCH(int, rate);
     QFETCH(int, channels);
+    QFETCH(double, seconds);
     constexpr int Loops = 4;
 
-    const std::vector<int16_t> tone = wav::tone(rate, channels);
+    const std::vector<int16_t> tone = wav::tone(rate, channels, seconds);
     const wav::Sound sound = wav::encode(encoding, rate, channels, tone);
     const QString file = dir_.filePath(QStringLiteral("tone.wav"));
     wav::write(file, sound.file);
@@ -60,7 +65,7 @@ void TestMusicLoop::loopsWithoutASeam()
     std::vector<int16_t> expected = sound.decoded;
     int tolerance = 0;
     if (rate != 44100) {
-        expected = wav::tone(44100, channels);
+        expected = wav::tone(44100, channels, seconds);
         int encodingError = 0;
         for (size_t i = 0; i < tone.size(); ++i)
             encodingError = std::max(encodingError, std::abs(tone[i] - sound.decoded[i]));
