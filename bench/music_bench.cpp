@@ -16,8 +16,6 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QDir>
-#include <QFile>
 
 #include <sys/resource.h>
 
@@ -102,8 +100,7 @@ void idleScene(int seconds, const QByteArray& driver)
     GameFolder folder;
     folder.complete(1);
     const wav::Sound music = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2, 2.0));
-    if (!qEnvironmentVariableIsSet("BENCH_NOMUSIC")) wav::write(folder.path() + QStringLiteral("/bgm.wav"), music.file);
-    if (qEnvironmentVariableIsSet("BENCH_NOTIMER")) {}
+    wav::write(folder.path() + QStringLiteral("/bgm.wav"), music.file);
 
     ClockRandom random;
     API定義用::MixerDevice mixer;
@@ -125,7 +122,6 @@ void idleScene(int seconds, const QByteArray& driver)
 
     QByteArray reply(16, ' ');
     mixer.mciSendString("status MIDI mode", reply.data(), 15, 0);
-    if (qEnvironmentVariableIsSet("BENCH_NOTIMER")) fom.BgmTim.setEnabled(false);
     const long queriesBefore = device.queries;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
@@ -142,15 +138,6 @@ void idleScene(int seconds, const QByteArray& driver)
                 driver.constData());
     std::printf("  CPU time %.3f s: %.2f %% of one core (target under 1 %%)\n", cpu, 100 * cpu / elapsed);
     std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsed);
-    if (qEnvironmentVariableIsSet("BENCH_THREADS")) {
-        QDir tasks("/proc/self/task");
-        for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile f(tasks.filePath(t) + "/stat"); f.open(QIODevice::ReadOnly);
-            const QByteArray st = f.readAll();
-            const auto fields = st.mid(st.lastIndexOf(')') + 2).split(' ');
-            std::printf("  thread %s %s: utime %s stime %s (ticks)\n", qPrintable(t), st.mid(st.indexOf('('), st.lastIndexOf(')') - st.indexOf('(') + 1).constData(), fields[11].constData(), fields[12].constData());
-        }
-    }
     fom.Form_Unload();
 }
 
