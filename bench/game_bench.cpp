@@ -182,14 +182,18 @@ int play(QApplication& app)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const long atOpening = statusKb("VmHWM");
     QStringList scenes{openScene(fom)};
-    for (int stage = 0; stage < 6; ++stage) {
-        scrollToEnd();
+    // The advance, the wait ended at its first tick, and the advance again out of the next scene.
+    auto throughTheWait = [&] {
         handle([&] { fom.BtlStrCom_Click(); });
         random.script({0.0f});
         handle([&] { fom.TaiTime_Timer(); });
         scenes << openScene(fom);
         scrollToEnd();
         handle([&] { fom.BtlStrCom_Click(); });
+    };
+    for (int stage = 0; stage < 6; ++stage) {
+        scrollToEnd();
+        throughTheWait();
         random.otherwise = 0.9f;
         for (int click = 0; click < 50 && fom.BtlTime.isEnabled(); ++click) {
             handle([&] { fom.Com_Click(int16_t(fom.correctAction)); });
@@ -197,12 +201,7 @@ int play(QApplication& app)
         }
         scenes << openScene(fom);
     }
-    handle([&] { fom.BtlStrCom_Click(); });
-    random.script({0.0f});
-    handle([&] { fom.TaiTime_Timer(); });
-    scenes << openScene(fom);
-    scrollToEnd();
-    handle([&] { fom.BtlStrCom_Click(); });
+    throughTheWait();
     scenes << openScene(fom);
     const QString expected = QStringLiteral("opn 0 0_ 1 1_ 2 2_ 3 3_ 4 4_ 5 5_ end opn");
     if (scenes.join(u' ') != expected) {
