@@ -9,11 +9,6 @@ bool isTrail(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 } // namespace
 
-QString decodeCp932(QByteArrayView bytes)
-{
-    return decodeCp932(bytes, nullptr);
-}
-
 QString decodeCp932(QByteArrayView bytes, QList<qsizetype>* invalid)
 {
     // ICU maps the double-byte characters exactly, but it swaps three control codes (IBM's
@@ -28,22 +23,12 @@ QString decodeCp932(QByteArrayView bytes, QList<qsizetype>* invalid)
         if (runStart < 0)
             return;
         const QString run = decoder.decode(bytes.sliced(runStart, end - runStart));
-        if (invalid) {
-            // Every pair in a run gives one character, so an unassigned pair's offset follows
-            // from its place in the run.
-            const qsizetype pairs = (end - runStart) / 2;
-            if (run.size() == pairs) {
-                for (qsizetype k = 0; k < pairs; ++k)
-                    if (run[k] == QChar(QChar::ReplacementCharacter))
-                        *invalid << runStart + 2 * k;
-            } else {
-                for (qsizetype k = 0; k < pairs; ++k) {
-                    const QString pair = decoder.decode(bytes.sliced(runStart + 2 * k, 2));
-                    if (pair.contains(QChar(QChar::ReplacementCharacter)))
-                        *invalid << runStart + 2 * k;
-                }
-            }
-        }
+        // Each pair gives exactly one character, so an unassigned pair's offset follows from
+        // its place in the run.
+        if (invalid)
+            for (qsizetype k = 0; k < run.size(); ++k)
+                if (run[k] == QChar(QChar::ReplacementCharacter))
+                    *invalid << runStart + 2 * k;
         text += run;
         runStart = -1;
     };
