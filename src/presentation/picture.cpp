@@ -2,6 +2,7 @@
 
 #include "game/Failure.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -69,31 +70,40 @@ bool reachesEndOfImage(const QByteArray& data)
 
 QImage loadPicture(const QString& path)
 {
+    auto fault = [&path](const QString& why) {
+        return Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(path, why));
+    };
     QImageReader reader(path);
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(PictureLimitMB);
     if (!reader.canRead())
-        throw Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(path, reader.errorString()));
-    if (!isPictureFormat(reader.format()))
+        throw fault(reader.errorString());
+    const QByteArray format = reader.format();
+    if (!isPictureFormat(format))
         throw Failure(QStringLiteral("%1: not a picture of a kind the game reads (%2)")
-                          .arg(path, QString::fromLatin1(reader.format())));
+                          .arg(path, QString::fromLatin1(format)));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(PictureLimitMB) * 1024 * 1024)
         throw Failure(QStringLiteral("%1: the picture is too large to load (%2 x %3 pixels)")
                           .arg(path)
                           .arg(size.width())
                           .arg(size.height()));
-    if (reader.format() == "jpeg") {
+    // A JPEG is read whole to find its end, then decoded from the bytes read.
+    QBuffer bytes;
+    if (format == "jpeg") {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(path, file.errorString()));
-        if (!reachesEndOfImage(file.readAll()))
-            throw Failure(QStringLiteral("%1: the picture is cut short: its data ends before the end of the image")
-                              .arg(path));
+            throw fault(file.errorString());
+        bytes.setData(file.readAll());
+        if (!reachesEndOfImage(bytes.data()))
+            throw fault(QStringLiteral("cut short: its data ends before the end of the image"));
+        bytes.open(QIODevice::ReadOnly);
+        reader.setDevice(&bytes);
+        reader.setFormat(format);
     }
     QImage picture = reader.read();
     if (picture.isNull())
-        throw Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(path, reader.errorString()));
+        throw fault(reader.errorString());
     return picture;
 }
