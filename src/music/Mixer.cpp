@@ -16,6 +16,7 @@
 #include "Mixer.h"
 
 #include "API定義用.h"
+#include "wavchunk.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -71,35 +72,11 @@ void quietenAlsa()
     setHandler(quietAlsa);
 }
 
-uint32_t le32(const unsigned char* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
-
 // The sample frames a WAV file's "fact" chunk declares, or 0 when it has none.
 uint32_t declaredFrames(const std::string& path)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               std::fclose);
-    unsigned char header[12];
-    if (!file || std::fread(header, 1, sizeof header, file.get()) != sizeof header ||
-        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
-        return 0;
-    // As many chunks as SDL's reader looks through by default.
-    for (int chunks = 0; chunks < 10000; ++chunks) {
-        unsigned char chunk[8];
-        if (std::fread(chunk, 1, sizeof chunk, file.get()) != sizeof chunk)
-            return 0;
-        const uint32_t size = le32(chunk + 4);
-        if (std::memcmp(chunk, "fact", 4) == 0 && size >= 4) {
-            unsigned char frames[4];
-            return std::fread(frames, 1, sizeof frames, file.get()) == sizeof frames ? le32(frames) : 0;
-        }
-        if (fseeko(file.get(), off_t(size) + (size & 1), SEEK_CUR) != 0)
-            return 0;
-    }
-    return 0;
+    const std::optional<std::string> fact = readWavChunk(path, "fact", 4);
+    return fact && fact->size() == 4 ? littleEndian32(fact->data()) : 0;
 }
 
 // The seam copy for a rate: a whole number of the rate's steps, so that the seam's length

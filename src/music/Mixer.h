@@ -28,6 +28,8 @@ public:
     void unload();
     bool isLoaded() const { return chunk_ != nullptr; }
     bool isPlaying() const;
+    // The loaded sound's length as it plays, the "fact" cut made.
+    double seconds() const { return double(samples_.size()) / Channels / Rate; }
     const std::string& error() const { return error_; }
 
 private:

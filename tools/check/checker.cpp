@@ -12,8 +12,6 @@
 #include "screen/fonts.h"
 #include "screen/layout.h"
 
-#include <SDL2/SDL.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -70,26 +68,6 @@ private:
     QStringList caught_;
     QtMessageHandler previous_;
 };
-
-// The length of a sound as SDL's WAV reader decodes it, in seconds; the sound layer reads it
-// the same way, and its "fact" chunk rule is taken when the layer has set one.
-std::optional<double> decodedSeconds(const QString& path)
-{
-    SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "ignorezero");
-    SDL_RWops* const file = SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
-    if (!file)
-        return std::nullopt;
-    SDL_AudioSpec spec{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(file, 1, &spec, &data, &length))
-        return std::nullopt;
-    SDL_FreeWAV(data);
-    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0)
-        return std::nullopt;
-    return double(length / Uint32(frameBytes)) / spec.freq;
-}
 
 class Checker {
 public:
@@ -254,7 +232,7 @@ private:
             return;
         }
         QString what;
-        const std::optional<WavFormat> format = readWavFormat(path, nullptr);
+        const std::optional<WavFormat> format = readWavFormat(path);
         if (format)
             what = QStringLiteral("%1, %2 Hz, %3, ")
                        .arg(format->encoding())
@@ -262,9 +240,7 @@ private:
                        .arg(format->channels == 1   ? QStringLiteral("1 channel (mono)")
                             : format->channels == 2 ? QStringLiteral("2 channels (stereo)")
                                                     : plural(format->channels, "channel", "channels"));
-        mixer.unload();
-        if (const std::optional<double> seconds = decodedSeconds(path))
-            what += QStringLiteral("%1 seconds long; ").arg(*seconds, 0, 'f', 1);
+        what += QStringLiteral("%1 seconds long; ").arg(mixer.seconds(), 0, 'f', 1);
         add(path, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
     }
 

@@ -1,7 +1,11 @@
 #include "wav.h"
 
+#include "music/wavchunk.h"
+
 #include <QFile>
 #include <QtEndian>
+
+#include <cstring>
 
 namespace {
 
@@ -23,44 +27,21 @@ QString WavFormat::encoding() const
     }
 }
 
-std::optional<WavFormat> readWavFormat(const QString& path, QString* fault)
+std::optional<WavFormat> readWavFormat(const QString& path)
 {
-    auto none = [fault](const QString& why) {
-        if (fault)
-            *fault = why;
-        return std::optional<WavFormat>();
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return none(file.errorString());
-    const QByteArray head = file.read(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return none(QStringLiteral("not a RIFF WAVE file"));
-    // Each step moves on by at least a chunk header, so the walk ends at the end of the file.
-    qint64 at = 12;
-    for (;;) {
-        if (!file.seek(at))
-            return none(QStringLiteral("no \"fmt \" chunk"));
-        const QByteArray header = file.read(8);
-        if (header.size() < 8)
-            return none(QStringLiteral("no \"fmt \" chunk"));
-        const quint32 size = qFromLittleEndian<quint32>(header.constData() + 4);
-        if (header.startsWith("fmt ")) {
-            // Read into an array of its own: the fields are then in bounds whatever was read.
-            char fmt[40] = {};
-            const qint64 got = file.read(fmt, qMin<qint64>(size, sizeof fmt));
-            if (size < 16 || got < 16)
-                return none(QStringLiteral("its \"fmt \" chunk is cut short"));
-            WavFormat format;
-            format.tag = qFromLittleEndian<quint16>(fmt);
-            format.channels = qFromLittleEndian<quint16>(fmt + 2);
-            format.rate = int(qFromLittleEndian<quint32>(fmt + 4));
-            format.bits = qFromLittleEndian<quint16>(fmt + 14);
-            // The sub-format's GUID begins with the format tag it stands for.
-            if (format.tag == Extensible && got >= 26)
-                format.tag = qFromLittleEndian<quint16>(fmt + 24);
-            return format;
-        }
-        at += 8 + qint64(size) + (size & 1); // chunks are padded to an even size
-    }
+    const std::optional<std::string> chunk = readWavChunk(QFile::encodeName(path).toStdString(), "fmt ", 40);
+    if (!chunk || chunk->size() < 16)
+        return std::nullopt;
+    // Copied into an array of its own: the fields are then in bounds whatever was read.
+    char fmt[40] = {};
+    std::memcpy(fmt, chunk->data(), chunk->size());
+    WavFormat format;
+    format.tag = qFromLittleEndian<quint16>(fmt);
+    format.channels = qFromLittleEndian<quint16>(fmt + 2);
+    format.rate = int(qFromLittleEndian<quint32>(fmt + 4));
+    format.bits = qFromLittleEndian<quint16>(fmt + 14);
+    // The sub-format's GUID begins with the format tag it stands for.
+    if (format.tag == Extensible && chunk->size() >= 26)
+        format.tag = qFromLittleEndian<quint16>(fmt + 24);
+    return format;
 }

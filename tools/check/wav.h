@@ -11,6 +11,6 @@ struct WavFormat {
     QString encoding() const; // "16-bit PCM", "IMA ADPCM", ...
 };
 
-// Walks the chunks of the file up to "fmt " without reading the sound itself. Empty when the
-// file is not RIFF WAVE or has no complete "fmt " chunk; `fault` then says why.
-std::optional<WavFormat> readWavFormat(const QString& path, QString* fault);
+// The file's "fmt " chunk, read without the sound itself. Empty when the file is not RIFF
+// WAVE or has no complete "fmt " chunk.
+std::optional<WavFormat> readWavFormat(const QString& path);
