@@ -88,6 +88,16 @@ QRadialGradient radial(QPointF c, double r, Stops stops)
     return g;
 }
 
+QPainterPath polygon(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path;
+    path.moveTo(*corners.begin());
+    for (auto corner = corners.begin() + 1; corner != corners.end(); ++corner)
+        path.lineTo(*corner);
+    path.closeSubpath();
+    return path;
+}
+
 void fillVertical(QPainter &p, const QRectF &r, Stops stops)
 {
     p.fillRect(r, vertical(r.top(), r.bottom(), stops));

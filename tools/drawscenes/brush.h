@@ -52,6 +52,9 @@ struct Canvas {
     QPainter p;
 };
 
+// A closed outline through the given corners, in order.
+QPainterPath polygon(std::initializer_list<QPointF> corners);
+
 void fillVertical(QPainter &p, const QRectF &r, Stops stops);
 void fillPath(QPainter &p, const QPainterPath &path, const QBrush &brush);
 QLinearGradient vertical(double y0, double y1, Stops stops);

@@ -22,11 +22,8 @@ void house(QPainter &p, double x, double baseY, double w, double h, const QColor
     p.save();
     p.setPen(Qt::NoPen);
     p.fillRect(QRectF(x, baseY - h, w, h), wall);
-    QPainterPath r;
-    r.moveTo(x - w * 0.12, baseY - h);
-    r.lineTo(x + w / 2, baseY - h - w * 0.55);
-    r.lineTo(x + w * 1.12, baseY - h);
-    r.closeSubpath();
+    const QPainterPath r =
+        polygon({{x - w * 0.12, baseY - h}, {x + w / 2, baseY - h - w * 0.55}, {x + w * 1.12, baseY - h}});
     p.fillPath(r, roof);
     p.fillRect(QRectF(x + w * 0.62, baseY - h - w * 0.5, w * 0.12, w * 0.3), roof); // chimney
     const QRectF win(x + w * 0.18, baseY - h * 0.7, w * 0.24, h * 0.32);
@@ -53,11 +50,8 @@ void bellTower(QPainter &p, double x, double baseY, double h, const QColor &wall
     if (bright)
         glow(p, belfry.center(), w * 1.2, QColor(255, 190, 100), 0.45);
     bell(p, QPointF(x, belfry.top() + 2), belfry.height() * 0.8, metal, swing);
-    QPainterPath spire;
-    spire.moveTo(x - w * 0.65, baseY - h * 0.92);
-    spire.lineTo(x, baseY - h * 1.28);
-    spire.lineTo(x + w * 0.65, baseY - h * 0.92);
-    spire.closeSubpath();
+    const QPainterPath spire =
+        polygon({{x - w * 0.65, baseY - h * 0.92}, {x, baseY - h * 1.28}, {x + w * 0.65, baseY - h * 0.92}});
     p.fillPath(spire, roof);
     p.fillRect(QRectF(x - w * 0.6, baseY - h * 0.72, w * 1.2, h * 0.03), shade(wall, 0.6));
     p.restore();
@@ -180,29 +174,12 @@ QImage opening()
     // Far range with the summit, where a thin dark spire already waits.
     QPainterPath far = ridge(rng, 300, 90, 34);
     p.fillPath(far, vertical(180, 320, {{0.0, QColor(82, 64, 104)}, {1.0, QColor(70, 52, 86)}}));
-    QPainterPath peak;
-    peak.moveTo(300, 320);
-    peak.lineTo(372, 120);
-    peak.lineTo(384, 104);
-    peak.lineTo(396, 122);
-    peak.lineTo(470, 320);
-    peak.closeSubpath();
+    const QPainterPath peak = polygon({{300, 320}, {372, 120}, {384, 104}, {396, 122}, {470, 320}});
     p.fillPath(peak, linear(QPointF(330, 110), QPointF(440, 300), {{0.0, QColor(92, 70, 110)}, {1.0, QColor(60, 44, 76)}}));
     // The shadow's keep on the summit, with a faint unkind glow.
     glow(p, QPointF(384, 96), 40, QColor(120, 60, 150), 0.45);
-    QPainterPath keep;
-    keep.moveTo(374, 112);
-    keep.lineTo(374, 96);
-    keep.lineTo(377, 88);
-    keep.lineTo(380, 96);
-    keep.lineTo(382, 96);
-    keep.lineTo(385, 82);
-    keep.lineTo(388, 96);
-    keep.lineTo(390, 96);
-    keep.lineTo(393, 90);
-    keep.lineTo(396, 98);
-    keep.lineTo(396, 114);
-    keep.closeSubpath();
+    const QPainterPath keep = polygon({{374, 112}, {374, 96}, {377, 88}, {380, 96}, {382, 96}, {385, 82},
+                                       {388, 96}, {390, 96}, {393, 90}, {396, 98}, {396, 114}});
     p.fillPath(keep, QColor(26, 16, 32));
 
     p.fillPath(hills(rng, 350, 50, 3), QColor(52, 40, 66));
@@ -330,12 +307,7 @@ QImage forest(bool clear)
         p.setCompositionMode(QPainter::CompositionMode_Screen);
         for (int i = 0; i < 5; ++i) {
             const double x = 250 + i * 48 + rng.uni(-10, 10);
-            QPainterPath ray;
-            ray.moveTo(x, -10);
-            ray.lineTo(x + 26, -10);
-            ray.lineTo(x - 140 + 30, H);
-            ray.lineTo(x - 200, H);
-            ray.closeSubpath();
+            const QPainterPath ray = polygon({{x, -10}, {x + 26, -10}, {x - 140 + 30, H}, {x - 200, H}});
             p.fillPath(ray, linear(QPointF(x, 0), QPointF(x - 150, H), {{0.0, QColor(160, 130, 70, 90)}, {1.0, QColor(160, 130, 70, 0)}}));
         }
         p.restore();
@@ -623,14 +595,7 @@ void towerRoom(QPainter &p, Rng &rng, bool warm)
     if (warm) {
         p.fillPath(win, vertical(60, 180, {{0.0, QColor(60, 60, 100)}, {1.0, QColor(170, 110, 90)}}));
         // The summit, close now, seen through the window.
-        QPainterPath peak;
-        peak.moveTo(60, 180);
-        peak.lineTo(86, 112);
-        peak.lineTo(94, 104);
-        peak.lineTo(104, 118);
-        peak.lineTo(120, 150);
-        peak.lineTo(120, 180);
-        peak.closeSubpath();
+        const QPainterPath peak = polygon({{60, 180}, {86, 112}, {94, 104}, {104, 118}, {120, 150}, {120, 180}});
         p.fillPath(peak, QColor(60, 44, 60));
     } else {
         p.fillPath(win, vertical(60, 180, {{0.0, QColor(22, 28, 52)}, {1.0, QColor(40, 48, 80)}}));
@@ -642,12 +607,7 @@ void towerRoom(QPainter &p, Rng &rng, bool warm)
     // Light falling from the window across the floor.
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Screen);
-    QPainterPath beam;
-    beam.moveTo(60, 110);
-    beam.lineTo(120, 110);
-    beam.lineTo(330, 470);
-    beam.lineTo(180, 470);
-    beam.closeSubpath();
+    const QPainterPath beam = polygon({{60, 110}, {120, 110}, {330, 470}, {180, 470}});
     const QColor beamCol = warm ? QColor(180, 120, 70) : QColor(80, 90, 140);
     p.fillPath(beam, linear(QPointF(90, 110), QPointF(250, 470), {{0.0, alpha(beamCol, 90)}, {1.0, alpha(beamCol, 10)}}));
     p.restore();
