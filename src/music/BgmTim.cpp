@@ -5,7 +5,7 @@ void Fom::BgmTim_Timer()
 {
     char reply[17] = "                "; // 16 blanks, of which the device may fill 15
     bgm.device().mciSendString("status MIDI mode", reply, 15, 0);
-    if (QByteArray(reply, 7).toUpper() == "STOPPED" && bgm.bgmEnabled == -1) {
+    if (qstrnicmp(reply, "stopped", 7) == 0 && bgm.bgmEnabled == -1) {
         bgm.mciResult = bgm.send("seek MIDI to start");
         bgm.mciResult = bgm.send("play MIDI from 0");
     }
