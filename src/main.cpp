@@ -1,35 +1,16 @@
-#include "battle/Random.h"
-#include "music/API定義用.h"
 #include "screen/Fom.h"
+#include "screen/RealSeams.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QScreen>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setFont(defaultFont());
 
-    ClockRandom random;
-    const auto audio = API定義用::openMixerDevice();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-
-    Seams seams;
-    seams.programDir = QCoreApplication::applicationDirPath(); // symbolic links resolved
-    seams.random = &random;
-    seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
-    seams.audio = audio.get();
-    seams.fatal = [](const QString& message) {
-        std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
-        QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
-        // Queued, so that it also ends a program whose event loop has not started yet.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    };
-
-    Fom fom(std::move(seams));
+    RealSeams real(QCoreApplication::applicationDirPath()); // symbolic links resolved
+    Fom fom(real.seams());
     fom.start();
     return app.exec();
 }

@@ -10,15 +10,23 @@ public:
     virtual float draw() = 0;
 };
 
-// Seeded once from the clock, so every run draws a different sequence.
-class ClockRandom final : public RandomSource {
+// A Mersenne twister from a given seed: the program seeds it from the clock, so every run
+// draws a different sequence; the soak seeds it to repeat one.
+class SeededRandom final : public RandomSource {
 public:
-    ClockRandom();
-    float draw() override;
+    explicit SeededRandom(uint32_t seed) : engine_(seed) {}
+    float draw() override { return drawFrom(engine_()); }
+
+    // 24 of the engine's 32 bits fill a single's mantissa exactly; rounding a double or the
+    // whole 32 bits could give 1.0.
+    static constexpr float drawFrom(uint32_t bits) { return float(bits >> 8) * 0x1p-24f; }
 
 private:
     std::mt19937 engine_;
 };
+
+// A seed from the system clock.
+uint32_t clockSeed();
 
 // Every random whole number is floor(n × r) + offset. Worked in double: in single precision
 // 100 × r + 50 rounds up to 150 for the largest draw below 1.

@@ -1,6 +1,6 @@
 // The two gauges: the one operation that changes them, their bars, and the end of a battle.
 #include "battle/gauges.h"
-#include "screen/Fom.h"
+#include "game/Run.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ int16_t& slot(std::array<int16_t, 3>& gauge, int index)
 
 } // namespace
 
-void Fom::ChangeGauge(int16_t amount, int index, bool replace)
+void Run::ChangeGauge(int16_t amount, int index, bool replace)
 {
     int16_t& value = slot(gauge, index);
     value = replace ? amount : add16(value, amount);
@@ -25,9 +25,8 @@ void Fom::ChangeGauge(int16_t amount, int index, bool replace)
         DrawBar(index);
         return;
     }
-    BtlTime.setEnabled(false);
-    for (QPushButton* action : Com)
-        action->hide();
+    setTimer(BtlTime, false);
+    showActions(false);
     ShowGauges(false);
     if (index == 0)
         LoadScene(QStringLiteral("badend"), ModeRestart);
@@ -35,22 +34,24 @@ void Fom::ChangeGauge(int16_t amount, int index, bool replace)
         LoadScene(QString::number(stageNo) + u'_', ModeWait);
 }
 
-void Fom::DrawBar(int index)
+void Run::DrawBar(int index)
 {
     const int16_t value = slot(gauge, index);
     if (value <= 0)
         return;
-    const QRectF frame = Pic->placeOf(StrtesBak[size_t(index)]);
+    const QRectF frame = StrtesBak[size_t(index)].place;
     const float width = barWidth(float(frame.width()), value);
     if (!std::isfinite(width))
         throw Failure(QStringLiteral("floating-point fault in the width of gauge %1").arg(index));
-    Pic->moveChild(Strtes[size_t(index)], QRectF(frame.x(), frame.y(), width, frame.height()));
+    Strtes[size_t(index)].place = QRectF(frame.x(), frame.y(), width, frame.height());
+    view_.gaugesChanged();
 }
 
-void Fom::ShowGauges(bool visible)
+void Run::ShowGauges(bool visible)
 {
     for (size_t i = 0; i < Strtes.size(); ++i) {
-        Strtes[i]->setVisible(visible);
-        StrtesBak[i]->setVisible(visible);
+        Strtes[i].visible = visible;
+        StrtesBak[i].visible = visible;
     }
+    view_.gaugesChanged();
 }

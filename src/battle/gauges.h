@@ -1,5 +1,17 @@
 #pragma once
+// The gauges' arithmetic: 16-bit slots that fail instead of wrapping, and the bar's width.
+#include "game/Failure.h"
+
 #include <cstdint>
+
+// 16-bit sums fail instead of wrapping, and fail before anything is stored.
+inline int16_t add16(int16_t a, int16_t b)
+{
+    const int sum = int(a) + int(b);
+    if (sum < INT16_MIN || sum > INT16_MAX)
+        throw Failure(QStringLiteral("overflow: %1 + %2 does not fit in 16 bits").arg(a).arg(b));
+    return int16_t(sum);
+}
 
 // The width of a gauge's bar for a slot value: the frame's width divided by 600, times the
 // value, rounded to single precision only at the end.

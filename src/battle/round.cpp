@@ -1,29 +1,28 @@
 // The battle round: three actions against the opponent's attacks at a pace drawn per battle.
 #include "battle/round.h"
-#include "screen/Fom.h"
+#include "game/Run.h"
 
-void Fom::StartBattle()
+void Run::StartBattle()
 {
-    for (QPushButton* action : Com)
-        action->show();
+    showActions(true);
     ChangeGauge(600, 1, true);
-    BtlTime.setInterval(battleInterval(seams_.random->draw()));
-    BtlTime.setEnabled(true);
+    setInterval(BtlTime, battleInterval(seams_.random.draw()));
+    setTimer(BtlTime, true);
     ShowGauges(true);
 }
 
-void Fom::BtlTime_Timer()
+void Run::BtlTime_Timer()
 {
-    ChangeGauge(attackAmount(seams_.random->draw()), 0, false);
+    ChangeGauge(attackAmount(seams_.random.draw()), 0, false);
 }
 
-void Fom::Com_Click(int16_t index)
+void Run::Com_Click(int16_t index)
 {
     if (index == int16_t(correctAction))
-        ChangeGauge(bonusAmount(seams_.random->draw()), 1, false);
+        ChangeGauge(bonusAmount(seams_.random.draw()), 1, false);
     // Applied even when the bonus has already ended the battle.
     if (index == 2)
-        ChangeGauge(healAmount(seams_.random->draw()), 0, false);
+        ChangeGauge(healAmount(seams_.random.draw()), 0, false);
     else
-        ChangeGauge(hitAmount(seams_.random->draw()), 1, false);
+        ChangeGauge(hitAmount(seams_.random.draw()), 1, false);
 }

@@ -1,17 +1,18 @@
 // The waiting phase: a random number of 100 ms ticks before each battle scene.
+#include "battle/gauges.h"
 #include "battle/round.h"
-#include "screen/Fom.h"
+#include "game/Run.h"
 
-void Fom::StartWait()
+void Run::StartWait()
 {
     stageNo = add16(stageNo, 1);
-    TaiTime.setEnabled(true);
+    setTimer(TaiTime, true);
 }
 
-void Fom::TaiTime_Timer()
+void Run::TaiTime_Timer()
 {
-    if (!waitEnds(seams_.random->draw()))
+    if (!waitEnds(seams_.random.draw()))
         return;
-    TaiTime.setEnabled(false); // before the load, so that one wait loads one scene
+    setTimer(TaiTime, false); // before the load, so that one wait loads one scene
     LoadScene(stageNo, ModeBattle);
 }

@@ -1,15 +1,14 @@
 // Loading a scene: its picture, its text file, and for a battle its correct-action line.
-#include "screen/Fom.h"
+#include "game/Run.h"
 
-void Fom::LoadScene(int16_t stage, uint8_t mode)
+void Run::LoadScene(int16_t stage, uint8_t mode)
 {
     LoadScene(QString::number(stage), mode);
 }
 
-void Fom::LoadScene(const QString& name, uint8_t mode)
+void Run::LoadScene(const QString& name, uint8_t mode)
 {
-    for (QPushButton* action : Com)
-        action->hide();
+    showActions(false);
     nextLine.clear();
     files.close(fileNo);
     // The one recovery point: the first failure of a load runs it once more from here, and
@@ -21,7 +20,7 @@ void Fom::LoadScene(const QString& name, uint8_t mode)
     }
 }
 
-void Fom::loadSceneFiles(const QString& name, uint8_t mode)
+void Run::loadSceneFiles(const QString& name, uint8_t mode)
 {
     fileNo = files.freeFile();
     QString scene = name;
@@ -41,12 +40,12 @@ void Fom::loadSceneFiles(const QString& name, uint8_t mode)
                               .arg(path, QString::number(leadingNumber(curLine))));
         correctAction = *action;
     }
-    for (int i = 0; i < Lbl.size(); ++i) {
-        Lbl[i]->setText(QString());
-        Lbl[i]->show();
-        lblBak[i]->setText(QString());
-        lblBak[i]->show();
+    for (size_t i = 0; i < Lbl.size(); ++i) {
+        Lbl[i] = Label{QString(), true};
+        lblBak[i] = Label{QString(), true};
     }
-    LblTim.setEnabled(true);
-    BtlStrCom->show();
+    view_.rowsChanged();
+    setTimer(LblTim, true);
+    BtlStrCom.visible = true;
+    view_.buttonsChanged();
 }

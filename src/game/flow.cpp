@@ -1,7 +1,7 @@
 // Start-up, the reset to the opening, the advance button and the shutdown.
-#include "screen/Fom.h"
+#include "game/Run.h"
 
-void Fom::Form_Load()
+void Run::Form_Load()
 {
     appDir = seams_.programDir;
     if (!appDir.endsWith(u'/'))
@@ -12,37 +12,42 @@ void Fom::Form_Load()
     bgm.MidiOpen(appDir + QStringLiteral("bgm.wav"));
     bgm.MidiPlay();
     // The random source was seeded from the clock when it was made, before it was handed in.
+    // A new row is a copy of element 0, hidden until it is shown.
     for (int i = 1; i <= 10; ++i) {
-        newRow(lblBak, lblBak[0]->color(), lblBak[0]->text(), true)->setGeometry(lblBak[0]->geometry());
-        lblBak[i]->show();
-        newRow(Lbl, Lbl[0]->color(), Lbl[0]->text(), false)->setGeometry(Lbl[0]->geometry());
-        Lbl[i]->show();
+        lblBak.push_back(Label{lblBak[0].caption, false});
+        lblBak[size_t(i)].visible = true;
+        Lbl.push_back(Label{Lbl[0].caption, false});
+        Lbl[size_t(i)].visible = true;
     }
+    view_.rowsChanged();
     speedmenu_Click(2);
-    Form_Resize();
+    view_.layOut();
 }
 
-void Fom::Form_Activate()
+void Run::Form_Activate()
 {
     Reset();
 }
 
-void Fom::Reset()
+void Run::Reset()
 {
-    BtlStrCom->hide();
+    BtlStrCom.visible = false;
+    view_.buttonsChanged();
     stageNo = -1;
     ChangeGauge(600, 0, true);
     ShowGauges(false);
     LoadScene(QStringLiteral("opn"), ModeWait);
 }
 
-void Fom::BtlStrCom_Click()
+void Run::BtlStrCom_Click()
 {
-    for (int i = 0; i < Lbl.size(); ++i) {
-        Lbl[i]->hide();
-        lblBak[i]->hide();
+    for (size_t i = 0; i < Lbl.size(); ++i) {
+        Lbl[i].visible = false;
+        lblBak[i].visible = false;
     }
-    BtlStrCom->hide();
+    view_.rowsChanged();
+    BtlStrCom.visible = false;
+    view_.buttonsChanged();
     switch (sceneMode) {
     case ModeWait:
         StartWait();
@@ -58,7 +63,7 @@ void Fom::BtlStrCom_Click()
     }
 }
 
-void Fom::Form_Unload()
+void Run::Form_Unload()
 {
     files.close(fileNo);
     bgm.MidiClose();

@@ -1,7 +1,7 @@
-#include "screen/Fom.h"
+#include "game/Run.h"
 
 // The music timer: ask for the playing state and start the sound again once it has stopped.
-void Fom::BgmTim_Timer()
+void Run::BgmTim_Timer()
 {
     char reply[17] = "                "; // 16 blanks, of which the device may fill 15
     bgm.device().mciSendString("status MIDI mode", reply, 15, 0);

@@ -1,17 +1,15 @@
 // The scene picture, stretched over the whole scene area beneath the text rows and gauges.
+#include "game/Run.h"
 #include "presentation/picture.h"
-#include "screen/Fom.h"
 
-void Fom::ShowPicture(const QString& name)
+void Run::ShowPicture(const QString& name)
 {
-    Pic->Cls();
-    if (!name.isEmpty()) {
-        const QImage picture = loadPicture(resolveLetterCase(imgDir + name + QStringLiteral(".jpg")));
-        E->setPicture(picture, picture.size());
-    }
-    Pic->setPixelScale();
-    E->setPixelScale();
-    Pic->PaintPicture(E->picture(), QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()),
-                      QRectF(0, 0, E->scaleWidth(), E->scaleHeight()));
-    Pic->setVisible(true);
+    PicPainted = false; // Cls: black until painted again
+    view_.pictureChanged();
+    if (!name.isEmpty())
+        E = loadPicture(resolveLetterCase(imgDir + name + QStringLiteral(".jpg")));
+    // The whole held picture over the whole scene area, each axis scaled on its own.
+    PicPainted = true;
+    PicVisible = true;
+    view_.pictureChanged();
 }

@@ -1,11 +1,9 @@
 // The line scroller: each tick moves the scene's lines up one row and brings the line read
 // ahead into the bottom row, until the end marker. Clicks force a tick; the popup sets the pace.
+#include "game/Run.h"
 #include "presentation/speed.h"
-#include "screen/Fom.h"
 
-#include <QCursor>
-
-void Fom::LblTim_Timer()
+void Run::LblTim_Timer()
 {
     curLine = nextLine;
     if (curLine.contains(EndMarker)) {
@@ -13,41 +11,42 @@ void Fom::LblTim_Timer()
         return;
     }
     nextLine = files.eof(fileNo) ? EndMarker : files.lineInput(fileNo);
-    const int n = Lbl.size();
-    for (int i = 1; i < n; ++i)
-        Lbl[i - 1]->setText(Lbl[i]->text());
-    Lbl[n - 1]->setText(curLine);
-    for (int i = 0; i < n; ++i)
-        lblBak[i]->setText(Lbl[i]->text());
+    const size_t n = Lbl.size();
+    for (size_t i = 1; i < n; ++i)
+        Lbl[i - 1].caption = Lbl[i].caption;
+    Lbl[n - 1].caption = curLine;
+    for (size_t i = 0; i < n; ++i)
+        lblBak[i].caption = Lbl[i].caption;
+    view_.rowsChanged();
 }
 
-void Fom::StopText()
+void Run::StopText()
 {
-    LblTim.setEnabled(false);
+    setTimer(LblTim, false);
 }
 
-void Fom::Pic_Click()
+void Run::Pic_Click()
 {
     LblTim_Timer();
 }
 
-void Fom::Lbl_Click(int16_t)
+void Run::Lbl_Click(int16_t)
 {
     Pic_Click();
 }
 
-void Fom::lblBak_Click(int16_t)
+void Run::lblBak_Click(int16_t)
 {
     Pic_Click();
 }
 
-void Fom::SetCom_Click()
+void Run::SetCom_Click()
 {
     // Opens at the pointer and returns at once; the chosen entry arrives as its own event.
-    menu->popup(QCursor::pos());
+    view_.popupSpeedMenu();
 }
 
-void Fom::speedmenu_Click(int16_t index)
+void Run::speedmenu_Click(int16_t index)
 {
-    LblTim.setInterval(speedInterval(index));
+    setInterval(LblTim, speedInterval(index));
 }

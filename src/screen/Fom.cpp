@@ -5,6 +5,7 @@
 #include "layout.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QIcon>
 #include <QMetaObject>
 #include <QShowEvent>
@@ -45,11 +46,11 @@ Shape* shape(QWidget* parent, QColor outline, const QRect& place)
 } // namespace
 
 Fom::Fom(Seams seams)
-    : bgm(*seams.audio)
-    , BgmTim(this, true, 1, [this] { dispatch([this] { BgmTim_Timer(); }); })
-    , LblTim(this, false, 100, [this] { dispatch([this] { LblTim_Timer(); }); })
-    , TaiTime(this, false, 100, [this] { dispatch([this] { TaiTime_Timer(); }); })
-    , BtlTime(this, false, 100, [this] { dispatch([this] { BtlTime_Timer(); }); })
+    : run(seams.run, *this)
+    , BgmTim(this, run.BgmTim, [this] { run.dispatch([this] { run.BgmTim_Timer(); }); })
+    , LblTim(this, run.LblTim, [this] { run.dispatch([this] { run.LblTim_Timer(); }); })
+    , TaiTime(this, run.TaiTime, [this] { run.dispatch([this] { run.TaiTime_Timer(); }); })
+    , BtlTime(this, run.BtlTime, [this] { run.dispatch([this] { run.BtlTime_Timer(); }); })
     , seams_(std::move(seams))
 {
     setWindowTitle(QStringLiteral("Olvenna"));
@@ -64,15 +65,11 @@ Fom::Fom(Seams seams)
     BtlStrCom = button(this, QStringLiteral("押"), twips(0, 0, 1575, 375));
     SetCom = button(this, QStringLiteral("設定"), twips(240, 1680, 1575, 375));
 
-    E = new PictureBox(this);
-    E->setGeometry(twips(600, 5040, 495, 735));
-    E->hide();
-
-    Pic = new PictureBox(this, [this] { dispatch([this] { Pic_Click(); }); });
+    Pic = new PictureBox(this, [this] { run.dispatch([this] { run.Pic_Click(); }); });
     Pic->setGeometry(twips(2040, 240, 7695, 7695));
     Pic->hide();
-    newRow(lblBak, ShadowColor, QStringLiteral("Label1"), true)->setGeometry(twips(240, 840, 6495, 615));
-    newRow(Lbl, TextColor, QStringLiteral(" "), false)->setGeometry(twips(120, 0, 7815, 540));
+    newRow(lblBak, ShadowColor, run.lblBak[0].caption, true)->setGeometry(twips(240, 840, 6495, 615));
+    newRow(Lbl, TextColor, run.Lbl[0].caption, false)->setGeometry(twips(120, 0, 7815, 540));
     StrtesBak[0] = shape(Pic, PlayerGauge, twips(120, 1440, 15, 495));
     Strtes[0] = shape(Pic, PlayerGauge, twips(120, 1560, 15, 375));
     Strtes[1] = shape(Pic, OpponentGauge, twips(0, 2280, 15, 375));
@@ -90,13 +87,13 @@ Fom::Fom(Seams seams)
                                         QStringLiteral("遅"), QStringLiteral("超遅")};
     for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
         speedmenu[i] = menu->addAction(speeds[i]);
-        connect(speedmenu[i], &QAction::triggered, this, [this, i] { dispatch([this, i] { speedmenu_Click(i); }); });
+        connect(speedmenu[i], &QAction::triggered, this, [this, i] { run.dispatch([this, i] { run.speedmenu_Click(i); }); });
     }
 
-    connect(BtlStrCom, &QPushButton::clicked, this, [this] { dispatch([this] { BtlStrCom_Click(); }); });
-    connect(SetCom, &QPushButton::clicked, this, [this] { dispatch([this] { SetCom_Click(); }); });
+    connect(BtlStrCom, &QPushButton::clicked, this, [this] { run.dispatch([this] { run.BtlStrCom_Click(); }); });
+    connect(SetCom, &QPushButton::clicked, this, [this] { run.dispatch([this] { run.SetCom_Click(); }); });
     for (int16_t i = 0; i < int16_t(Com.size()); ++i)
-        connect(Com[i], &QPushButton::clicked, this, [this, i] { dispatch([this, i] { Com_Click(i); }); });
+        connect(Com[i], &QPushButton::clicked, this, [this, i] { run.dispatch([this, i] { run.Com_Click(i); }); });
 }
 
 Fom::~Fom() = default;
@@ -104,8 +101,8 @@ Fom::~Fom() = default;
 TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow)
 {
     const auto index = int16_t(array.size());
-    auto onClick = shadow ? std::function<void()>([this, index] { dispatch([this, index] { lblBak_Click(index); }); })
-                          : std::function<void()>([this, index] { dispatch([this, index] { Lbl_Click(index); }); });
+    auto onClick = shadow ? std::function<void()>([this, index] { run.dispatch([this, index] { run.lblBak_Click(index); }); })
+                          : std::function<void()>([this, index] { run.dispatch([this, index] { run.Lbl_Click(index); }); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick));
     array.append(row);
     return row;
@@ -113,7 +110,7 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
 
 void Fom::start()
 {
-    dispatch([this] { Form_Load(); });
+    run.dispatch([this] { run.Form_Load(); });
     const QRect area = seams_.screen.available.isValid() ? seams_.screen.available
                                                          : QRect(0, 0, seams_.screen.width, seams_.screen.width);
     const QSize outer = frameGeometry().size();
@@ -137,13 +134,13 @@ void Fom::activate()
     if (activated_)
         return;
     activated_ = true;
-    dispatch([this] { Form_Activate(); });
+    run.dispatch([this] { run.Form_Activate(); });
 }
 
 void Fom::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    dispatch([this] { Form_Resize(); });
+    run.dispatch([this] { Form_Resize(); });
 }
 
 void Fom::moveEvent(QMoveEvent* event)
@@ -153,16 +150,15 @@ void Fom::moveEvent(QMoveEvent* event)
     // has drawn the first scene: the outer size is laid out again, and the bars follow their
     // frames at once, as they would have stood had the frame been known from the start.
     if (frameSize() != laidOutFrame_)
-        dispatch([this] {
+        run.dispatch([this] {
             Form_Resize();
-            for (int i = 0; i < int(StrtesBak.size()); ++i)
-                DrawBar(i);
+            placeBars();
         });
 }
 
 void Fom::closeEvent(QCloseEvent* event)
 {
-    dispatch([this] { Form_Unload(); });
+    run.dispatch([this] { run.Form_Unload(); });
     event->accept();
 }
 
@@ -171,12 +167,75 @@ QSize Fom::frameSize() const
     return frameGeometry().size() - geometry().size();
 }
 
+// ---- the view
+
+void Fom::rowsChanged()
+{
+    // Rows made at run time are copies of element 0: same place, colour and caption.
+    while (Lbl.size() < qsizetype(run.Lbl.size())) {
+        newRow(lblBak, lblBak[0]->color(), lblBak[0]->text(), true)->setGeometry(lblBak[0]->geometry());
+        newRow(Lbl, Lbl[0]->color(), Lbl[0]->text(), false)->setGeometry(Lbl[0]->geometry());
+    }
+    for (qsizetype i = 0; i < Lbl.size(); ++i) {
+        const Label& row = run.Lbl[size_t(i)];
+        const Label& shadow = run.lblBak[size_t(i)];
+        lblBak[i]->setText(shadow.caption);
+        lblBak[i]->setVisible(shadow.visible);
+        Lbl[i]->setText(row.caption);
+        Lbl[i]->setVisible(row.visible);
+    }
+}
+
+void Fom::pictureChanged()
+{
+    Pic->Cls();
+    if (run.PicPainted) {
+        // Both rectangles in pixels: the whole picture over the whole scene area.
+        Pic->setPixelScale();
+        Pic->PaintPicture(run.E, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()),
+                          QRectF(0, 0, run.E.width(), run.E.height()));
+    }
+    if (run.PicVisible)
+        Pic->setVisible(true);
+}
+
+void Fom::gaugesChanged()
+{
+    placeBars();
+    for (size_t i = 0; i < Strtes.size(); ++i) {
+        Strtes[i]->setVisible(run.Strtes[i].visible);
+        StrtesBak[i]->setVisible(run.StrtesBak[i].visible);
+    }
+}
+
+// The bars stand where the run put them, in the scene area's units whatever its scale.
+void Fom::placeBars()
+{
+    for (size_t i = 0; i < Strtes.size(); ++i)
+        Strtes[i]->setGeometry(unitsToPixels(run.Strtes[i].place, QSizeF(10, 11), Pic->size()));
+}
+
+void Fom::buttonsChanged()
+{
+    BtlStrCom->setVisible(run.BtlStrCom.visible);
+    SetCom->setVisible(run.SetCom.visible);
+    for (size_t i = 0; i < Com.size(); ++i)
+        Com[i]->setVisible(run.Com[i].visible);
+}
+
+void Fom::timersChanged()
+{
+    for (Timer* timer : {&BgmTim, &LblTim, &TaiTime, &BtlTime})
+        timer->follow();
+}
+
+void Fom::popupSpeedMenu()
+{
+    menu->popup(QCursor::pos());
+}
+
 void Fom::fatal(const QString& message)
 {
-    // The report may run an event loop of its own: nothing may tick behind it.
-    halted_ = true;
-    for (Timer* timer : {&BgmTim, &LblTim, &TaiTime, &BtlTime})
-        timer->setEnabled(false);
     if (seams_.fatal)
         seams_.fatal(message);
 }

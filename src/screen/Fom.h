@@ -1,20 +1,9 @@
 #pragma once
-// The game's one window. It holds the whole state of a run and every control; its handlers
-// are defined in the folders of their subsystems:
-//   game/          Form_Load, Form_Activate, BtlStrCom_Click, Form_Unload, Reset, LoadScene
-//   presentation/  LblTim_Timer, StopText, Pic_Click, Lbl_Click, lblBak_Click, SetCom_Click,
-//                  speedmenu_Click, ShowPicture
-//   battle/        ChangeGauge, ShowGauges, StartBattle, BtlTime_Timer, Com_Click,
-//                  StartWait, TaiTime_Timer
-//   screen/        the controls, the wiring of events to handlers, Form_Resize
-//   music/         BgmTim_Timer
-// Every handler is a plain member function; the wiring runs it through dispatch(), where a
-// failure that nothing recovered from becomes the fatal report.
+// The game's one window: it shows a run (game/Run.h) and wires Qt's events to the run's
+// handlers. It holds the controls and places them (the layout, layout.cpp); the game's state
+// and rules live in the run.
 #include "Seams.h"
-#include "game/Failure.h"
-#include "game/TextFiles.h"
-#include "game/scenario.h"
-#include "music/共用関数.h"
+#include "game/Run.h"
 #include "PictureBox.h"
 #include "Shape.h"
 #include "TextRow.h"
@@ -27,10 +16,10 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <cstdint>
-#include <memory>
 
-class Fom : public QWidget {
+class Fom : public QWidget, public View {
+    Q_OBJECT
+
 public:
     explicit Fom(Seams seams);
     ~Fom() override;
@@ -40,32 +29,12 @@ public:
     // The window becomes active: the first time only, this runs Form_Activate.
     void activate();
 
-    // Runs a handler as the event loop does: a failure stops every timer and is reported.
-    template <class Handler>
-    void dispatch(Handler&& handler);
-    bool isHalted() const { return halted_; }
-
-    // ---- game state
-    uint8_t correctAction = 0;
-    std::array<int16_t, 3> gauge{};
-    int16_t stageNo = 0;
-    uint8_t sceneMode = 0;
-    QString nextLine;
-    QString curLine;
-    int32_t fileNo = 0;
-    QString appDir;
-    QString txtDir;
-    QString imgDir;
-
-    // ---- the modules' state and the open files
-    共用関数 bgm;
-    TextFiles files;
+    Run run;
 
     // ---- controls, in the window's declaration order
     Timer BgmTim;
     QPushButton* BtlStrCom;
     QPushButton* SetCom;
-    PictureBox* E;
     PictureBox* Pic;
     QList<TextRow*> lblBak;
     QList<TextRow*> Lbl;
@@ -79,41 +48,19 @@ public:
     QMenu* menu;
     std::array<QAction*, 5> speedmenu;
 
-    // ---- game flow
-    void Form_Load();
-    void Form_Activate();
-    void BtlStrCom_Click();
-    void Form_Unload();
-    void Reset();
-    void LoadScene(const QString& name, uint8_t mode);
-    void LoadScene(int16_t stage, uint8_t mode);
-
-    // ---- text and picture
-    void LblTim_Timer();
-    void StopText();
-    void Pic_Click();
-    void Lbl_Click(int16_t index);
-    void lblBak_Click(int16_t index);
-    void SetCom_Click();
-    void speedmenu_Click(int16_t index);
-    void ShowPicture(const QString& name);
-
-    // ---- battle
-    void ChangeGauge(int16_t amount, int index, bool replace);
-    void ShowGauges(bool visible);
-    // Puts the bar of a gauge above 0 onto its frame, as wide as its value.
-    void DrawBar(int index);
-    void StartBattle();
-    void BtlTime_Timer();
-    void Com_Click(int16_t index);
-    void StartWait();
-    void TaiTime_Timer();
-
     // ---- screen
     void Form_Resize();
 
-    // ---- music
-    void BgmTim_Timer();
+    // ---- the view the run drives
+    void rowsChanged() override;
+    void pictureChanged() override;
+    void gaugesChanged() override;
+    void buttonsChanged() override;
+    void timersChanged() override;
+    void popupSpeedMenu() override;
+    void layOut() override { Form_Resize(); }
+    QSize sceneArea() const override { return Pic->size(); }
+    void fatal(const QString& message) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -123,27 +70,11 @@ protected:
 
 private:
     TextRow* newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow);
-    void loadSceneFiles(const QString& name, uint8_t mode);
-    void fatal(const QString& message);
+    void placeBars();
     QSize frameSize() const;
 
     Seams seams_;
     bool shown_ = false;
     bool activated_ = false;
-    bool halted_ = false;
     QSize laidOutFrame_;
 };
-
-template <class Handler>
-void Fom::dispatch(Handler&& handler)
-{
-    if (halted_)
-        return;
-    try {
-        handler();
-    } catch (const Failure& failure) {
-        fatal(failure.message());
-    } catch (const std::exception& error) {
-        fatal(QString::fromLocal8Bit(error.what()));
-    }
-}

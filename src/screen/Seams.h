@@ -1,7 +1,6 @@
 #pragma once
 // What the window is handed from outside, so that tests can hand it something else.
-#include "battle/Random.h"
-#include "music/API定義用.h"
+#include "game/Run.h"
 
 #include <QRect>
 #include <QString>
@@ -13,9 +12,7 @@ struct Screen {
 };
 
 struct Seams {
-    QString programDir;                     // the folder that holds the program and its game
-    RandomSource* random = nullptr;
+    RunSeams run;                                // the game folder, the random source, the sound
     Screen screen;
-    API定義用::SoundDevice* audio = nullptr;
-    std::function<void(const QString&)> fatal; // reports a fatal failure; the program then ends
+    std::function<void(const QString&)> fatal;   // reports a fatal failure; the program then ends
 };

@@ -2,33 +2,17 @@
 
 #include <algorithm>
 
-Timer::Timer(QObject* parent, bool enabled, int interval, std::function<void()> onTimer)
-    : timer_(parent), enabled_(enabled), interval_(interval)
+Timer::Timer(QObject* parent, const TimerState& state, std::function<void()> onTimer)
+    : timer_(parent), state_(state)
 {
     QObject::connect(&timer_, &QTimer::timeout, parent, std::move(onTimer));
-    update();
+    follow();
 }
 
-void Timer::setEnabled(bool enabled)
+void Timer::follow()
 {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    update();
-}
-
-void Timer::setInterval(int interval)
-{
-    if (interval == interval_)
-        return;
-    interval_ = interval;
-    update();
-}
-
-void Timer::update()
-{
-    if (enabled_ && interval_ > 0) {
-        const int period = std::max(interval_, Resolution);
+    if (state_.ticking()) {
+        const int period = std::max(state_.interval, Resolution);
         if (!timer_.isActive() || timer_.interval() != period)
             timer_.start(period);
     } else {

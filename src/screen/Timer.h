@@ -1,7 +1,9 @@
 #pragma once
-// A timer as the game's handlers see it: enabled or not, with an interval in milliseconds.
-// An interval of 0 never fires, even while enabled; shorter intervals than the platform's
-// resolution of 10 ms tick every 10 ms, as they always did.
+// The real timer behind one of the run's timers: it ticks while the run's timer is enabled
+// with an interval above 0. Intervals shorter than the platform's resolution of 10 ms tick
+// every 10 ms, as they always did.
+#include "game/Run.h"
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -10,19 +12,15 @@ class Timer {
 public:
     static constexpr int Resolution = 10;
 
-    Timer(QObject* parent, bool enabled, int interval, std::function<void()> onTimer);
+    Timer(QObject* parent, const TimerState& state, std::function<void()> onTimer);
 
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
-    int interval() const { return interval_; }
-    void setInterval(int interval);
-    // Whether ticks come: enabled with an interval above 0.
+    // Starts, stops or re-times the real timer as the run's says; a timer whose period stays
+    // the same is not restarted.
+    void follow();
     bool isTicking() const { return timer_.isActive(); }
+    int period() const { return timer_.interval(); }
 
 private:
-    void update();
-
     QTimer timer_;
-    bool enabled_;
-    int interval_;
+    const TimerState& state_;
 };

@@ -53,8 +53,8 @@ void Fom::Form_Resize()
         Pic->moveChild(lblBak[i], QRectF(0.03, i + 0.03, 10, 1));
         lblBak[i]->lower();
     }
-    for (int i = 0; i < 2; ++i)
-        Pic->moveChild(StrtesBak[size_t(i)], QRectF(0.5, 5 + 2 * i, 9, 1));
+    for (size_t i = 0; i < StrtesBak.size(); ++i)
+        Pic->moveChild(StrtesBak[i], run.StrtesBak[i].place);
     place(BtlStrCom, 5.5, 4.5, 0.5, 0.5);
     place(SetCom, 5, 0, 1, 0.5);
     for (int i = 0; i < int(Com.size()); ++i)

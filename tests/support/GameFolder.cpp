@@ -46,39 +46,59 @@ void GameFolder::remove(const QString& relative)
     QFile::remove(dir_.filePath(relative));
 }
 
-Game::Game(const QString& folder, int screenWidth)
+QStringList captions(const std::vector<Label>& rows)
 {
-    Seams seams;
-    seams.programDir = folder;
-    seams.random = &random;
-    seams.screen = Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)};
-    seams.audio = &sound;
-    seams.fatal = [this](const QString& message) { fatal.reports << message; };
-    fom = std::make_unique<Fom>(std::move(seams));
+    QStringList out;
+    for (const Label& row : rows)
+        out << row.caption;
+    return out;
 }
 
-void Game::startUp()
-{
-    fom->dispatch([this] { fom->Form_Load(); });
-    fom->activate();
-}
+namespace {
 
-int Game::scrollToEnd(int limit)
+int scroll(Run& run, int limit)
 {
     int ticks = 0;
-    while (fom->LblTim.isEnabled() && ticks < limit) {
-        fom->dispatch([this] { fom->LblTim_Timer(); });
+    while (run.LblTim.enabled && ticks < limit) {
+        run.dispatch([&run] { run.LblTim_Timer(); });
         ++ticks;
     }
     return ticks;
 }
 
-QStringList Game::rows() const
+} // namespace
+
+Game::Game(const QString& folder) : run(RunSeams{folder, random, sound}, view) {}
+
+void Game::startUp()
 {
-    QStringList rows;
-    for (const TextRow* row : fom->Lbl)
-        rows << row->text();
-    return rows;
+    run.dispatch([this] { run.Form_Load(); });
+    run.dispatch([this] { run.Form_Activate(); });
+}
+
+int Game::scrollToEnd(int limit)
+{
+    return scroll(run, limit);
+}
+
+Window::Window(const QString& folder, int screenWidth)
+{
+    fom = std::make_unique<Fom>(Seams{
+        RunSeams{folder, random, sound},
+        Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)},
+        [this](const QString& message) { fatal.reports << message; },
+    });
+}
+
+void Window::startUp()
+{
+    run().dispatch([this] { run().Form_Load(); });
+    fom->activate();
+}
+
+int Window::scrollToEnd(int limit)
+{
+    return scroll(run(), limit);
 }
 
 QByteArray sjis(const QString& text)

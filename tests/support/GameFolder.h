@@ -1,6 +1,8 @@
 #pragma once
-// A small game folder in a temporary directory, and a window playing it with fake seams.
+// A small game folder in a temporary directory; a run playing it with fake seams and a
+// recording view; and the window playing it, for the tests of what the window itself does.
 #include "fakes.h"
+#include "game/Run.h"
 #include "screen/Fom.h"
 
 #include <QByteArray>
@@ -15,7 +17,7 @@ public:
     QString path() const { return dir_.path(); }
     // Writes txt/NAME.txt with these bytes (code page 932, line ends as given).
     void text(const QString& name, const QByteArray& bytes);
-    // Writes img/NAME.jpg: a picture of one colour, or with a mark in each corner.
+    // Writes img/NAME.jpg: a picture of one colour.
     void picture(const QString& name, QSize size = QSize(64, 48), QColor color = Qt::darkBlue);
     // Every scene of the game: its picture, and a text of `lines` lines "NAME k"; battle
     // scenes start with the correct-action line `action`.
@@ -26,17 +28,34 @@ private:
     QTemporaryDir dir_;
 };
 
+// The rows' captions, top to bottom.
+QStringList captions(const std::vector<Label>& rows);
+
+// A run with no window.
 struct Game {
-    explicit Game(const QString& folder, int screenWidth = 1024);
+    explicit Game(const QString& folder);
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;
-    std::unique_ptr<Fom> fom;
+    RecordingView view{fatal};
+    Run run;
     // Load, then activate, each as the event loop would run it.
     void startUp();
     // Ticks the scroller until the text stops (at most `limit` ticks); returns the ticks run.
     int scrollToEnd(int limit = 1000);
-    QStringList rows() const;
+    QStringList rows() const { return captions(run.Lbl); }
+};
+
+// The window on a run, with fake seams and a screen of the given width.
+struct Window {
+    explicit Window(const QString& folder, int screenWidth = 1024);
+    ScriptedRandom random;
+    RecordingSound sound;
+    FatalRecorder fatal;
+    std::unique_ptr<Fom> fom;
+    Run& run() const { return fom->run; }
+    void startUp();
+    int scrollToEnd(int limit = 1000);
 };
 
 // What a window system delivers for a double click: press, release, double click, release.

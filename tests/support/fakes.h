@@ -1,7 +1,9 @@
 #pragma once
-// Stand-ins for the window's seams: a scripted random source, a sound device that records
-// what it is sent, and a fatal report that only remembers.
+// Stand-ins for the seams and the view: a scripted random source, a sound device that records
+// what it is sent, a fatal report that only remembers, and a view that counts what the run
+// told it.
 #include "battle/Random.h"
+#include "game/View.h"
 #include "music/API定義用.h"
 
 #include <QByteArray>
@@ -33,4 +35,26 @@ public:
 
 struct FatalRecorder {
     QStringList reports;
+};
+
+// What the run asked of its view, kind by kind, and a scene area of a fixed size.
+class RecordingView final : public View {
+public:
+    explicit RecordingView(FatalRecorder& fatal) : fatal_(fatal) {}
+
+    int rows = 0, pictures = 0, gauges = 0, buttons = 0, timers = 0, popups = 0, layouts = 0;
+    QSize area{512, 512};
+
+    void rowsChanged() override { ++rows; }
+    void pictureChanged() override { ++pictures; }
+    void gaugesChanged() override { ++gauges; }
+    void buttonsChanged() override { ++buttons; }
+    void timersChanged() override { ++timers; }
+    void popupSpeedMenu() override { ++popups; }
+    void layOut() override { ++layouts; }
+    QSize sceneArea() const override { return area; }
+    void fatal(const QString& message) override { fatal_.reports << message; }
+
+private:
+    FatalRecorder& fatal_;
 };

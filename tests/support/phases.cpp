@@ -2,11 +2,11 @@
 
 #include <QStringList>
 
-QString phaseMismatch(Fom& fom, Phase phase)
+QString phaseMismatch(Run& run, Phase phase)
 {
     const bool scene = phase != Phase::Waiting && phase != Phase::Battle;
     const bool battle = phase == Phase::Battle;
-    const QString name = openScene(fom);
+    const QString name = openScene(run);
     QStringList wrong;
     auto expect = [&](bool actual, bool wanted, const char* what) {
         if (actual != wanted)
@@ -40,26 +40,26 @@ QString phaseMismatch(Fom& fom, Phase phase)
     }
     if (!named)
         wrong << QStringLiteral("the open scene is \"%1\"").arg(name);
-    if (fom.sceneMode != mode)
-        wrong << QStringLiteral("the scene mode is %1").arg(fom.sceneMode);
-    expect(fom.TaiTime.isEnabled(), phase == Phase::Waiting, "TaiTime");
-    expect(fom.BtlTime.isEnabled(), battle, "BtlTime");
-    if (scene && !fom.LblTim.isEnabled() && !fom.nextLine.contains(EndMarker))
+    if (run.sceneMode != mode)
+        wrong << QStringLiteral("the scene mode is %1").arg(run.sceneMode);
+    expect(run.TaiTime.enabled, phase == Phase::Waiting, "TaiTime");
+    expect(run.BtlTime.enabled, battle, "BtlTime");
+    if (scene && !run.LblTim.enabled && !run.nextLine.contains(EndMarker))
         wrong << QStringLiteral("LblTim stopped before the end of the text");
-    expect(fom.BgmTim.isEnabled(), true, "BgmTim");
-    expect(fom.BtlStrCom->isVisibleTo(&fom), scene, "BtlStrCom");
-    for (QPushButton* action : fom.Com)
-        expect(action->isVisibleTo(&fom), battle, "an action button");
+    expect(run.BgmTim.enabled, true, "BgmTim");
+    expect(run.BtlStrCom.visible, scene, "BtlStrCom");
+    for (const Control& action : run.Com)
+        expect(action.visible, battle, "an action button");
     for (size_t i = 0; i < 2; ++i) {
-        expect(fom.Strtes[i]->isVisibleTo(fom.Pic), battle, "a gauge bar");
-        expect(fom.StrtesBak[i]->isVisibleTo(fom.Pic), battle, "a gauge frame");
+        expect(run.Strtes[i].visible, battle, "a gauge bar");
+        expect(run.StrtesBak[i].visible, battle, "a gauge frame");
     }
-    for (int i = 0; i < fom.Lbl.size(); ++i) {
-        expect(fom.Lbl[i]->isVisibleTo(fom.Pic), scene, "a text row");
-        expect(fom.lblBak[i]->isVisibleTo(fom.Pic), scene, "a shadow row");
+    for (size_t i = 0; i < run.Lbl.size(); ++i) {
+        expect(run.Lbl[i].visible, scene, "a text row");
+        expect(run.lblBak[i].visible, scene, "a shadow row");
     }
-    expect(fom.SetCom->isVisibleTo(&fom), true, "SetCom");
-    expect(fom.files.openCount() == 1, true, "one open scenario file");
+    expect(run.SetCom.visible, true, "SetCom");
+    expect(run.files.openCount() == 1, true, "one open scenario file");
     wrong.removeDuplicates();
     return wrong.join(QStringLiteral("; "));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The phases of a run, each recognised by the scene loaded, the scene mode, the timers that
 // run and the controls the player can use.
-#include "screen/Fom.h"
+#include "game/Run.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -9,10 +9,10 @@
 enum class Phase { Opening, Waiting, BattleScene, Battle, Victory, BadEnding, Ending };
 
 // The scene whose text file is open: "opn", "0", "3_", "badend", "end"...
-inline QString openScene(Fom& fom)
+inline QString openScene(Run& run)
 {
-    return fom.files.openCount() == 0 ? QString() : QFileInfo(fom.files.path(fom.fileNo)).completeBaseName();
+    return run.files.openCount() == 0 ? QString() : QFileInfo(run.files.path(run.fileNo)).completeBaseName();
 }
 
-// Empty when the window is in `phase`; otherwise what differs.
-QString phaseMismatch(Fom& fom, Phase phase);
+// Empty when the run is in `phase`; otherwise what differs.
+QString phaseMismatch(Run& run, Phase phase);

@@ -1,0 +1,41 @@
+#pragma once
+// What a run asks of whatever shows it: the window in the program, a recording fake in tests.
+// The run keeps every value the player sees (captions, visibility, the picture, the bars, the
+// timers); after changing some, it tells the view which kind changed, and the view reads them.
+//
+// The design's terse names, as the code keeps them:
+//   Fom          the game's one window
+//   Pic          the scene area, where the picture is painted beneath the rows and gauges
+//   E            the hidden holder of the loaded picture (here the run's `E` image)
+//   Lbl, lblBak  the eleven text rows and the shadows drawn just behind them
+//   Strtes       a gauge's bar; StrtesBak its frame ("Bak": the partner drawn behind)
+//   Com          the three action buttons; BtlStrCom the advance button; SetCom the settings
+//   LblTim       the scroller's timer; TaiTime the wait before a battle; BtlTime the
+//                opponent's attacks; BgmTim the music's restart
+//   ClickMe      a shape drawn on the window beneath everything, never touched
+#include <QSize>
+#include <QString>
+
+class View {
+public:
+    virtual ~View() = default;
+
+    // The captions or visibility of `Lbl`/`lblBak`, or how many rows there are.
+    virtual void rowsChanged() = 0;
+    // The scene area was cleared, or the held picture painted over it.
+    virtual void pictureChanged() = 0;
+    // A gauge's bar or frame moved, or the gauges were shown or hidden.
+    virtual void gaugesChanged() = 0;
+    // `BtlStrCom` or a `Com` was shown or hidden.
+    virtual void buttonsChanged() = 0;
+    // A timer was enabled, disabled or given another interval.
+    virtual void timersChanged() = 0;
+    // Opens the speed menu at the pointer; the choice comes back as speedmenu_Click.
+    virtual void popupSpeedMenu() = 0;
+    // Sizes the window and places the controls (the form's Resize handler).
+    virtual void layOut() = 0;
+    // The scene area's inside, in pixels: the size a picture is decoded for.
+    virtual QSize sceneArea() const = 0;
+    // A failure nothing recovered from: the report, after which the program ends.
+    virtual void fatal(const QString& message) = 0;
+};
