@@ -33,11 +33,11 @@ private slots:
                 for (int x = corners[i].left(); x <= corners[i].right(); ++x)
                     picture.setPixelColor(x, y, marks[i]);
         QVERIFY(picture.save(folder.path() + "/img/p.jpg", "JPEG", 100));
-        Game game(folder.path());
-        game.startUp();
-        Fom& fom = *game.fom;
+        Window window(folder.path());
+        window.startUp();
+        Fom& fom = *window.fom;
         fom.Pic->resize(600, 600);
-        fom.ShowPicture(QStringLiteral("p"));
+        fom.run.ShowPicture(QStringLiteral("p"));
         if (resizedTo.isValid())
             fom.Pic->resize(resizedTo);
         const QSize size = resizedTo.isValid() ? resizedTo : QSize(600, 600);
@@ -54,8 +54,7 @@ private slots:
         // The marks are a tenth of the picture each way.
         const QPoint mark(size.width() / 10, size.height() / 10);
         QVERIFY(surface.pixelColor(mark * 0.8).red() > 180 && surface.pixelColor(mark * 1.2).red() < 100);
-        QCOMPARE(fom.E->scaleWidth(), 320.0);
-        QCOMPARE(fom.E->scaleHeight(), 240.0);
+        QCOMPARE(fom.run.E.size(), QSize(320, 240));
         QVERIFY(fom.Pic->isPixelScale());
     }
 
@@ -65,9 +64,9 @@ private slots:
     {
         GameFolder folder;
         folder.complete();
-        Game game(folder.path());
-        game.startUp();
-        Fom& fom = *game.fom;
+        Window window(folder.path());
+        window.startUp();
+        Fom& fom = *window.fom;
         QCOMPARE(fom.Pic->scaleWidth(), double(fom.Pic->width()));
         QCOMPARE(fom.Pic->scaleHeight(), double(fom.Pic->height()));
         const QRect row = fom.Lbl[4]->geometry();
@@ -77,7 +76,7 @@ private slots:
         QCOMPARE(fom.Pic->scaleHeight(), 11.0);
         QCOMPARE(fom.Lbl[4]->geometry(), row);
         QCOMPARE(fom.Pic->surface(), before);
-        fom.LoadScene(QStringLiteral("0_"), ModeWait);
+        fom.run.LoadScene(QStringLiteral("0_"), ModeWait);
         QVERIFY(fom.Pic->isPixelScale());
     }
 
@@ -86,14 +85,15 @@ private slots:
     {
         GameFolder folder;
         folder.complete();
-        Game game(folder.path());
-        game.startUp();
-        Fom& fom = *game.fom;
-        const QSize held = fom.E->size();
-        QVERIFY_THROWS_EXCEPTION(Failure, fom.ShowPicture(QStringLiteral("none")));
+        Window window(folder.path());
+        window.startUp();
+        Fom& fom = *window.fom;
+        const QImage held = fom.run.E;
+        QVERIFY(!held.isNull());
+        QVERIFY_THROWS_EXCEPTION(Failure, fom.run.ShowPicture(QStringLiteral("none")));
+        QVERIFY(!fom.run.PicPainted);
         QCOMPARE(fom.Pic->surface().pixelColor(10, 10), QColor(Qt::black));
-        QCOMPARE(fom.E->size(), held);
-        QVERIFY(!fom.E->picture().isNull());
+        QCOMPARE(fom.run.E, held);
     }
 
     // With an empty name nothing is read: the held picture is painted again.
@@ -104,9 +104,13 @@ private slots:
         folder.picture(QStringLiteral("red"), QSize(40, 30), Qt::red);
         Game game(folder.path());
         game.startUp();
-        game.fom->ShowPicture(QStringLiteral("red"));
-        game.fom->ShowPicture(QString());
-        QVERIFY(game.fom->Pic->surface().pixelColor(100, 100).red() > 200);
+        game.run.ShowPicture(QStringLiteral("red"));
+        folder.remove(QStringLiteral("img/red.jpg")); // nothing may be read again
+        const int painted = game.view.pictures;
+        game.run.ShowPicture(QString());
+        QVERIFY(game.view.pictures > painted);
+        QVERIFY(game.run.PicPainted);
+        QVERIFY(game.run.E.pixelColor(20, 15).red() > 200);
     }
 
     // A picture the game cannot read is a failure that names it and what is wrong.
@@ -129,7 +133,7 @@ private slots:
         Game game(folder.path());
         game.startUp();
         try {
-            game.fom->ShowPicture(QStringLiteral("bad"));
+            game.run.ShowPicture(QStringLiteral("bad"));
             QFAIL("loaded");
         } catch (const Failure& failure) {
             QVERIFY2(failure.message().startsWith(file.fileName() + ": "), qPrintable(failure.message()));

@@ -31,16 +31,32 @@ class ScrollerTest : public QObject {
 
     std::unique_ptr<GameFolder> folder;
 
-    std::unique_ptr<Game> scene(const QByteArray& text, SceneMode mode = ModeWait)
+    void makeFolder(const QByteArray& text)
     {
         folder = std::make_unique<GameFolder>();
         folder->complete();
         folder->text(QStringLiteral("s"), text);
         folder->picture(QStringLiteral("s"));
+    }
+
+    // The run on scene "s", started up, with no window.
+    std::unique_ptr<Game> scene(const QByteArray& text, SceneMode mode = ModeWait)
+    {
+        makeFolder(text);
         auto game = std::make_unique<Game>(folder->path());
         game->startUp();
-        game->fom->LoadScene(QStringLiteral("s"), mode);
+        game->run.LoadScene(QStringLiteral("s"), mode);
         return game;
+    }
+
+    // The same in the window, for what the window itself does.
+    std::unique_ptr<Window> shown(const QByteArray& text)
+    {
+        makeFolder(text);
+        auto window = std::make_unique<Window>(folder->path());
+        window->startUp();
+        window->run().LoadScene(QStringLiteral("s"), ModeWait);
+        return window;
     }
 
 private slots:
@@ -75,13 +91,12 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(QStringList, rows);
         auto game = scene(text, SceneMode(mode));
-        Fom& fom = *game->fom;
-        fom.LblTim_Timer();
-        QVERIFY2(fom.Lbl[10]->text().isEmpty(), "the first tick shows the empty opening line");
+        Run& run = game->run;
+        run.LblTim_Timer();
+        QVERIFY2(run.Lbl[10].caption.isEmpty(), "the first tick shows the empty opening line");
         QCOMPARE(game->scrollToEnd() + 1, ticks);
         QCOMPARE(filled(game->rows()), rows);
-        for (int i = 0; i < 11; ++i)
-            QCOMPARE(fom.lblBak[i]->text(), fom.Lbl[i]->text());
+        QCOMPARE(captions(run.lblBak), game->rows());
         QVERIFY(game->fatal.reports.isEmpty());
     }
 
@@ -90,16 +105,16 @@ private slots:
     void clicksAfterTheEnd()
     {
         auto game = scene("L1\r\n*** end\r\nnever read\r\n");
-        Fom& fom = *game->fom;
+        Run& run = game->run;
         game->scrollToEnd();
         const QStringList rows = game->rows();
         for (int16_t speed = 0; speed < 5; ++speed) {
-            fom.speedmenu_Click(speed);
-            fom.Pic_Click();
-            QVERIFY(!fom.LblTim.isEnabled());
+            run.speedmenu_Click(speed);
+            run.Pic_Click();
+            QVERIFY(!run.LblTim.enabled);
         }
         QCOMPARE(game->rows(), rows);
-        QVERIFY(fom.nextLine.contains(EndMarker));
+        QVERIFY(run.nextLine.contains(EndMarker));
     }
 
     void speeds_data()
@@ -116,51 +131,53 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(int, interval);
-        auto game = scene(lines(3));
-        Fom& fom = *game->fom;
+        auto window = shown(lines(3));
+        Fom& fom = *window->fom;
         QCOMPARE(fom.speedmenu[size_t(index)]->text(), QString::fromUtf8(QTest::currentDataTag()));
         fom.speedmenu[size_t(index)]->trigger(); // through the menu entry, as the player chooses it
-        QCOMPARE(fom.LblTim.interval(), interval);
-        QVERIFY(fom.LblTim.isEnabled());
-        QCOMPARE(fom.LblTim.isTicking(), interval > 0);
+        QCOMPARE(fom.run.LblTim.interval, interval);
+        QVERIFY(fom.run.LblTim.enabled);
+        QCOMPARE(fom.LblTim.isTicking(), interval > 0); // the real timer follows
+        if (interval > 0)
+            QCOMPARE(fom.LblTim.period(), interval);
     }
 
     // "オフ" pauses: every click shows one more line; "速" goes on from there.
     void offThenFast()
     {
         auto game = scene(lines(5));
-        Fom& fom = *game->fom;
-        fom.speedmenu_Click(0);
-        fom.Pic_Click();
-        fom.Pic_Click();
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L1"));
-        fom.Lbl_Click(3);
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L2"));
-        fom.lblBak_Click(7);
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
-        QVERIFY(!fom.LblTim.isTicking());
-        fom.speedmenu_Click(1);
-        QVERIFY(fom.LblTim.isTicking());
-        QCOMPARE(fom.LblTim.interval(), 100);
+        Run& run = game->run;
+        run.speedmenu_Click(0);
+        run.Pic_Click();
+        run.Pic_Click();
+        QCOMPARE(run.Lbl[10].caption, QStringLiteral("L1"));
+        run.Lbl_Click(3);
+        QCOMPARE(run.Lbl[10].caption, QStringLiteral("L2"));
+        run.lblBak_Click(7);
+        QCOMPARE(run.Lbl[10].caption, QStringLiteral("L3"));
+        QVERIFY(!run.LblTim.ticking());
+        run.speedmenu_Click(1);
+        QVERIFY(run.LblTim.ticking());
+        QCOMPARE(run.LblTim.interval, 100);
     }
 
     // A real click on any row, shadow or the scene area is one tick; a double click adds
     // nothing; the gauge shapes let the click through.
     void mouseClicks()
     {
-        auto game = scene(lines(6));
-        Fom& fom = *game->fom;
+        auto window = shown(lines(6));
+        Fom& fom = *window->fom;
         fom.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fom));
-        fom.speedmenu_Click(0);
-        fom.LblTim_Timer();
+        fom.run.speedmenu_Click(0);
+        fom.run.LblTim_Timer();
         QTest::mouseClick(fom.Lbl[4], Qt::LeftButton);
         QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L1"));
         QTest::mouseClick(fom.lblBak[2], Qt::LeftButton);
         QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L2"));
         doubleClick(fom.Lbl[1]);
         QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
-        fom.ShowGauges(true);
+        fom.run.ShowGauges(true);
         const QPoint onFrame = fom.StrtesBak[0]->geometry().center();
         QWidget* hit = fom.Pic->childAt(onFrame);
         QVERIFY(hit == fom.Lbl[5] || hit == fom.lblBak[5]);
@@ -171,8 +188,8 @@ private slots:
     // The popup opens at the pointer and returns at once; a choice there sets the speed.
     void popup()
     {
-        auto game = scene(lines(3));
-        Fom& fom = *game->fom;
+        auto window = shown(lines(3));
+        Fom& fom = *window->fom;
         fom.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fom));
         QCursor::setPos(fom.mapToGlobal(QPoint(40, 50)));
@@ -180,17 +197,17 @@ private slots:
         QVERIFY(fom.menu->isVisible());
         QCOMPARE(fom.menu->actions().size(), 5);
         fom.menu->actions()[3]->trigger();
-        QCOMPARE(fom.LblTim.interval(), 1500);
+        QCOMPARE(fom.run.LblTim.interval, 1500);
         fom.menu->hide();
     }
 
     // Rows show their line as plain text, centred, from the top of the row.
     void plainText()
     {
-        auto game = scene("<b>bold?</b>\r\n");
-        Fom& fom = *game->fom;
-        fom.LblTim_Timer();
-        fom.LblTim_Timer();
+        auto window = shown("<b>bold?</b>\r\n");
+        Fom& fom = *window->fom;
+        fom.run.LblTim_Timer();
+        fom.run.LblTim_Timer();
         QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("<b>bold?</b>"));
         QImage shot(fom.Lbl[10]->size(), QImage::Format_ARGB32);
         shot.fill(Qt::transparent);
