@@ -48,8 +48,9 @@ private slots:
         QFETCH(Places, places);
         GameFolder folder;
         folder.complete();
-        Game game(folder.path(), width);
-        game.fom->Form_Load();
+        Window game(folder.path(), width);
+        game.run().dispatch([&] { game.run().Form_Load(); });
+        QVERIFY(game.fatal.reports.isEmpty());
         QCOMPARE(game.fom->size(), window);
         QCOMPARE(placesOf(*game.fom), places);
         for (int i = 0; i < 11; ++i)
@@ -71,7 +72,7 @@ private slots:
     {
         GameFolder folder;
         folder.complete();
-        Game game(folder.path());
+        Window game(folder.path());
         game.startUp();
         const QObjectList children = game.fom->Pic->children();
         for (int i = 0; i < 11; ++i)
@@ -83,11 +84,11 @@ private slots:
     {
         GameFolder folder;
         folder.complete();
-        Game game(folder.path());
+        Window game(folder.path());
         game.startUp();
         Fom& fom = *game.fom;
-        fom.BtlStrCom_Click();
-        fom.ShowGauges(true);
+        fom.run.BtlStrCom_Click();
+        fom.run.ShowGauges(true);
         fom.Com[1]->show();
         const bool before[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom), fom.Com[1]->isVisibleTo(&fom),
                                fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
