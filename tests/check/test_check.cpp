@@ -270,11 +270,11 @@ private slots:
 
         Game game(folder.path());
         game.startUp();
-        game.fom->correctAction = 99;
-        game.fom->dispatch([&] { game.fom->LoadScene(int16_t(0), ModeBattle); });
+        game.run.correctAction = 99;
+        game.run.dispatch([&] { game.run.LoadScene(int16_t(0), ModeBattle); });
         QCOMPARE(!checked, !game.fatal.reports.isEmpty());
         if (checked)
-            QCOMPARE(*checked, int(game.fom->correctAction));
+            QCOMPARE(*checked, int(game.run.correctAction));
         QCOMPARE(report.fatal(), !checked);
     }
 
