@@ -1,25 +1,24 @@
-// The music procedures and the music timer's tick, against a device that records what it is
-// sent; and a game started on the real device, with and without its music file.
+// The music procedures on the real device: in the order the game calls them, the music plays
+// and stops; the music timer's tick against a device that records what it is sent; and a game
+// started on the real device, with and without its music file.
 #include "StderrCapture.h"
 #include "support/GameFolder.h"
 #include "wavfiles.h"
 
 #include "music/API定義用.h"
+#include "screen/RealSeams.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
 using Commands = QList<QByteArray>;
 
-namespace {
-enum class Procedure { Open, Play, Close };
-} // namespace
-Q_DECLARE_METATYPE(Procedure)
-
 class TestMusicProcedures : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qputenv("SDL_AUDIODRIVER", "dummy"); }
     void procedures_data();
     void procedures();
     void tick_data();
@@ -29,53 +28,82 @@ private slots:
     void gameOnTheRealDevice();
 };
 
+namespace {
+
+// The device's answer to "status MIDI mode": "playing", "stopped", or "not open".
+QByteArray status(API定義用::SoundDevice& device)
+{
+    QByteArray reply(16, '\0');
+    if (device.mciSendString("status MIDI mode", reply.data(), 15, 0) == API定義用::NotOpen)
+        return "not open";
+    return QByteArray(reply.constData());
+}
+
+} // namespace
+
+// Steps, in order: "open" the music, "open-odd" the same music under a folder with blanks and
+// non-ASCII letters, "open-missing" a file that is not there, "play", "close".
 void TestMusicProcedures::procedures_data()
 {
-    QTest::addColumn<Procedure>("procedure");
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("bgmEnabled");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<Commands>("sent");
+    QTest::addColumn<QByteArray>("heard");
+    QTest::addColumn<int>("result"); // mciResult afterwards: what the last command sent returned
 
-    QTest::newRow("MidiOpen closes, then opens the path in quotes")
-        << Procedure::Open << -1 << "/games/olvenna/bgm.wav"
-        << Commands{"close MIDI notify", "open \"/games/olvenna/bgm.wav\" alias MIDI"};
-    QTest::newRow("MidiOpen with blanks and non-ASCII characters")
-        << Procedure::Open << -1 << "/home/プレイヤー/my games/bgm.wav"
-        << Commands{"close MIDI notify",
-                    "open \"" + QString("/home/プレイヤー/my games/bgm.wav").toUtf8() + "\" alias MIDI"};
-    QTest::newRow("MidiOpen opens whatever bgmEnabled holds")
-        << Procedure::Open << 0 << "/g/bgm.wav" << Commands{"close MIDI notify", "open \"/g/bgm.wav\" alias MIDI"};
-    QTest::newRow("MidiPlay with bgmEnabled -1") << Procedure::Play << -1 << "" << Commands{"play MIDI notify"};
-    QTest::newRow("MidiPlay with bgmEnabled 0") << Procedure::Play << 0 << "" << Commands{};
-    QTest::newRow("MidiPlay with bgmEnabled 1") << Procedure::Play << 1 << "" << Commands{};
-    QTest::newRow("MidiClose") << Procedure::Close << -1 << "" << Commands{"close MIDI notify"};
-    QTest::newRow("MidiClose with bgmEnabled 0") << Procedure::Close << 0 << "" << Commands{"close MIDI notify"};
+    const int ok = API定義用::Ok;
+    QTest::newRow("open, play: the music plays") << QStringList{"open", "play"} << -1 << QByteArray("playing") << ok;
+    QTest::newRow("a path with blanks and non-ASCII letters")
+        << QStringList{"open-odd", "play"} << -1 << QByteArray("playing") << ok;
+    QTest::newRow("open, play, close: the music stops")
+        << QStringList{"open", "play", "close"} << -1 << QByteArray("not open") << ok;
+    QTest::newRow("played again after a close and an open")
+        << QStringList{"open", "play", "close", "open", "play"} << -1 << QByteArray("playing") << ok;
+    QTest::newRow("open twice: the second open replaces the first")
+        << QStringList{"open", "play", "open", "play"} << -1 << QByteArray("playing") << ok;
+    QTest::newRow("an open closes what played before, even when it fails")
+        << QStringList{"open", "play", "open-missing", "play"} << -1 << QByteArray("not open")
+        << int(API定義用::NotOpen);
+    QTest::newRow("opened, not played") << QStringList{"open"} << -1 << QByteArray("stopped") << ok;
+    QTest::newRow("music off (0): play does nothing") << QStringList{"open", "play"} << 0 << QByteArray("stopped") << ok;
+    QTest::newRow("music off (1): play does nothing") << QStringList{"open", "play"} << 1 << QByteArray("stopped") << ok;
+    QTest::newRow("play before any open") << QStringList{"play"} << -1 << QByteArray("not open") << int(API定義用::NotOpen);
+    QTest::newRow("the open failure is kept") << QStringList{"open-missing"} << -1 << QByteArray("not open")
+                                              << int(API定義用::FileMissing);
+    QTest::newRow("close with nothing open") << QStringList{"close"} << -1 << QByteArray("not open")
+                                             << int(API定義用::NotOpen);
 }
 
 void TestMusicProcedures::procedures()
 {
-    QFETCH(Procedure, procedure);
+    QFETCH(QStringList, steps);
     QFETCH(int, bgmEnabled);
-    QFETCH(QString, path);
-    QFETCH(Commands, sent);
+    QFETCH(QByteArray, heard);
+    QFETCH(int, result);
 
-    RecordingSound sound;
-    sound.result = 263; // a failure, which nothing but mciResult keeps
-    共用関数 bgm(sound);
+    QTemporaryDir dir;
+    const QString odd = dir.filePath(QStringLiteral("my games/プレイヤー"));
+    QVERIFY(QDir().mkpath(odd));
+    const wav::Sound tone = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2));
+    wav::write(dir.filePath(QStringLiteral("bgm.wav")), tone.file);
+    wav::write(odd + QStringLiteral("/bgm.wav"), tone.file);
+
+    API定義用::MixerDevice device;
+    共用関数 bgm(device);
     bgm.bgmEnabled = int16_t(bgmEnabled);
-    switch (procedure) {
-    case Procedure::Open:
-        bgm.MidiOpen(path);
-        break;
-    case Procedure::Play:
-        bgm.MidiPlay();
-        break;
-    case Procedure::Close:
-        bgm.MidiClose();
-        break;
+    for (const QString& step : steps) {
+        if (step == QLatin1String("open"))
+            bgm.MidiOpen(dir.filePath(QStringLiteral("bgm.wav")));
+        else if (step == QLatin1String("open-odd"))
+            bgm.MidiOpen(odd + QStringLiteral("/bgm.wav"));
+        else if (step == QLatin1String("open-missing"))
+            bgm.MidiOpen(dir.filePath(QStringLiteral("none.wav")));
+        else if (step == QLatin1String("play"))
+            bgm.MidiPlay();
+        else
+            bgm.MidiClose();
     }
-    QCOMPARE(sound.commands, sent);
-    QCOMPARE(bgm.mciResult, sent.isEmpty() ? 0 : 263);
+    QCOMPARE(bgm.mciResult, result);
+    QCOMPARE(status(device), heard);
 }
 
 void TestMusicProcedures::tick_data()
@@ -107,10 +135,10 @@ void TestMusicProcedures::tick()
 
     GameFolder folder;
     Game game(folder.path());
-    game.fom->bgm.bgmEnabled = int16_t(bgmEnabled);
+    game.run.bgm.bgmEnabled = int16_t(bgmEnabled);
     game.sound.statusReply = reply;
     game.sound.writeReply = replies;
-    game.fom->BgmTim_Timer();
+    game.run.BgmTim_Timer();
 
     Commands sent{"status MIDI mode"};
     if (restarts)
@@ -122,7 +150,7 @@ void TestMusicProcedures::lifeOfTheMusic()
 {
     GameFolder folder;
     folder.complete();
-    Game game(folder.path());
+    Window game(folder.path());
     game.sound.statusReply = "playing";
     game.startUp();
     QVERIFY(game.fatal.reports.isEmpty());
@@ -130,7 +158,8 @@ void TestMusicProcedures::lifeOfTheMusic()
              (Commands{"close MIDI notify",
                        "open \"" + QFile::encodeName(folder.path() + QStringLiteral("/bgm.wav")) + "\" alias MIDI",
                        "play MIDI notify"}));
-    QCOMPARE(game.fom->BgmTim.interval(), 1);
+    QCOMPARE(game.run().BgmTim.interval, 1);
+    QVERIFY(game.run().BgmTim.enabled);
     QVERIFY(game.fom->BgmTim.isTicking());
 
     // The timer asks while the event loop runs, and restarts a sound that has stopped.
@@ -141,7 +170,7 @@ void TestMusicProcedures::lifeOfTheMusic()
     const auto seek = game.sound.commands.indexOf("seek MIDI to start");
     QCOMPARE(game.sound.commands.value(seek + 1), QByteArray("play MIDI from 0"));
 
-    game.fom->Form_Unload();
+    game.run().Form_Unload();
     QCOMPARE(game.sound.commands.last(), QByteArray("close MIDI notify"));
 }
 
@@ -155,7 +184,6 @@ void TestMusicProcedures::gameOnTheRealDevice_data()
 void TestMusicProcedures::gameOnTheRealDevice()
 {
     QFETCH(bool, withMusic);
-    qputenv("SDL_AUDIODRIVER", "dummy");
     GameFolder folder;
     folder.complete();
     if (withMusic) {
@@ -164,34 +192,20 @@ void TestMusicProcedures::gameOnTheRealDevice()
     }
 
     StderrCapture stderrText;
-
-    ScriptedRandom random;
-    API定義用::MixerDevice device;
-    QStringList reports;
-    Seams seams;
-    seams.programDir = folder.path();
-    seams.random = &random;
-    seams.screen = Screen{1024, QRect(0, 0, 1024, 768)};
-    seams.audio = &device;
-    seams.fatal = [&reports](const QString& message) { reports << message; };
     {
-        Fom fom(std::move(seams));
-        fom.dispatch([&] { fom.Form_Load(); });
-        fom.dispatch([&] { fom.Form_Activate(); });
-        QTest::qWait(50); // the music timer ticks a few times
-        QByteArray reply(16, ' ');
-        const int32_t result = device.mciSendString("status MIDI mode", reply.data(), 15, 0);
-        if (withMusic) {
-            QCOMPARE(result, API定義用::Ok);
-            QCOMPARE(QByteArray(reply.constData()), QByteArray("playing"));
-        } else {
-            QCOMPARE(result, API定義用::NotOpen);
-        }
-        fom.dispatch([&] { fom.Form_Unload(); });
-        QVERIFY(device.mciSendString("status MIDI mode", reply.data(), 15, 0) != 0);
+        RealSeams real(folder.path());
+        FatalRecorder fatal;
+        RecordingView view(fatal);
+        Run run(real.seams().run, view);
+        run.dispatch([&] { run.Form_Load(); });
+        run.dispatch([&] { run.Form_Activate(); });
+        for (int tick = 0; tick < 5; ++tick) // the music timer, as the event loop calls it
+            run.dispatch([&] { run.BgmTim_Timer(); });
+        QCOMPARE(status(*real.audio), withMusic ? QByteArray("playing") : QByteArray("not open"));
+        run.dispatch([&] { run.Form_Unload(); });
+        QCOMPARE(status(*real.audio), QByteArray("not open"));
+        QCOMPARE(fatal.reports, QStringList());
     }
-
-    QCOMPARE(reports, QStringList());
     QCOMPARE(stderrText.release(), QByteArray());
 }
 
