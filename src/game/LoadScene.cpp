@@ -12,10 +12,13 @@ void Run::LoadScene(const QString& name, uint8_t mode)
     nextLine.clear();
     files.close(fileNo);
     // The one recovery point: the first failure of a load runs it once more from here, and
-    // only a second failure is fatal. A scene whose files are sound never fails.
+    // only a second failure is fatal. A scene whose files are sound never fails. A file the
+    // failed try opened is closed first, so the second try takes the same number and no
+    // file stays open behind it.
     try {
         loadSceneFiles(name, mode);
     } catch (const Failure&) {
+        files.close(fileNo);
         loadSceneFiles(name, mode);
     }
 }

@@ -1,9 +1,40 @@
 // Start-up, the reset, the advance button, the shutdown, and the loader's recovery and
-// fatal failures, through a window on small game folders.
+// fatal failures, on runs of small game folders; the activation after showing on the window.
 #include "support/GameFolder.h"
+#include "support/phases.h"
 
 #include <QDir>
 #include <QtTest>
+#include <functional>
+
+namespace {
+
+// A recording view that also calls `cleared` whenever the scene area is cleared for a
+// picture: the start of each of the loader's tries, where a test can mend the folder.
+class MendingView final : public View {
+public:
+    explicit MendingView(FatalRecorder& fatal) : recorded(fatal) {}
+    RecordingView recorded;
+    std::function<void()> cleared;
+    const Run* run = nullptr;
+
+    void rowsChanged() override { recorded.rowsChanged(); }
+    void pictureChanged() override
+    {
+        recorded.pictureChanged();
+        if (cleared && run && !run->PicPainted)
+            cleared();
+    }
+    void gaugesChanged() override { recorded.gaugesChanged(); }
+    void buttonsChanged() override { recorded.buttonsChanged(); }
+    void timersChanged() override { recorded.timersChanged(); }
+    void popupSpeedMenu() override { recorded.popupSpeedMenu(); }
+    void layOut() override { recorded.layOut(); }
+    QSize sceneArea() const override { return recorded.sceneArea(); }
+    void fatal(const QString& message) override { recorded.fatal(message); }
+};
+
+} // namespace
 
 class FlowTest : public QObject {
     Q_OBJECT
@@ -14,31 +45,31 @@ private slots:
         GameFolder folder;
         folder.complete();
         Game game(folder.path());
-        game.fom->dispatch([&] { game.fom->Form_Load(); });
-        Fom& fom = *game.fom;
-        QCOMPARE(fom.appDir, folder.path() + u'/');
-        QCOMPARE(fom.txtDir, folder.path() + QStringLiteral("/txt/"));
-        QCOMPARE(fom.imgDir, folder.path() + QStringLiteral("/img/"));
-        QCOMPARE(fom.bgm.bgmEnabled, int16_t(-1));
-        QCOMPARE(fom.Lbl.size(), 11);
-        QCOMPARE(fom.lblBak.size(), 11);
+        Run& run = game.run;
+        run.dispatch([&] { run.Form_Load(); });
+        QCOMPARE(run.appDir, folder.path() + u'/');
+        QCOMPARE(run.txtDir, folder.path() + QStringLiteral("/txt/"));
+        QCOMPARE(run.imgDir, folder.path() + QStringLiteral("/img/"));
+        QCOMPARE(run.bgm.bgmEnabled, int16_t(-1));
+        QCOMPARE(run.Lbl.size(), size_t(11));
+        QCOMPARE(run.lblBak.size(), size_t(11));
         for (int i = 0; i < 11; ++i)
-            QVERIFY(fom.Lbl[i]->isVisibleTo(fom.Pic) && fom.lblBak[i]->isVisibleTo(fom.Pic));
-        QCOMPARE(fom.LblTim.interval(), 1000);
-        QVERIFY(!fom.LblTim.isEnabled());
-        QVERIFY(fom.Pic->isVisibleTo(&fom)); // the layout ran
+            QVERIFY(run.Lbl[size_t(i)].visible && run.lblBak[size_t(i)].visible);
+        QCOMPARE(run.LblTim.interval, 1000);
+        QVERIFY(!run.LblTim.enabled);
+        QCOMPARE(game.view.layouts, 1);
         QCOMPARE(game.sound.commands.first(), QByteArray("close MIDI notify"));
         QCOMPARE(game.sound.commands.at(1), "open \"" + QFile::encodeName(folder.path()) + "/bgm.wav\" alias MIDI");
         QCOMPARE(game.sound.commands.at(2), QByteArray("play MIDI notify"));
 
-        game.fom->dispatch([&] { game.fom->Form_Activate(); });
-        QCOMPARE(fom.stageNo, int16_t(-1));
-        QCOMPARE(fom.gauge[0], int16_t(600));
-        QCOMPARE(fom.sceneMode, uint8_t(ModeWait));
-        QVERIFY(fom.LblTim.isTicking());
-        QVERIFY(fom.BtlStrCom->isVisibleTo(&fom));
-        QVERIFY(!fom.Strtes[0]->isVisibleTo(fom.Pic) && !fom.StrtesBak[1]->isVisibleTo(fom.Pic));
-        QCOMPARE(fom.files.openCount(), 1);
+        run.dispatch([&] { run.Form_Activate(); });
+        QCOMPARE(run.stageNo, int16_t(-1));
+        QCOMPARE(run.gauge[0], int16_t(600));
+        QCOMPARE(run.sceneMode, uint8_t(ModeWait));
+        QVERIFY(run.LblTim.ticking());
+        QVERIFY(run.BtlStrCom.visible);
+        QVERIFY(!run.Strtes[0].visible && !run.StrtesBak[1].visible);
+        QCOMPARE(run.files.openCount(), 1);
         QVERIFY(game.fatal.reports.isEmpty());
     }
 
@@ -56,8 +87,8 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, txtDir);
         Game game(folder);
-        game.fom->Form_Load();
-        QCOMPARE(game.fom->txtDir, txtDir);
+        game.run.Form_Load();
+        QCOMPARE(game.run.txtDir, txtDir);
     }
 
     // The reset runs once, after the window is first shown, with no window manager to say
@@ -66,15 +97,15 @@ private slots:
     {
         GameFolder folder;
         folder.complete();
-        Game game(folder.path());
-        game.fom->start();
-        QTRY_COMPARE(game.fom->files.openCount(), 1);
-        game.fom->stageNo = 3;
-        game.fom->hide();
-        game.fom->show();
-        game.fom->activateWindow();
+        Window window(folder.path());
+        window.fom->start();
+        QTRY_COMPARE(window.run().files.openCount(), 1);
+        window.run().stageNo = 3;
+        window.fom->hide();
+        window.fom->show();
+        window.fom->activateWindow();
         QCoreApplication::processEvents();
-        QCOMPARE(game.fom->stageNo, int16_t(3));
+        QCOMPARE(window.run().stageNo, int16_t(3));
     }
 
     void advance_data()
@@ -98,20 +129,20 @@ private slots:
         folder.complete();
         Game game(folder.path());
         game.startUp();
-        Fom& fom = *game.fom;
-        fom.sceneMode = uint8_t(mode);
-        fom.LblTim_Timer(); // the text is still scrolling
-        fom.BtlStrCom_Click();
-        for (int i = 0; i < 11; ++i) // a restart shows the opening's rows again
-            QCOMPARE(fom.Lbl[i]->isVisibleTo(fom.Pic) && fom.lblBak[i]->isVisibleTo(fom.Pic), mode == ModeRestart);
-        QCOMPARE(fom.stageNo, int16_t(stageNo));
-        QCOMPARE(fom.TaiTime.isEnabled(), waiting);
-        QCOMPARE(fom.BtlTime.isEnabled(), battling);
-        QCOMPARE(fom.Com[0]->isVisibleTo(&fom), battling);
+        Run& run = game.run;
+        run.sceneMode = uint8_t(mode);
+        run.LblTim_Timer(); // the text is still scrolling
+        run.BtlStrCom_Click();
+        for (size_t i = 0; i < 11; ++i) // a restart shows the opening's rows again
+            QCOMPARE(run.Lbl[i].visible && run.lblBak[i].visible, mode == ModeRestart);
+        QCOMPARE(run.stageNo, int16_t(stageNo));
+        QCOMPARE(run.TaiTime.enabled, waiting);
+        QCOMPARE(run.BtlTime.enabled, battling);
+        QCOMPARE(run.Com[0].visible, battling);
         // The advance leaves the text timer and the file alone; a restart loads the opening anew.
-        QVERIFY(fom.LblTim.isEnabled());
-        QCOMPARE(fom.files.openCount(), 1);
-        QCOMPARE(fom.BtlStrCom->isVisibleTo(&fom), mode == ModeRestart);
+        QVERIFY(run.LblTim.enabled);
+        QCOMPARE(run.files.openCount(), 1);
+        QCOMPARE(run.BtlStrCom.visible, mode == ModeRestart);
     }
 
     void shutdown()
@@ -121,12 +152,12 @@ private slots:
         Game game(folder.path());
         game.startUp();
         game.sound.commands.clear();
-        game.fom->Form_Unload();
-        QCOMPARE(game.fom->files.openCount(), 0);
+        game.run.Form_Unload();
+        QCOMPARE(game.run.files.openCount(), 0);
         QCOMPARE(game.sound.commands, QList<QByteArray>{"close MIDI notify"});
 
         Game never(folder.path()); // no file was ever opened: the music is still closed
-        never.fom->Form_Unload();
+        never.run.Form_Unload();
         QCOMPARE(never.sound.commands, QList<QByteArray>{"close MIDI notify"});
     }
 
@@ -137,10 +168,10 @@ private slots:
         folder.text(QStringLiteral("end"), "ending line\r\n");
         Game game(folder.path());
         game.startUp();
-        game.fom->LoadScene(int16_t(6), ModeBattle);
-        QCOMPARE(game.fom->sceneMode, uint8_t(ModeRestart));
-        game.fom->LblTim_Timer();
-        game.fom->LblTim_Timer();
+        game.run.LoadScene(int16_t(6), ModeBattle);
+        QCOMPARE(game.run.sceneMode, uint8_t(ModeRestart));
+        game.run.LblTim_Timer();
+        game.run.LblTim_Timer();
         QCOMPARE(game.rows().last(), QStringLiteral("ending line")); // no line was taken as a number
     }
 
@@ -151,10 +182,10 @@ private slots:
         Game game(folder.path());
         game.startUp();
         for (int i = 0; i < 2; ++i) {
-            game.fom->LoadScene(QStringLiteral("1_"), ModeWait);
+            game.run.LoadScene(QStringLiteral("1_"), ModeWait);
             QCOMPARE(game.scrollToEnd(), 5);
             QCOMPARE(game.rows().last(), QStringLiteral("1_ 3"));
-            QCOMPARE(game.fom->files.openCount(), 1);
+            QCOMPARE(game.run.files.openCount(), 1);
         }
         QVERIFY(game.fatal.reports.isEmpty());
     }
@@ -209,32 +240,90 @@ private slots:
             folder.text(scene, text);
         }
         Game game(folder.path());
+        Run& run = game.run;
         game.startUp();
         if (scene != QLatin1String("opn")) {
             QVERIFY(game.fatal.reports.isEmpty());
-            game.fom->BtlStrCom_Click(); // the wait for stage 0
+            run.BtlStrCom_Click(); // the wait for stage 0
             game.random.script({0.0f});
-            game.fom->dispatch([&] { game.fom->TaiTime_Timer(); });
+            run.dispatch([&] { run.TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
         QVERIFY2(game.fatal.reports[0].contains(folder.path() + u'/' + named), qPrintable(game.fatal.reports[0]));
-        QVERIFY(game.fom->isHalted());
-        for (const Timer* timer : {&game.fom->BgmTim, &game.fom->LblTim, &game.fom->TaiTime, &game.fom->BtlTime})
-            QVERIFY(!timer->isTicking());
-        game.fom->dispatch([&] { game.fom->Form_Activate(); });
+        QVERIFY(run.isHalted());
+        for (const TimerState* timer : {&run.BgmTim, &run.LblTim, &run.TaiTime, &run.BtlTime})
+            QVERIFY(!timer->ticking());
+        run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
     }
 
-    // A picture that fails once and then loads (the recovery point) shows the scene.
+    // The first try of a load fails on a fault that is mended before the second (the one
+    // recovery point): the second try shows the scene, under the file number the first try
+    // had, and the file the first try opened is closed.
+    void recoveryLoadsAgain_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("firstText"); // the scene's text at the first try; null: as made
+        QTest::addColumn<bool>("pictureMissing");  // the scene's picture is missing at the first try
+        QTest::addColumn<int>("opened");           // files the load opened in all
+        QTest::newRow("picture missing") << "2_" << int(ModeWait) << QByteArray() << true << 1;
+        QTest::newRow("action out of range") << "3" << int(ModeBattle) << QByteArray("300\r\nx\r\n") << false << 2;
+        QTest::newRow("empty battle file") << "3" << int(ModeBattle) << QByteArray("") << false << 2;
+    }
     void recoveryLoadsAgain()
     {
+        QFETCH(QString, scene);
+        QFETCH(int, mode);
+        QFETCH(QByteArray, firstText);
+        QFETCH(bool, pictureMissing);
+        QFETCH(int, opened);
         GameFolder folder;
-        folder.complete();
-        Game game(folder.path());
-        game.startUp();
-        game.fom->LoadScene(QStringLiteral("2_"), ModeWait);
-        QCOMPARE(game.fom->fileNo, 1);
-        QCOMPARE(game.fom->files.openCount(), 1);
+        folder.complete(3, "1");
+        ScriptedRandom random;
+        RecordingSound sound;
+        FatalRecorder fatal;
+        MendingView view(fatal);
+        Run run(RunSeams{folder.path(), random, sound}, view);
+        view.run = &run;
+        run.dispatch([&] { run.Form_Load(); });
+        run.dispatch([&] { run.Form_Activate(); });
+        QVERIFY(fatal.reports.isEmpty());
+        QCOMPARE(run.fileNo, 1);
+
+        if (pictureMissing)
+            folder.remove(QStringLiteral("img/") + scene + QStringLiteral(".jpg"));
+        const QByteArray lastLine = (scene + QStringLiteral(" 3")).toLatin1();
+        const QByteArray goodText = mode == ModeBattle ? "1\r\n" + scene.toLatin1() + " 1\r\n" + lastLine + "\r\n"
+                                                       : scene.toLatin1() + " 1\r\n" + lastLine + "\r\n";
+        if (!firstText.isNull())
+            folder.text(scene, firstText);
+        int tries = 0;
+        view.cleared = [&] {
+            if (++tries == 2) { // the second try: the fault is mended
+                folder.picture(scene);
+                folder.text(scene, goodText);
+            }
+        };
+        const int before = run.files.openings();
+        run.dispatch([&] { run.LoadScene(scene, uint8_t(mode)); });
+        view.cleared = nullptr;
+        QCOMPARE(tries, 2);
+        QVERIFY2(fatal.reports.isEmpty(), qPrintable(fatal.reports.join(u'\n')));
+        QCOMPARE(run.files.openings() - before, opened);
+        QCOMPARE(run.files.openCount(), 1);
+        QCOMPARE(run.fileNo, 1);
+        QCOMPARE(openScene(run), scene);
+        QVERIFY(run.PicPainted && !run.E.isNull());
+        QCOMPARE(run.sceneMode, uint8_t(mode));
+        if (mode == ModeBattle)
+            QCOMPARE(run.correctAction, uint8_t(1));
+        QVERIFY(run.LblTim.enabled && run.BtlStrCom.visible);
+        int ticks = 0;
+        while (run.LblTim.enabled && ticks++ < 100)
+            run.dispatch([&] { run.LblTim_Timer(); });
+        QCOMPARE(captions(run.Lbl).last(), QString::fromLatin1(lastLine));
+        QVERIFY(fatal.reports.isEmpty());
     }
 };
 
