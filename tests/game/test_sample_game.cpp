@@ -107,31 +107,31 @@ private slots:
     void playedToTheEnd()
     {
         Game game(Sample);
-        Fom& fom = *game.fom;
+        Run& run = game.run;
         game.startUp();
-        QCOMPARE(openScene(fom), QStringLiteral("opn"));
+        QCOMPARE(openScene(run), QStringLiteral("opn"));
         for (int stage = 0; stage < 6; ++stage) {
             game.scrollToEnd();
-            fom.BtlStrCom_Click();
+            run.BtlStrCom_Click();
             game.random.script({0.0f});
-            fom.TaiTime_Timer();
-            QCOMPARE(openScene(fom), QString::number(stage));
+            run.TaiTime_Timer();
+            QCOMPARE(openScene(run), QString::number(stage));
             game.scrollToEnd();
-            fom.BtlStrCom_Click();
+            run.BtlStrCom_Click();
             game.random.otherwise = 0.9f;
-            for (int click = 0; click < 50 && fom.BtlTime.isEnabled(); ++click) {
-                fom.Com_Click(int16_t(fom.correctAction));
-                fom.BtlTime_Timer();
+            for (int click = 0; click < 50 && run.BtlTime.enabled; ++click) {
+                run.Com_Click(int16_t(run.correctAction));
+                run.BtlTime_Timer();
             }
-            QCOMPARE(openScene(fom), QString::number(stage) + u'_');
+            QCOMPARE(openScene(run), QString::number(stage) + u'_');
         }
-        fom.BtlStrCom_Click();
+        run.BtlStrCom_Click();
         game.random.script({0.0f});
-        fom.TaiTime_Timer();
-        QVERIFY(phaseMismatch(fom, Phase::Ending).isEmpty());
+        run.TaiTime_Timer();
+        QVERIFY(phaseMismatch(run, Phase::Ending).isEmpty());
         QVERIFY(game.scrollToEnd() > 8);
-        fom.BtlStrCom_Click();
-        QCOMPARE(openScene(fom), QStringLiteral("opn"));
+        run.BtlStrCom_Click();
+        QCOMPARE(openScene(run), QStringLiteral("opn"));
         QVERIFY(game.fatal.reports.isEmpty());
     }
 };
