@@ -1,5 +1,5 @@
-// A long soak: ten thousand whole runs through the real window, driven by a seeded random
-// player and a seeded random source, with every handler called as the event loop would call
+// A long soak: many whole runs of the game, no window, driven by a seeded random player and
+// the program's random source seeded, with every handler called as the event loop would call
 // it (no waiting). After every event the invariants of a run are checked; at the end, the
 // process has not grown.
 #include "support/GameFolder.h"
@@ -12,20 +12,10 @@
 
 namespace {
 
-constexpr int Runs = 10'000;
+constexpr int Runs = 50'000;
 constexpr int WarmUpRuns = 100;
 constexpr long MemoryBound = 8L * 1024 * 1024; // bytes of resident growth allowed
 constexpr int EventLimit = 5'000;              // per phase: a phase that never ends is a fault
-
-// The game's random source: a seeded generator, draws as the program's own.
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(uint32_t seed) : engine_(seed) {}
-    float draw() override { return float(engine_() >> 8) * 0x1p-24f; }
-
-private:
-    std::mt19937 engine_;
-};
 
 long residentBytes()
 {
@@ -67,8 +57,9 @@ class SoakTest : public QObject {
     SeededRandom gameRandom{20261230};
     std::mt19937 player{4711};
     RecordingSound sound;
-    QStringList fatalReports;
-    std::unique_ptr<Fom> fom;
+    FatalRecorder fatal;
+    RecordingView view{fatal};
+    std::unique_ptr<Run> game;
 
     // What the run should be in, kept from the events alone.
     Phase phase = Phase::Opening;
@@ -89,10 +80,7 @@ class SoakTest : public QObject {
 
     QStringList rows() const
     {
-        QStringList texts;
-        for (const TextRow* row : fom->Lbl)
-            texts << row->text();
-        return texts;
+        return captions(game->Lbl);
     }
 
     // Runs one event; `mayLoad` says whether it may load a scene. Empty when every invariant
@@ -105,7 +93,7 @@ class SoakTest : public QObject {
         recent << name;
         if (recent.size() > 12)
             recent.removeFirst();
-        fom->dispatch(handler);
+        game->dispatch(handler);
         if (model)
             model();
         return check(mayLoad);
@@ -113,16 +101,16 @@ class SoakTest : public QObject {
 
     QString check(bool mayLoad)
     {
-        if (!fatalReports.isEmpty())
-            return QStringLiteral("fatal report: ") + fatalReports.join(u'|');
-        if (fom->files.openCount() > 1)
-            return QStringLiteral("%1 scenario files open").arg(fom->files.openCount());
-        const int loads = fom->files.openings() - openings;
-        openings = fom->files.openings();
+        if (!fatal.reports.isEmpty())
+            return QStringLiteral("fatal report: ") + fatal.reports.join(u'|');
+        if (game->files.openCount() > 1)
+            return QStringLiteral("%1 scenario files open").arg(game->files.openCount());
+        const int loads = game->files.openings() - openings;
+        openings = game->files.openings();
         if (loads > 0) {
             if (!mayLoad)
                 return QStringLiteral("a scene was loaded by an event that loads none");
-            const QString loaded = openScene(*fom);
+            const QString loaded = openScene(*game);
             const bool lost = loaded == QLatin1String("badend");
             if (loaded != nextScene(scene, lost) || loads > 2 || (loads == 2 && phaseOf(loaded) != Phase::Victory))
                 return QStringLiteral("scene %1 loaded %2 times after %3").arg(loaded).arg(loads).arg(scene);
@@ -141,11 +129,11 @@ class SoakTest : public QObject {
             if (phase == Phase::Opening)
                 stage = -1;
         }
-        if (const QString wrong = phaseMismatch(*fom, phase); !wrong.isEmpty())
+        if (const QString wrong = phaseMismatch(*game, phase); !wrong.isEmpty())
             return wrong;
-        if (fom->stageNo != stage)
-            return QStringLiteral("stageNo is %1, not %2").arg(fom->stageNo).arg(stage);
-        const int player = fom->gauge[0], opponent = fom->gauge[1];
+        if (game->stageNo != stage)
+            return QStringLiteral("stageNo is %1, not %2").arg(game->stageNo).arg(stage);
+        const int player = game->gauge[0], opponent = game->gauge[1];
         if (phase == Phase::BadEnding ? player > 0 : (player < 1 || player > 600))
             return QStringLiteral("the player's gauge holds %1").arg(player);
         if (phase == Phase::Battle && (opponent < 1 || opponent > 600))
@@ -158,8 +146,8 @@ class SoakTest : public QObject {
     // The events that each phase offers, one chosen at random.
     QString step()
     {
-        Fom& f = *fom;
-        const bool textRuns = f.LblTim.isEnabled();
+        Run& f = *game;
+        const bool textRuns = f.LblTim.enabled;
         if (chance(0.03)) {
             ++seen.speedChanges;
             const auto index = int16_t(pick(5));
@@ -167,7 +155,7 @@ class SoakTest : public QObject {
         }
         if (chance(0.02))
             return event(QStringLiteral("music tick"), [&f] { f.BgmTim_Timer(); });
-        if (f.LblTim.isTicking() && chance(0.3))
+        if (f.LblTim.ticking() && chance(0.3))
             return event(QStringLiteral("text tick"), [&f] { f.LblTim_Timer(); });
 
         switch (phase) {
@@ -215,7 +203,7 @@ class SoakTest : public QObject {
 
     QString battleStep()
     {
-        Fom& f = *fom;
+        Run& f = *game;
         if (chance(0.05))
             return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
         const bool attack = chance(losing ? 0.9 : 0.2);
@@ -252,17 +240,12 @@ private slots:
         folder.text(QStringLiteral("2_"), QByteArray());   // an empty scene
         folder.text(QStringLiteral("end"), "fin\r\nfin"); // no line end at the end
 
-        Seams seams;
-        seams.programDir = folder.path();
-        seams.random = &gameRandom;
-        seams.screen = Screen{320, QRect(0, 0, 320, 240)};
-        seams.audio = &sound;
-        seams.fatal = [this](const QString& message) { fatalReports << message; };
-        fom = std::make_unique<Fom>(std::move(seams));
-        fom->dispatch([this] { fom->Form_Load(); });
-        fom->activate();
-        openings = fom->files.openings();
-        QCOMPARE(openScene(*fom), QStringLiteral("opn"));
+        view.area = QSize(160, 160); // the scene area of a window on a small screen
+        game = std::make_unique<Run>(RunSeams{folder.path(), gameRandom, sound}, view);
+        game->dispatch([this] { game->Form_Load(); });
+        game->dispatch([this] { game->Form_Activate(); });
+        openings = game->files.openings();
+        QCOMPARE(openScene(*game), QStringLiteral("opn"));
         const QString wrong = check(false);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
@@ -280,11 +263,11 @@ private slots:
                 const Phase before = phase;
                 QString wrong = step();
                 if (run == 50 && wrong.isEmpty() && phase == Phase::Battle && qEnvironmentVariableIntValue("INJECT") == 1)
-                    wrong = event(QStringLiteral("inject"), [this] { fom->LoadScene(QStringLiteral("4_"), ModeWait); }, true);
+                    wrong = event(QStringLiteral("inject"), [this] { game->LoadScene(QStringLiteral("4_"), ModeWait); }, true);
                 if (run == 50 && wrong.isEmpty() && qEnvironmentVariableIntValue("INJECT") == 2)
-                    wrong = event(QStringLiteral("inject"), [this] { fom->gauge[0] = 601; });
+                    wrong = event(QStringLiteral("inject"), [this] { game->gauge[0] = 601; });
                 if (run == 50 && wrong.isEmpty() && qEnvironmentVariableIntValue("INJECT") == 3)
-                    wrong = event(QStringLiteral("inject"), [this] { fom->TaiTime.setEnabled(true); });
+                    wrong = event(QStringLiteral("inject"), [this] { game->setTimer(game->TaiTime, true); });
                 if (!wrong.isEmpty())
                     QFAIL(qPrintable(QStringLiteral("run %1, event %2 (%3): %4")
                                          .arg(run).arg(events).arg(recent.join(QStringLiteral(", ")), wrong)));
@@ -295,7 +278,6 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("run %1: still in the same phase after %2 events").arg(run).arg(EventLimit)));
             }
             sound.commands.clear(); // the fake device keeps every command it was sent
-            QCoreApplication::sendPostedEvents();
         }
         const long grown = residentBytes() - warmResident;
         qInfo("%d runs, %ld events: %d battles won, %d lost, %d endings, %d early advances, %d speed changes,"
@@ -310,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SoakTest)
+QTEST_GUILESS_MAIN(SoakTest)
 #include "test_soak.moc"
