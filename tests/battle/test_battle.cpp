@@ -1,4 +1,5 @@
-// The waiting phase, the gauges and the battle round, and whole runs through the window.
+// The random source, the waiting phase, the gauges and the battle round, and whole runs, on
+// the run; the bars as the window shows them.
 #include "battle/gauges.h"
 #include "battle/round.h"
 #include "support/GameFolder.h"
@@ -28,14 +29,14 @@ class BattleTest : public QObject {
 
     std::unique_ptr<GameFolder> folder = battleFolder();
 
-    // A window in the battle of `stage`, with the opponent full.
+    // A run in the battle of `stage`, with the opponent full.
     std::unique_ptr<Game> inBattle(int stage = 0)
     {
         auto game = std::make_unique<Game>(folder->path());
         game->startUp();
-        game->fom->stageNo = int16_t(stage);
-        game->fom->LoadScene(int16_t(stage), ModeBattle);
-        game->fom->BtlStrCom_Click();
+        game->run.stageNo = int16_t(stage);
+        game->run.LoadScene(int16_t(stage), ModeBattle);
+        game->run.BtlStrCom_Click();
         return game;
     }
 
@@ -72,9 +73,40 @@ private slots:
         QCOMPARE(::waitEnds(r), waitEnds);
     }
 
-    void clockDrawsStayBelowOne()
+    // A draw takes the engine's top 24 bits: its largest value stays below 1.
+    void drawFrom_data()
     {
-        ClockRandom random;
+        QTest::addColumn<quint32>("bits");
+        QTest::addColumn<float>("r");
+        QTest::newRow("0") << quint32(0) << 0.0f;
+        QTest::newRow("the low 8 bits alone") << quint32(0xFF) << 0.0f;
+        QTest::newRow("the lowest bit kept") << quint32(0x100) << 0x1p-24f;
+        QTest::newRow("half") << quint32(0x80000000) << 0.5f;
+        QTest::newRow("the engine's largest") << quint32(0xFFFFFFFF) << LargestDraw;
+    }
+    void drawFrom()
+    {
+        QFETCH(quint32, bits);
+        QFETCH(float, r);
+        const float drawn = SeededRandom::drawFrom(bits);
+        QCOMPARE(drawn, r);
+        QVERIFY(drawn >= 0.0f && drawn < 1.0f);
+    }
+
+    // A seeded source draws the engine's values through drawFrom, so it repeats its sequence
+    // for the same seed; seeded from the clock, a million draws reach both ends and stay in
+    // [0, 1).
+    void seededDraws()
+    {
+        const uint32_t seed = clockSeed();
+        SeededRandom first(seed), second(seed);
+        std::mt19937 engine(seed);
+        for (int i = 0; i < 1000; ++i) {
+            const float r = first.draw();
+            QCOMPARE(second.draw(), r);
+            QCOMPARE(r, SeededRandom::drawFrom(engine()));
+        }
+        SeededRandom random(seed + 1);
         float lowest = 1, highest = 0;
         for (int i = 0; i < 1'000'000; ++i) {
             const float r = random.draw();
@@ -89,44 +121,44 @@ private slots:
     {
         auto game = std::make_unique<Game>(folder->path());
         game->startUp();
-        Fom& fom = *game->fom;
-        fom.BtlStrCom_Click();
-        QCOMPARE(fom.stageNo, int16_t(0));
-        QVERIFY(phaseMismatch(fom, Phase::Waiting).isEmpty());
+        Run& run = game->run;
+        run.BtlStrCom_Click();
+        QCOMPARE(run.stageNo, int16_t(0));
+        QVERIFY(phaseMismatch(run, Phase::Waiting).isEmpty());
         QCOMPARE(game->random.drawn, 0); // the first draw comes with the first tick
         game->random.script({0.31f, LargestDraw, 0.5f});
         for (int tick = 0; tick < 3; ++tick) {
-            fom.TaiTime_Timer();
-            QVERIFY(fom.TaiTime.isEnabled());
+            run.TaiTime_Timer();
+            QVERIFY(run.TaiTime.enabled);
         }
-        const int opened = fom.files.openings();
+        const int opened = run.files.openings();
         game->random.script({0.30f});
-        fom.TaiTime_Timer();
-        QVERIFY(!fom.TaiTime.isEnabled());
-        QCOMPARE(fom.files.openings(), opened + 1);
-        QCOMPARE(openScene(fom), QStringLiteral("0"));
-        QCOMPARE(fom.stageNo, int16_t(0)); // moved on once per wait
-        QVERIFY2(phaseMismatch(fom, Phase::BattleScene).isEmpty(), qPrintable(phaseMismatch(fom, Phase::BattleScene)));
+        run.TaiTime_Timer();
+        QVERIFY(!run.TaiTime.enabled);
+        QCOMPARE(run.files.openings(), opened + 1);
+        QCOMPARE(openScene(run), QStringLiteral("0"));
+        QCOMPARE(run.stageNo, int16_t(0)); // moved on once per wait
+        QVERIFY2(phaseMismatch(run, Phase::BattleScene).isEmpty(), qPrintable(phaseMismatch(run, Phase::BattleScene)));
     }
 
     void startBattle()
     {
         auto game = std::make_unique<Game>(folder->path());
         game->startUp();
-        Fom& fom = *game->fom;
-        fom.gauge[0] = 123;
-        fom.LoadScene(int16_t(1), ModeBattle);
-        QCOMPARE(fom.correctAction, uint8_t(1));
+        Run& run = game->run;
+        run.gauge[0] = 123;
+        run.LoadScene(int16_t(1), ModeBattle);
+        QCOMPARE(run.correctAction, uint8_t(1));
         game->random.script({LargestDraw});
-        fom.BtlStrCom_Click();
-        QCOMPARE(fom.gauge[1], int16_t(600));
-        QCOMPARE(fom.gauge[0], int16_t(123)); // the player's gauge is not refilled
-        QCOMPARE(fom.BtlTime.interval(), 1099);
-        QVERIFY2(phaseMismatch(fom, Phase::Battle).isEmpty(), qPrintable(phaseMismatch(fom, Phase::Battle)));
-        QCOMPARE(fom.Strtes[1]->geometry(), fom.StrtesBak[1]->geometry());
+        run.BtlStrCom_Click();
+        QCOMPARE(run.gauge[1], int16_t(600));
+        QCOMPARE(run.gauge[0], int16_t(123)); // the player's gauge is not refilled
+        QCOMPARE(run.BtlTime.interval, 1099);
+        QVERIFY2(phaseMismatch(run, Phase::Battle).isEmpty(), qPrintable(phaseMismatch(run, Phase::Battle)));
+        QCOMPARE(run.Strtes[1].place, run.StrtesBak[1].place);
         game->random.script({LargestDraw});
-        fom.BtlTime_Timer();
-        QCOMPARE(fom.gauge[0], int16_t(123 - 29));
+        run.BtlTime_Timer();
+        QCOMPARE(run.gauge[0], int16_t(123 - 29));
     }
 
     // ChangeGauge on one slot: the value stored, the bar drawn, whether the battle ends.
@@ -157,47 +189,59 @@ private slots:
         QFETCH(int, after);
         QFETCH(QString, loads);
         auto game = inBattle(4);
-        Fom& fom = *game->fom;
-        fom.gauge[size_t(index)] = int16_t(before);
-        const QRect bar = fom.Strtes[size_t(index)]->geometry();
-        const int opened = fom.files.openings();
-        fom.ChangeGauge(int16_t(amount), index, replace);
-        QCOMPARE(int(fom.gauge[size_t(index)]), after);
+        Run& run = game->run;
+        run.gauge[size_t(index)] = int16_t(before);
+        const QRectF bar = run.Strtes[size_t(index)].place;
+        const int opened = run.files.openings();
+        run.ChangeGauge(int16_t(amount), index, replace);
+        QCOMPARE(int(run.gauge[size_t(index)]), after);
         if (loads.isEmpty()) {
-            const QRect frame = fom.StrtesBak[size_t(index)]->geometry();
-            const QRect drawn = fom.Strtes[size_t(index)]->geometry();
+            const QRectF frame = run.StrtesBak[size_t(index)].place;
+            const QRectF drawn = run.Strtes[size_t(index)].place;
             QCOMPARE(drawn.topLeft(), frame.topLeft());
             QCOMPARE(drawn.height(), frame.height());
-            QCOMPARE(drawn.width(), qRound(frame.width() * after / 600.0));
-            QVERIFY(fom.BtlTime.isEnabled());
-            QCOMPARE(fom.files.openings(), opened);
+            QVERIFY2(std::abs(drawn.width() - frame.width() * after / 600.0) < 1e-5, qPrintable(QString::number(drawn.width())));
+            QVERIFY(run.BtlTime.enabled);
+            QCOMPARE(run.files.openings(), opened);
         } else {
-            QCOMPARE(openScene(fom), loads);
-            QCOMPARE(fom.files.openings(), opened + 1);
-            QCOMPARE(fom.Strtes[size_t(index)]->geometry(), bar); // not redrawn on this path
+            QCOMPARE(openScene(run), loads);
+            QCOMPARE(run.files.openings(), opened + 1);
+            QCOMPARE(run.Strtes[size_t(index)].place, bar); // not redrawn on this path
             const Phase phase = loads == QLatin1String("badend") ? Phase::BadEnding : Phase::Victory;
-            QVERIFY2(phaseMismatch(fom, phase).isEmpty(), qPrintable(phaseMismatch(fom, phase)));
+            QVERIFY2(phaseMismatch(run, phase).isEmpty(), qPrintable(phaseMismatch(run, phase)));
         }
     }
 
-    // A slot at 1 draws a bar of 1/600 of the frame; the bar follows its frame only at the
-    // next redraw.
+    // A slot at 1 draws a bar of 1/600 of the frame, which the window still shows a pixel
+    // wide; the bar follows its frame only at the next redraw.
     void barArithmetic()
     {
         QCOMPARE(barWidth(9.0f, 600), 9.0f);
         QCOMPARE(barWidth(9.0f, 1), float(9.0 / 600.0));
         QCOMPARE(barWidth(461.0f, 300), 230.5f);
         auto game = inBattle();
-        Fom& fom = *game->fom;
-        fom.Pic->setUserScale(10, 11);
-        fom.ChangeGauge(1, 1, true);
+        Run& run = game->run;
+        run.ChangeGauge(1, 1, true);
+        QCOMPARE(run.Strtes[1].place.width(), double(barWidth(float(run.StrtesBak[1].place.width()), 1)));
+        const QRectF old = run.Strtes[1].place;
+        run.StrtesBak[1].place = QRectF(1, 8, 6, 1);
+        QCOMPARE(run.Strtes[1].place, old);
+        run.ChangeGauge(600, 1, true);
+        QCOMPARE(run.Strtes[1].place, QRectF(1, 8, 6, 1));
+
+        Window window(folder->path());
+        window.startUp();
+        window.run().LoadScene(int16_t(0), ModeBattle);
+        window.run().BtlStrCom_Click();
+        Fom& fom = *window.fom;
+        window.run().ChangeGauge(1, 1, true);
         QCOMPARE(fom.Strtes[1]->width(), 1);
-        fom.Pic->moveChild(fom.StrtesBak[1], QRectF(1, 8, 6, 1));
-        const QRect old = fom.Strtes[1]->geometry();
-        fom.Form_Resize(); // the layout puts the frame back; the bar stays
-        QCOMPARE(fom.Strtes[1]->geometry(), old);
-        fom.Pic->moveChild(fom.StrtesBak[1], QRectF(1, 8, 6, 1));
-        fom.ChangeGauge(600, 1, true);
+        const QRect shown = fom.Strtes[1]->geometry();
+        window.run().StrtesBak[1].place = QRectF(1, 8, 6, 1);
+        fom.Form_Resize(); // the layout moves the frame; the bar stays
+        QVERIFY(fom.StrtesBak[1]->geometry() != shown);
+        QCOMPARE(fom.Strtes[1]->geometry(), shown);
+        window.run().ChangeGauge(600, 1, true);
         QCOMPARE(fom.Strtes[1]->geometry(), fom.StrtesBak[1]->geometry());
     }
 
@@ -217,12 +261,12 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, amount);
         auto game = inBattle();
-        Fom& fom = *game->fom;
+        Run& run = game->run;
         if (index >= 0 && index < 3)
-            fom.gauge[size_t(index)] = int16_t(before);
-        const auto gauges = fom.gauge;
-        QVERIFY_THROWS_EXCEPTION(Failure, fom.ChangeGauge(int16_t(amount), index, false));
-        QCOMPARE(fom.gauge, gauges); // raised before anything is stored
+            run.gauge[size_t(index)] = int16_t(before);
+        const auto gauges = run.gauge;
+        QVERIFY_THROWS_EXCEPTION(Failure, run.ChangeGauge(int16_t(amount), index, false));
+        QCOMPARE(run.gauge, gauges); // raised before anything is stored
     }
 
     // One click: the bonus first, then the action's own change, even after the bonus won.
@@ -255,21 +299,21 @@ private slots:
         QFETCH(int, playerAfter);
         QFETCH(int, loads);
         auto game = inBattle(2);
-        Fom& fom = *game->fom;
-        fom.correctAction = uint8_t(correct);
-        fom.gauge[1] = int16_t(opponent);
-        fom.gauge[0] = int16_t(player);
-        const int opened = fom.files.openings();
+        Run& run = game->run;
+        run.correctAction = uint8_t(correct);
+        run.gauge[1] = int16_t(opponent);
+        run.gauge[0] = int16_t(player);
+        const int opened = run.files.openings();
         if (button == correct)
             game->random.script({LargestDraw});
         game->random.otherwise = 0.5f;
-        fom.Com_Click(int16_t(button));
-        QCOMPARE(int(fom.gauge[1]), opponentAfter);
-        QCOMPARE(int(fom.gauge[0]), playerAfter);
-        QCOMPARE(fom.files.openings() - opened, loads);
+        run.Com_Click(int16_t(button));
+        QCOMPARE(int(run.gauge[1]), opponentAfter);
+        QCOMPARE(int(run.gauge[0]), playerAfter);
+        QCOMPARE(run.files.openings() - opened, loads);
         if (loads > 0) {
-            QCOMPARE(openScene(fom), QStringLiteral("2_"));
-            QVERIFY2(phaseMismatch(fom, Phase::Victory).isEmpty(), qPrintable(phaseMismatch(fom, Phase::Victory)));
+            QCOMPARE(openScene(run), QStringLiteral("2_"));
+            QVERIFY2(phaseMismatch(run, Phase::Victory).isEmpty(), qPrintable(phaseMismatch(run, Phase::Victory)));
         }
     }
 
@@ -285,14 +329,14 @@ private slots:
     {
         QFETCH(int, loseAt);
         Game game(folder->path());
-        Fom& fom = *game.fom;
+        Run& run = game.run;
         QStringList scenes;
         auto check = [&](Phase phase) {
-            const QString wrong = phaseMismatch(fom, phase);
+            const QString wrong = phaseMismatch(run, phase);
             QVERIFY2(wrong.isEmpty(), qPrintable(scenes.join(u' ') + ": " + wrong));
         };
         auto seen = [&] {
-            scenes << openScene(fom);
+            scenes << openScene(run);
             game.scrollToEnd();
         };
         game.startUp();
@@ -301,46 +345,46 @@ private slots:
         for (int round = 0; round < 2; ++round) { // a second run after the first returns
             int stage = 0;
             for (; stage < 6; ++stage) {
-                fom.BtlStrCom_Click();
+                run.BtlStrCom_Click();
                 check(Phase::Waiting);
                 game.random.script({0.9f, 0.0f});
-                fom.TaiTime_Timer();
+                run.TaiTime_Timer();
                 check(Phase::Waiting);
-                fom.TaiTime_Timer();
+                run.TaiTime_Timer();
                 check(Phase::BattleScene);
                 seen();
-                QCOMPARE(int(fom.correctAction), stage % 3);
-                fom.BtlStrCom_Click();
+                QCOMPARE(int(run.correctAction), stage % 3);
+                run.BtlStrCom_Click();
                 check(Phase::Battle);
                 if (stage == loseAt) {
                     game.random.otherwise = LargestDraw;
-                    while (fom.BtlTime.isEnabled())
-                        fom.BtlTime_Timer();
+                    while (run.BtlTime.enabled)
+                        run.BtlTime_Timer();
                     seen();
                     check(Phase::BadEnding);
                     break;
                 }
                 game.random.otherwise = 0.99f;
-                fom.BtlTime_Timer(); // an attack between the clicks
-                for (int click = 0; click < 100 && fom.BtlTime.isEnabled(); ++click)
-                    fom.Com_Click(int16_t(stage % 3 == 2 ? 0 : stage % 3));
+                run.BtlTime_Timer(); // an attack between the clicks
+                for (int click = 0; click < 100 && run.BtlTime.enabled; ++click)
+                    run.Com_Click(int16_t(stage % 3 == 2 ? 0 : stage % 3));
                 seen();
                 check(Phase::Victory);
             }
             if (stage == 6) {
-                fom.BtlStrCom_Click();
+                run.BtlStrCom_Click();
                 check(Phase::Waiting);
                 game.random.script({0.0f});
-                fom.TaiTime_Timer();
+                run.TaiTime_Timer();
                 seen();
                 check(Phase::Ending);
-                QCOMPARE(fom.stageNo, int16_t(6));
+                QCOMPARE(run.stageNo, int16_t(6));
             }
-            fom.BtlStrCom_Click();
+            run.BtlStrCom_Click();
             seen();
             check(Phase::Opening);
-            QCOMPARE(fom.stageNo, int16_t(-1));
-            QCOMPARE(fom.gauge[0], int16_t(600));
+            QCOMPARE(run.stageNo, int16_t(-1));
+            QCOMPARE(run.gauge[0], int16_t(600));
         }
         const QString win = QStringLiteral("0 0_ 1 1_ 2 2_ 3 3_ 4 4_ 5 5_ end opn");
         QString expected;
@@ -361,18 +405,18 @@ private slots:
     void playerGaugeCarries()
     {
         auto game = inBattle(0);
-        Fom& fom = *game->fom;
+        Run& run = game->run;
         game->random.otherwise = LargestDraw;
         for (int attack = 0; attack < 5; ++attack)
-            fom.BtlTime_Timer();
-        QCOMPARE(fom.gauge[0], int16_t(600 - 5 * 29));
-        fom.ChangeGauge(-600, 1, false); // won
-        fom.BtlStrCom_Click();
+            run.BtlTime_Timer();
+        QCOMPARE(run.gauge[0], int16_t(600 - 5 * 29));
+        run.ChangeGauge(-600, 1, false); // won
+        run.BtlStrCom_Click();
         game->random.script({0.0f});
-        fom.TaiTime_Timer();
-        fom.BtlStrCom_Click();
-        QCOMPARE(fom.gauge[0], int16_t(600 - 5 * 29));
-        QCOMPARE(fom.gauge[1], int16_t(600));
+        run.TaiTime_Timer();
+        run.BtlStrCom_Click();
+        QCOMPARE(run.gauge[0], int16_t(600 - 5 * 29));
+        QCOMPARE(run.gauge[1], int16_t(600));
     }
 };
 
