@@ -16,6 +16,7 @@
 #include "music/API定義用.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"
+#include "screen/RealSeams.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QScreen>
 #include <QTimer>
 
 #include <time.h>
@@ -101,20 +101,19 @@ QString bundledGame()
     return dir;
 }
 
-// The seams olvenna's main hands its window, but for the random source.
-Seams programSeams(RandomSource& random, API定義用::SoundDevice& audio)
+// The seams olvenna's main hands its window, with `random` instead of the clock-seeded source
+// where one is given, and a fatal report that the parent process reads instead of a box.
+Seams programSeams(RealSeams& real, RandomSource* random = nullptr)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    Seams seams;
-    seams.programDir = bundledGame();
-    seams.random = &random;
-    seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
-    seams.audio = &audio;
-    seams.fatal = [](const QString& message) {
-        std::printf("fatal: %s\n", qPrintable(message));
-        std::exit(1);
+    const Seams seams = real.seams();
+    return Seams{
+        RunSeams{seams.run.programDir, random ? *random : seams.run.random, seams.run.audio},
+        seams.screen,
+        [](const QString& message) {
+            std::printf("fatal: %s\n", qPrintable(message));
+            std::exit(1);
+        },
     };
-    return seams;
 }
 
 // Ends the event loop after the first frame that paints the scene area once the opening is
@@ -127,7 +126,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && fom_.files.openCount() > 0 && !seen_) {
+        if (event->type() == QEvent::Paint && fom_.run.files.openCount() > 0 && !seen_) {
             seen_ = true;
             QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
                 endedAt = monotonicNs();
@@ -146,9 +145,8 @@ private:
 int firstPaint(QApplication& app, int64_t mainAt)
 {
     app.setFont(defaultFont());
-    ClockRandom random;
-    const auto audio = API定義用::openMixerDevice();
-    Fom fom(programSeams(random, *audio));
+    RealSeams real(bundledGame());
+    Fom fom(programSeams(real));
     FirstFrame frame(fom);
     fom.start();
     QTimer::singleShot(10000, &app, [] {
@@ -167,49 +165,50 @@ int play(QApplication& app)
 {
     app.setFont(defaultFont());
     ScriptedRandom random;
-    const auto audio = API定義用::openMixerDevice();
-    Fom fom(programSeams(random, *audio));
-    auto handle = [&fom](auto handler) {
-        fom.dispatch(handler);
+    RealSeams real(bundledGame());
+    Fom fom(programSeams(real, &random));
+    Run& run = fom.run;
+    auto handle = [&run](auto handler) {
+        run.dispatch(handler);
         QCoreApplication::processEvents();
     };
     auto scrollToEnd = [&] {
-        for (int tick = 0; tick < 1000 && fom.LblTim.isEnabled(); ++tick)
-            handle([&] { fom.LblTim_Timer(); });
+        for (int tick = 0; tick < 1000 && run.LblTim.enabled; ++tick)
+            handle([&] { run.LblTim_Timer(); });
     };
     fom.start();
-    for (int i = 0; i < 100 && fom.files.openCount() == 0; ++i)
+    for (int i = 0; i < 100 && run.files.openCount() == 0; ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const long atOpening = statusKb("VmHWM");
-    QStringList scenes{openScene(fom)};
+    QStringList scenes{openScene(run)};
     // The advance, the wait ended at its first tick, and the advance again out of the next scene.
     auto throughTheWait = [&] {
-        handle([&] { fom.BtlStrCom_Click(); });
+        handle([&] { run.BtlStrCom_Click(); });
         random.script({0.0f});
-        handle([&] { fom.TaiTime_Timer(); });
-        scenes << openScene(fom);
+        handle([&] { run.TaiTime_Timer(); });
+        scenes << openScene(run);
         scrollToEnd();
-        handle([&] { fom.BtlStrCom_Click(); });
+        handle([&] { run.BtlStrCom_Click(); });
     };
     for (int stage = 0; stage < 6; ++stage) {
         scrollToEnd();
         throughTheWait();
         random.otherwise = 0.9f;
-        for (int click = 0; click < 50 && fom.BtlTime.isEnabled(); ++click) {
-            handle([&] { fom.Com_Click(int16_t(fom.correctAction)); });
-            handle([&] { fom.BtlTime_Timer(); });
+        for (int click = 0; click < 50 && run.BtlTime.enabled; ++click) {
+            handle([&] { run.Com_Click(int16_t(run.correctAction)); });
+            handle([&] { run.BtlTime_Timer(); });
         }
-        scenes << openScene(fom);
+        scenes << openScene(run);
     }
     throughTheWait();
-    scenes << openScene(fom);
+    scenes << openScene(run);
     const QString expected = QStringLiteral("opn 0 0_ 1 1_ 2 2_ 3 3_ 4 4_ 5 5_ end opn");
     if (scenes.join(u' ') != expected) {
         std::printf("the run went astray: %s\n", qPrintable(scenes.join(u' ')));
         return 1;
     }
     std::printf("%ld %ld\n", statusKb("VmHWM"), atOpening);
-    fom.Form_Unload();
+    run.Form_Unload();
     return 0;
 }
 
@@ -268,19 +267,18 @@ QImage photoLike(QSize size)
     return image;
 }
 
-// A window on a small game folder with fake seams, shown, its opening loaded.
-struct Window {
-    explicit Window(GameFolder& folder) : game(folder.path(), 1920)
-    {
-        game.sound.statusReply = "playing";
-        game.fom->start();
-        for (int i = 0; i < 100 && game.fom->files.openCount() == 0; ++i)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        // Only the handlers called here move the text.
-        game.fom->speedmenu_Click(0);
-    }
-    Game game;
-};
+// The window on a small game folder with fake seams, shown, its opening loaded.
+std::unique_ptr<Window> shownWindow(GameFolder& folder)
+{
+    auto window = std::make_unique<Window>(folder.path(), 1920);
+    window->sound.statusReply = "playing";
+    window->fom->start();
+    for (int i = 0; i < 100 && window->run().files.openCount() == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Only the handlers called here move the text.
+    window->run().speedmenu_Click(0);
+    return window;
+}
 
 void loadSceneFigures(int runs)
 {
@@ -293,18 +291,18 @@ void loadSceneFigures(int runs)
             std::printf("  cannot write %s\n", qPrintable(path));
             continue;
         }
-        Window window(folder);
-        Fom& fom = *window.game.fom;
+        const auto window = shownWindow(folder);
+        Fom& fom = *window->fom;
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer timer;
             timer.start();
-            fom.dispatch([&] { fom.LoadScene(QStringLiteral("0_"), ModeWait); });
+            fom.run.dispatch([&] { fom.run.LoadScene(QStringLiteral("0_"), ModeWait); });
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents(); // its frame, as the game paints it
         }
-        if (!window.game.fatal.reports.isEmpty()) {
-            std::printf("  fatal: %s\n", qPrintable(window.game.fatal.reports.join(u' ')));
+        if (!window->fatal.reports.isEmpty()) {
+            std::printf("  fatal: %s\n", qPrintable(window->fatal.reports.join(u' ')));
             continue;
         }
         // Where the time goes: the decoding alone.
@@ -335,18 +333,18 @@ void tickFigure(int ticks)
     for (int i = 0; i < ticks + 10; ++i)
         text += sjis(line + QString::number(i).rightJustified(4, u'0')) + "\r\n";
     folder.text(QStringLiteral("0_"), text);
-    Window window(folder);
-    Fom& fom = *window.game.fom;
-    fom.dispatch([&] { fom.LoadScene(QStringLiteral("0_"), ModeWait); });
+    const auto window = shownWindow(folder);
+    Run& run = window->run();
+    run.dispatch([&] { run.LoadScene(QStringLiteral("0_"), ModeWait); });
     std::vector<double> times;
     for (int i = 0; i < ticks; ++i) {
         QElapsedTimer timer;
         timer.start();
-        fom.dispatch([&] { fom.LblTim_Timer(); });
+        run.dispatch([&] { run.LblTim_Timer(); });
         times.push_back(double(timer.nsecsElapsed()) / 1e3);
         QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
     }
-    if (!fom.LblTim.isEnabled() || !window.game.fatal.reports.isEmpty()) {
+    if (!run.LblTim.enabled || !window->fatal.reports.isEmpty()) {
         std::printf("One tick of the scroller: not measured, the text stopped early\n");
         return;
     }

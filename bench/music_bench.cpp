@@ -7,9 +7,9 @@
 #include "support/GameFolder.h"
 #include "wavfiles.h"
 
-#include "battle/Random.h"
 #include "music/API定義用.h"
 #include "screen/Fom.h"
+#include "screen/RealSeams.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,26 +102,22 @@ void idleScene(int seconds, const QByteArray& driver)
     const wav::Sound music = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2, 2.0));
     wav::write(folder.path() + QStringLiteral("/bgm.wav"), music.file);
 
-    ClockRandom random;
-    API定義用::MixerDevice mixer;
-    CountingDevice device(mixer);
-    Seams seams;
-    seams.programDir = folder.path();
-    seams.random = &random;
-    seams.screen = Screen{1280, QRect(0, 0, 1280, 1024)};
-    seams.audio = &device;
-    seams.fatal = [](const QString& message) { std::printf("fatal: %s\n", qPrintable(message)); };
-    Fom fom(std::move(seams));
+    // The program's seams, the device counted, and a fatal report printed beside the figures.
+    RealSeams real(folder.path());
+    CountingDevice device(*real.audio);
+    const Seams seams = real.seams();
+    Fom fom(Seams{RunSeams{seams.run.programDir, seams.run.random, device}, seams.screen,
+                  [](const QString& message) { std::printf("fatal: %s\n", qPrintable(message)); }});
     fom.start();
 
     // Until the opening scene's one line has been shown and the text timer stopped.
     QElapsedTimer settle;
     settle.start();
-    while ((fom.LblTim.isEnabled() || settle.elapsed() < 500) && settle.elapsed() < 30000)
+    while ((fom.run.LblTim.enabled || settle.elapsed() < 500) && settle.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     QByteArray reply(16, ' ');
-    mixer.mciSendString("status MIDI mode", reply.data(), 15, 0);
+    real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
     const long queriesBefore = device.queries;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
@@ -138,7 +134,7 @@ void idleScene(int seconds, const QByteArray& driver)
                 driver.constData());
     std::printf("  CPU time %.3f s: %.2f %% of one core (target under 1 %%)\n", cpu, 100 * cpu / elapsed);
     std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsed);
-    fom.Form_Unload();
+    fom.run.Form_Unload();
 }
 
 } // namespace
