@@ -1,6 +1,6 @@
-// Odd game folders played through the window: broken or odd pictures, a huge scenario file, a
-// very long line, bytes that are not code page 932, and a missing or unplayable bgm.wav on the
-// real sound device. Each plays as it should or ends in one fatal report naming the file and
+// Odd game folders played on a run: broken or odd pictures, a huge scenario file, a very long
+// line, bytes that are not code page 932, and a missing or unplayable bgm.wav on the real
+// sound device; how the window paints an odd picture or a long line. Each plays as it should or ends in one fatal report naming the file and
 // the fault; and the game folder is never written to.
 #include "support/GameFolder.h"
 
@@ -86,22 +86,14 @@ bool near(QColor seen, QColor expected)
         && std::abs(seen.blue() - expected.blue()) < 48;
 }
 
-// A window on the real sound device: the seams of the test helper, but the device that plays.
+// A run on the real sound device: the seams of the test helper, but the device that plays.
 struct RealSoundGame {
-    explicit RealSoundGame(const QString& folder) : device(API定義用::openMixerDevice())
-    {
-        Seams seams;
-        seams.programDir = folder;
-        seams.random = &random;
-        seams.screen = Screen{1024, QRect(0, 0, 1024, 768)};
-        seams.audio = device.get();
-        seams.fatal = [this](const QString& message) { reports << message; };
-        fom = std::make_unique<Fom>(std::move(seams));
-    }
+    explicit RealSoundGame(const QString& folder) : device(API定義用::openMixerDevice()), run(RunSeams{folder, random, *device}, view) {}
     ScriptedRandom random;
     std::unique_ptr<API定義用::SoundDevice> device;
-    QStringList reports;
-    std::unique_ptr<Fom> fom;
+    FatalRecorder fatal;
+    RecordingView view{fatal};
+    Run run;
 };
 
 // Line k of the huge scenario: code page 932 text with its number, about 100 bytes.
@@ -159,10 +151,9 @@ private slots:
         QCOMPARE(game.fatal.reports.size(), 1);
         const QString report = game.fatal.reports[0];
         QVERIFY2(report.startsWith(file + QStringLiteral(": ")) && report.contains(fault), qPrintable(report));
-        QVERIFY(game.fom->isHalted());
-        QCOMPARE(game.fom->Pic->surface().pixelColor(game.fom->Pic->width() / 2, game.fom->Pic->height() / 2),
-                 QColor(Qt::black));
-        game.fom->Form_Unload();
+        QVERIFY(game.run.isHalted());
+        QVERIFY(!game.run.PicPainted); // the scene area is left black
+        game.run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
     }
 
@@ -183,12 +174,12 @@ private slots:
         QVERIFY(markedPicture(size).save(folder.path() + QStringLiteral("/img/opn.jpg"), "JPEG", 90));
         const QStringList before = snapshot(folder.path());
 
-        Game game(folder.path());
-        game.startUp();
-        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
-        Fom& fom = *game.fom;
-        QCOMPARE(fom.E->scaleWidth(), double(size.width()));
-        QCOMPARE(fom.E->scaleHeight(), double(size.height()));
+        Window window(folder.path());
+        window.startUp();
+        QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
+        Fom& fom = *window.fom;
+        QCOMPARE(window.run().E.size(), size);
+        QVERIFY(window.run().PicPainted);
         const QImage& surface = fom.Pic->surface();
         QCOMPARE(surface.size(), fom.Pic->size());
         const int w = surface.width(), h = surface.height();
@@ -205,7 +196,7 @@ private slots:
             QVERIFY(near(surface.pixelColor(w / 10 - 4, h / 10 - 4), Marks[0]));
             QVERIFY(near(surface.pixelColor(w / 10 + 4, h / 10 + 4), Fill));
         }
-        game.fom->Form_Unload();
+        window.run().Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
     }
 
@@ -237,20 +228,20 @@ private slots:
         Game game(folder.path());
         game.startUp();
         QVERIFY(game.fatal.reports.isEmpty());
-        Fom& fom = *game.fom;
-        fom.LblTim_Timer(); // the empty line that opens every scene
-        QCOMPARE(fom.Lbl.last()->text(), QString());
+        Run& run = game.run;
+        run.LblTim_Timer(); // the empty line that opens every scene
+        QCOMPARE(run.Lbl.back().caption, QString());
         for (int k = 1; k <= lines; ++k) {
-            fom.LblTim_Timer();
-            if (fom.Lbl.last()->text() != decodeCp932(hugeLine(k)))
-                QFAIL(qPrintable(QStringLiteral("tick %1 shows %2").arg(k).arg(fom.Lbl.last()->text())));
+            run.LblTim_Timer();
+            if (run.Lbl.back().caption != decodeCp932(hugeLine(k)))
+                QFAIL(qPrintable(QStringLiteral("tick %1 shows %2").arg(k).arg(run.Lbl.back().caption)));
         }
-        QVERIFY(fom.LblTim.isEnabled());
-        fom.LblTim_Timer();
-        QVERIFY(!fom.LblTim.isEnabled());
-        QCOMPARE(fom.Lbl.first()->text(), decodeCp932(hugeLine(lines - 10)));
+        QVERIFY(run.LblTim.enabled);
+        run.LblTim_Timer();
+        QVERIFY(!run.LblTim.enabled);
+        QCOMPARE(run.Lbl.front().caption, decodeCp932(hugeLine(lines - 10)));
         QVERIFY(game.fatal.reports.isEmpty());
-        game.fom->Form_Unload();
+        run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
     }
 
@@ -274,21 +265,25 @@ private slots:
         folder.text(QStringLiteral("opn"), sjis(line) + "\r\nafter\r\n");
         const QStringList before = snapshot(folder.path());
 
-        Game game(folder.path());
-        game.startUp();
-        Fom& fom = *game.fom;
+        Window window(folder.path());
+        window.startUp();
+        Fom& fom = *window.fom;
+        Run& run = window.run();
         fom.show();
-        fom.LblTim_Timer();
-        fom.LblTim_Timer();
+        run.LblTim_Timer();
+        run.LblTim_Timer();
+        QCOMPARE(run.Lbl.back().caption, line);
+        QCOMPARE(run.lblBak.back().caption, line);
         QCOMPARE(fom.Lbl.last()->text(), line);
         QCOMPARE(fom.lblBak.last()->text(), line);
         QVERIFY(!fom.grab().isNull());
-        fom.LblTim_Timer(); // the line moves up a row and is painted there
+        run.LblTim_Timer(); // the line moves up a row and is painted there
+        QCOMPARE(run.Lbl[9].caption, line);
+        QCOMPARE(run.Lbl.back().caption, QStringLiteral("after"));
         QCOMPARE(fom.Lbl[9]->text(), line);
-        QCOMPARE(fom.Lbl.last()->text(), QStringLiteral("after"));
         QVERIFY(!fom.grab().isNull());
-        QVERIFY(game.fatal.reports.isEmpty());
-        game.fom->Form_Unload();
+        QVERIFY(window.fatal.reports.isEmpty());
+        run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
     }
 
@@ -320,13 +315,13 @@ private slots:
 
         Game game(folder.path());
         game.startUp();
-        game.fom->LblTim_Timer();
-        game.fom->LblTim_Timer();
-        QCOMPARE(game.fom->Lbl.last()->text(), shown);
-        game.fom->LblTim_Timer(); // the line's end was found where it stands
-        QCOMPARE(game.fom->Lbl.last()->text(), QStringLiteral("next"));
+        game.run.LblTim_Timer();
+        game.run.LblTim_Timer();
+        QCOMPARE(game.rows().last(), shown);
+        game.run.LblTim_Timer(); // the line's end was found where it stands
+        QCOMPARE(game.rows().last(), QStringLiteral("next"));
         QVERIFY(game.fatal.reports.isEmpty());
-        game.fom->Form_Unload();
+        game.run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
     }
 
@@ -353,21 +348,22 @@ private slots:
         const QStringList before = snapshot(folder.path());
 
         RealSoundGame game(folder.path());
-        Fom& fom = *game.fom;
-        fom.dispatch([&] { fom.Form_Load(); });
-        fom.activate();
-        QTest::qWait(50); // the music timer ticks
-        QVERIFY(fom.BgmTim.isTicking());
+        Run& run = game.run;
+        run.dispatch([&] { run.Form_Load(); });
+        run.dispatch([&] { run.Form_Activate(); });
+        for (int tick = 0; tick < 5; ++tick) // the music timer asks, and asks again
+            run.dispatch([&] { run.BgmTim_Timer(); });
+        QVERIFY(run.BgmTim.ticking());
         QByteArray reply(16, ' ');
         QVERIFY(game.device->mciSendString("status MIDI mode", reply.data(), 15, 0) != API定義用::Ok);
         QCOMPARE(reply, QByteArray(16, ' ')); // no reply: nothing is restarted
-        for (int i = 0; i < 5 && fom.LblTim.isEnabled(); ++i)
-            fom.dispatch([&] { fom.LblTim_Timer(); });
-        QCOMPARE(fom.Lbl.last()->text(), QStringLiteral("opn 3"));
-        QCOMPARE(game.reports, QStringList());
-        QVERIFY(!fom.isHalted());
-        fom.dispatch([&] { fom.Form_Unload(); });
-        QCOMPARE(game.reports, QStringList());
+        for (int i = 0; i < 5 && run.LblTim.enabled; ++i)
+            run.dispatch([&] { run.LblTim_Timer(); });
+        QCOMPARE(captions(run.Lbl).last(), QStringLiteral("opn 3"));
+        QCOMPARE(game.fatal.reports, QStringList());
+        QVERIFY(!run.isHalted());
+        run.dispatch([&] { run.Form_Unload(); });
+        QCOMPARE(game.fatal.reports, QStringList());
         QCOMPARE(snapshot(folder.path()), before);
     }
 };
