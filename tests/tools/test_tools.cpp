@@ -83,7 +83,10 @@ private slots:
     {
         QFETCH(QString, file);
         const QString committed = Data + u'/' + file, made = out_.path() + u'/' + file;
-        const QString tool = file == QStringLiteral("bgm.wav") ? QStringLiteral("bgmsynth") : QStringLiteral("drawscenes");
+        const bool music = file == QStringLiteral("bgm.wav");
+        const QString tool = music ? QStringLiteral("bgmsynth") : QStringLiteral("drawscenes");
+        const QString remake = music ? QStringLiteral("bgmsynth tools/bgmsynth/score.txt data/bgm.wav")
+                                     : QStringLiteral("drawscenes data");
         QVERIFY2(QFileInfo::exists(committed), qPrintable(QStringLiteral("%1 makes data/%2, which is not committed").arg(tool, file)));
         QVERIFY2(QFileInfo::exists(made), qPrintable(QStringLiteral("data/%1 is committed, but no tool makes it").arg(file)));
         const QByteArray want = contents(committed), got = contents(made);
@@ -93,12 +96,13 @@ private slots:
         while (at < want.size() && at < got.size() && want[at] == got[at])
             ++at;
         QFAIL(qPrintable(QStringLiteral("data/%1 (%2 bytes) is not what %3 makes now (%4 bytes, first different at byte %5): "
-                                        "commit the tool's output, or undo the change to the tool")
+                                        "commit what `%6` makes, or undo the change to the tool")
                              .arg(file)
                              .arg(want.size())
                              .arg(tool)
                              .arg(got.size())
-                             .arg(at)));
+                             .arg(at)
+                             .arg(remake)));
     }
 
     // Refusals name what is wrong and end with the usual statuses: 2 for a misuse, 1 for a failure.
