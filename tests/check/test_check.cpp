@@ -215,8 +215,8 @@ private slots:
             << false;
         QTest::newRow("music in capitals")
             << Setup([](GameFolder& f) { write(f, "BGM.WAV", pcmWav(8000, 1, 4000)); })
-            << QStringList{"bgm.wav: note: missing: the game plays without music (BGM.WAV is there, but the game opens "
-                           "\"bgm.wav\" exactly: rename it)"}
+            << QStringList{"BGM.WAV: note: named in another letter case than \"bgm.wav\", which the game accepts",
+                           "BGM.WAV: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop"}
             << false;
         QTest::newRow("music unplayable")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })

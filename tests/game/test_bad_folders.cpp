@@ -88,16 +88,18 @@ bool near(QColor seen, QColor expected)
 
 // A window on the real sound device: the seams of the test helper, but the device that plays.
 struct RealSoundGame {
-    explicit RealSoundGame(const QString& folder) : device(API定義用::openMixerDevice())
+    explicit RealSoundGame(const QString& folder)
+        : dir(GameDir::open(QFile::encodeName(folder))), device(API定義用::openMixerDevice(dir.fd()))
     {
         Seams seams;
-        seams.programDir = folder;
+        seams.programDir = &dir;
         seams.random = &random;
         seams.screen = Screen{1024, QRect(0, 0, 1024, 768)};
         seams.audio = device.get();
         seams.fatal = [this](const QString& message) { reports << message; };
         fom = std::make_unique<Fom>(std::move(seams));
     }
+    GameDir dir;
     ScriptedRandom random;
     std::unique_ptr<API定義用::SoundDevice> device;
     QStringList reports;
@@ -125,7 +127,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("fault");
         const QByteArray jpeg = detailedJpeg();
-        QTest::newRow("missing") << false << QByteArray() << "cannot load the picture";
+        QTest::newRow("missing") << false << QByteArray() << "cannot open the file (No such file or directory)";
         QTest::newRow("empty") << true << QByteArray() << "cannot load the picture";
         QTest::newRow("first half of a JPEG") << true << jpeg.left(jpeg.size() / 2) << "ends before";
         QTest::newRow("only the JPEG's first bytes") << true << jpeg.left(200) << "cannot load the picture";
@@ -147,9 +149,9 @@ private slots:
         QFETCH(QString, fault);
         GameFolder folder;
         folder.complete();
-        const QString file = folder.path() + QStringLiteral("/img/opn.jpg");
+        const QString file = QStringLiteral("img/opn.jpg");
         if (present)
-            writeFile(file, bytes);
+            writeFile(folder.path() + u'/' + file, bytes);
         else
             folder.remove(QStringLiteral("img/opn.jpg"));
         const QStringList before = snapshot(folder.path());

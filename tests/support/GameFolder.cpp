@@ -1,12 +1,15 @@
 #include "GameFolder.h"
 
 #include "game/scenario.h"
+#include "presentation/picture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringEncoder>
 #include <QTest>
+#include <cerrno>
+#include <fcntl.h>
 
 GameFolder::GameFolder()
 {
@@ -46,10 +49,10 @@ void GameFolder::remove(const QString& relative)
     QFile::remove(dir_.filePath(relative));
 }
 
-Game::Game(const QString& folder, int screenWidth)
+Game::Game(const QString& folder, int screenWidth) : dir(GameDir::open(QFile::encodeName(folder)))
 {
     Seams seams;
-    seams.programDir = folder;
+    seams.programDir = &dir;
     seams.random = &random;
     seams.screen = Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)};
     seams.audio = &sound;
@@ -79,6 +82,14 @@ QStringList Game::rows() const
     for (const TextRow* row : fom->Lbl)
         rows << row->text();
     return rows;
+}
+
+QImage loadPictureFile(const QString& path)
+{
+    const FileHandle file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
+        throw Failure(QStringLiteral("%1: cannot open the file (%2)").arg(path, systemReason(errno)));
+    return loadPicture(file.fd(), path);
 }
 
 QByteArray sjis(const QString& text)

@@ -28,6 +28,7 @@ private:
 
 struct Game {
     explicit Game(const QString& folder, int screenWidth = 1024);
+    GameDir dir;
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;
@@ -41,6 +42,9 @@ struct Game {
 
 // What a window system delivers for a double click: press, release, double click, release.
 void doubleClick(QWidget* widget);
+
+// The picture at `path`, loaded as the game loads a scene picture, at full size.
+QImage loadPictureFile(const QString& path);
 
 // Code page 932 bytes of UTF-8 text.
 QByteArray sjis(const QString& text);

@@ -1,6 +1,9 @@
 // olvenna-check [FOLDER]: says what the game will do with a game folder, one finding a line.
 #include "checker.h"
 
+#include "game/Failure.h"
+#include "game/GameDir.h"
+
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -35,18 +38,19 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    QString folder;
+    // The folder's path is kept as the bytes it was given in, never decoded.
+    QByteArray folder;
     bool options = true;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (options && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (options && (argument == "--help" || argument == "-h")) {
             std::fputs(help, stdout);
             return 0;
         }
-        if (options && argument == QLatin1String("--")) {
+        if (options && argument == "--") {
             options = false;
-        } else if (options && argument.startsWith(u'-') && argument.size() > 1) {
-            std::fprintf(stderr, "olvenna-check: unknown option \"%s\"\n%s", qPrintable(argument), usage);
+        } else if (options && argument.startsWith('-') && argument.size() > 1) {
+            std::fprintf(stderr, "olvenna-check: unknown option \"%s\"\n%s", argument.constData(), usage);
             return 2;
         } else if (!folder.isEmpty()) {
             std::fprintf(stderr, "olvenna-check: one folder at a time\n%s", usage);
@@ -55,8 +59,14 @@ int main(int argc, char** argv)
             folder = argument;
         }
     }
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath(); // symbolic links resolved
+    if (folder.isEmpty()) {
+        try {
+            folder = programFolder();
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "olvenna-check: %s\n", qPrintable(failure.message()));
+            return 2;
+        }
+    }
 
     const Report report = checkFolder(folder);
     if (!report.cannotRun.isEmpty()) {
