@@ -96,7 +96,16 @@ LineReader& TextFiles::reader(int fileNo)
 
 bool TextFiles::eof(int fileNo) { return reader(fileNo).atEnd(); }
 
-QString TextFiles::lineInput(int fileNo) { return decodeCp932(reader(fileNo).readLine()); }
+QString TextFiles::lineInput(int fileNo)
+{
+    LineReader& file = reader(fileNo);
+    const QByteArray line = file.readLine();
+    try {
+        return decodeCp932(line);
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("%1: line %2: not enough memory to read the line").arg(file.path()).arg(file.lineNumber()));
+    }
+}
 
 QString TextFiles::path(int fileNo) { return reader(fileNo).path(); }
 

@@ -97,9 +97,15 @@ void makeParents(const std::string& relative)
 
 void writeBytes(const std::string& path, const uint8_t* data, size_t size, off_t total)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Without blocking on a pipe that already stands there.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
-        return; // a folder or a pipe already stands there
+        return; // a folder, a link or a pipe already stands there
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return;
+    }
     if (size > 0 && ::write(fd, data, size) != ssize_t(size))
         fail("cannot write a file");
     if (total > off_t(size) && ::ftruncate(fd, total) != 0)
