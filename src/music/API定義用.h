@@ -34,7 +34,7 @@ enum Result : int32_t {
 };
 
 // The device over SDL2_mixer. It understands exactly these commands:
-//   open "PATH" alias MIDI    loads the whole WAV file; the path is in the local 8-bit encoding
+//   open "NAME" alias MIDI    loads the whole WAV file; NAME is relative to the folder handed in
 //   play MIDI notify          plays from the current position (the start), without blocking
 //   status MIDI mode          replies "stopped" or "playing"
 //   seek MIDI to start        stops and goes back to the start
