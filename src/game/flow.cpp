@@ -3,13 +3,19 @@
 
 void Fom::Form_Load()
 {
-    appDir = seams_.programDir;
-    if (!appDir.endsWith(u'/'))
-        appDir += u'/';
-    txtDir = appDir + QStringLiteral("txt/");
-    imgDir = appDir + QStringLiteral("img/");
+    // Every file is opened relative to the game folder's handle, so these name no path of
+    // their own: the folder's path is never decoded, joined or quoted.
+    appDir = QString();
+    txtDir = QStringLiteral("txt/");
+    imgDir = QStringLiteral("img/");
     bgm.bgmEnabled = -1;
-    bgm.MidiOpen(appDir + QStringLiteral("bgm.wav"));
+    QString music = QStringLiteral("bgm.wav");
+    try {
+        music = seams_.programDir->find(music);
+    } catch (const Failure&) {
+        // Two names in other cases and none exact: neither is chosen, and the game plays silent.
+    }
+    bgm.MidiOpen(appDir + music);
     bgm.MidiPlay();
     // The random source was seeded from the clock when it was made, before it was handed in.
     for (int i = 1; i <= 10; ++i) {

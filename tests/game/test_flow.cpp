@@ -16,9 +16,10 @@ private slots:
         Game game(folder.path());
         game.fom->dispatch([&] { game.fom->Form_Load(); });
         Fom& fom = *game.fom;
-        QCOMPARE(fom.appDir, folder.path() + u'/');
-        QCOMPARE(fom.txtDir, folder.path() + QStringLiteral("/txt/"));
-        QCOMPARE(fom.imgDir, folder.path() + QStringLiteral("/img/"));
+        // Relative to the game folder's handle: its path is in none of them.
+        QCOMPARE(fom.appDir, QString());
+        QCOMPARE(fom.txtDir, QStringLiteral("txt/"));
+        QCOMPARE(fom.imgDir, QStringLiteral("img/"));
         QCOMPARE(fom.bgm.bgmEnabled, int16_t(-1));
         QCOMPARE(fom.Lbl.size(), 11);
         QCOMPARE(fom.lblBak.size(), 11);
@@ -28,7 +29,7 @@ private slots:
         QVERIFY(!fom.LblTim.isEnabled());
         QVERIFY(fom.Pic->isVisibleTo(&fom)); // the layout ran
         QCOMPARE(game.sound.commands.first(), QByteArray("close MIDI notify"));
-        QCOMPARE(game.sound.commands.at(1), "open \"" + QFile::encodeName(folder.path()) + "/bgm.wav\" alias MIDI");
+        QCOMPARE(game.sound.commands.at(1), QByteArray("open \"bgm.wav\" alias MIDI"));
         QCOMPARE(game.sound.commands.at(2), QByteArray("play MIDI notify"));
 
         game.fom->dispatch([&] { game.fom->Form_Activate(); });
@@ -40,24 +41,6 @@ private slots:
         QVERIFY(!fom.Strtes[0]->isVisibleTo(fom.Pic) && !fom.StrtesBak[1]->isVisibleTo(fom.Pic));
         QCOMPARE(fom.files.openCount(), 1);
         QVERIFY(game.fatal.reports.isEmpty());
-    }
-
-    // A folder at the root already ends in the separator and gets no second one.
-    void programFolder_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("txtDir");
-        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/txt/");
-        QTest::newRow("other") << QStringLiteral("/opt/game") << QStringLiteral("/opt/game/txt/");
-        QTest::newRow("with separator") << QStringLiteral("/opt/game/") << QStringLiteral("/opt/game/txt/");
-    }
-    void programFolder()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, txtDir);
-        Game game(folder);
-        game.fom->Form_Load();
-        QCOMPARE(game.fom->txtDir, txtDir);
     }
 
     // The reset runs once, after the window is first shown, with no window manager to say
@@ -217,7 +200,7 @@ private slots:
             game.fom->dispatch([&] { game.fom->TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
-        QVERIFY2(game.fatal.reports[0].contains(folder.path() + u'/' + named), qPrintable(game.fatal.reports[0]));
+        QVERIFY2(game.fatal.reports[0].startsWith(named + QStringLiteral(": ")), qPrintable(game.fatal.reports[0]));
         QVERIFY(game.fom->isHalted());
         for (const Timer* timer : {&game.fom->BgmTim, &game.fom->LblTim, &game.fom->TaiTime, &game.fom->BtlTime})
             QVERIFY(!timer->isTicking());

@@ -12,6 +12,9 @@
 class GameFolder {
 public:
     GameFolder();
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
     QString path() const { return dir_.path(); }
     // Writes txt/NAME.txt with these bytes (code page 932, line ends as given).
     void text(const QString& name, const QByteArray& bytes);
@@ -21,13 +24,19 @@ public:
     // scenes start with the correct-action line `action`.
     void complete(int lines = 3, const QByteArray& action = "0");
     void remove(const QString& relative);
+    // Moves the game into a folder of this name, made from these very bytes inside the
+    // temporary folder, and gives the new folder's path.
+    QByteArray moveInto(const QByteArray& name);
 
 private:
     QTemporaryDir dir_;
+    QByteArray moved_;
 };
 
 struct Game {
     explicit Game(const QString& folder, int screenWidth = 1024);
+    explicit Game(const QByteArray& folder, int screenWidth = 1024);
+    GameDir dir;
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;
@@ -41,6 +50,12 @@ struct Game {
 
 // What a window system delivers for a double click: press, release, double click, release.
 void doubleClick(QWidget* widget);
+
+// The picture at `path`, loaded as the game loads a scene picture, at full size.
+QImage loadPictureFile(const QString& path);
+
+// A RIFF WAVE file of 16-bit PCM silence.
+QByteArray pcmWav(int rate, int channels, int frames);
 
 // Code page 932 bytes of UTF-8 text.
 QByteArray sjis(const QString& text);
