@@ -1,16 +1,27 @@
 #include "battle/Random.h"
+#include "game/commandline.h"
 #include "music/API定義用.h"
 #include "screen/Fom.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    const CommandLine command = parseCommandLine(argc, argv);
+    if (command.exitStatus) {
+        std::fputs(command.message.toLocal8Bit().constData(), *command.exitStatus == 0 ? stdout : stderr);
+        return *command.exitStatus;
+    }
+
+    // The command line is read: none of it is Qt's (a folder named like one of its options
+    // must stay a folder).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     app.setFont(defaultFont());
 
     ClockRandom random;
@@ -18,7 +29,9 @@ int main(int argc, char** argv)
     const QScreen* screen = QGuiApplication::primaryScreen();
 
     Seams seams;
-    seams.programDir = QCoreApplication::applicationDirPath(); // symbolic links resolved
+    seams.programDir = command.folder.isEmpty() ? QCoreApplication::applicationDirPath() // symbolic links resolved
+                                                : QFile::decodeName(command.folder);
+    seams.startScene = command.scene;
     seams.random = &random;
     seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
     seams.audio = audio.get();

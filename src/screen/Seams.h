@@ -14,6 +14,7 @@ struct Screen {
 
 struct Seams {
     QString programDir;                     // the folder that holds the program and its game
+    QString startScene;                     // the scene the run starts at; empty: the opening
     RandomSource* random = nullptr;
     Screen screen;
     API定義用::SoundDevice* audio = nullptr;
