@@ -46,10 +46,11 @@ void GameFolder::remove(const QString& relative)
     QFile::remove(dir_.filePath(relative));
 }
 
-Game::Game(const QString& folder, int screenWidth)
+Game::Game(const QString& folder, int screenWidth, const QString& startScene)
 {
     Seams seams;
     seams.programDir = folder;
+    seams.startScene = startScene;
     seams.random = &random;
     seams.screen = Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)};
     seams.audio = &sound;

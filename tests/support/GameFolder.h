@@ -27,7 +27,7 @@ private:
 };
 
 struct Game {
-    explicit Game(const QString& folder, int screenWidth = 1024);
+    explicit Game(const QString& folder, int screenWidth = 1024, const QString& startScene = QString());
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;
