@@ -14,7 +14,10 @@ int main(int argc, char** argv)
 {
     const CommandLine command = parseCommandLine(argc, argv);
     if (command.exitStatus) {
-        std::fputs(command.message.toLocal8Bit().constData(), *command.exitStatus == 0 ? stdout : stderr);
+        std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
+        // Help that could not be written (a full disk, a closed pipe) is no success.
+        if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
+            return *command.exitStatus == 0 ? 1 : *command.exitStatus;
         return *command.exitStatus;
     }
 

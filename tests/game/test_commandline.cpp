@@ -82,6 +82,17 @@ private slots:
         QVERIFY2(QRegularExpression(err, dotAll).match(stdErr).hasMatch(), qPrintable(stdErr));
     }
 
+    // Help that cannot be written is not reported as printed.
+    void helpToFullDisk()
+    {
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(Program, {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(30'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+    }
+
     // The folder the program plays, seen in its fatal report at the first scene it cannot
     // show. The program beside the bundled game plays another folder when given one.
     void playsFolder_data()
