@@ -1,18 +1,32 @@
 #include "battle/Random.h"
 #include "game/Failure.h"
 #include "game/GameDir.h"
+#include "game/commandline.h"
 #include "music/API定義用.h"
 #include "screen/Fom.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    const CommandLine command = parseCommandLine(argc, argv);
+    if (command.exitStatus) {
+        std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
+        // Help that could not be written (a full disk, a closed pipe) is no success.
+        if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
+            return *command.exitStatus == 0 ? 1 : *command.exitStatus;
+        return *command.exitStatus;
+    }
+
+    // The command line is read: none of it is Qt's (a folder named like one of its options
+    // must stay a folder).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     app.setFont(defaultFont());
 
     const auto report = [](const QString& message) {
@@ -21,7 +35,7 @@ int main(int argc, char** argv)
     };
     GameDir folder;
     try {
-        folder = GameDir::open(programFolder());
+        folder = GameDir::open(command.folder.isEmpty() ? programFolder() : command.folder);
     } catch (const Failure& failure) {
         report(failure.message());
         return 1;
@@ -33,6 +47,7 @@ int main(int argc, char** argv)
 
     Seams seams;
     seams.programDir = &folder;
+    seams.startScene = command.scene;
     seams.random = &random;
     seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
     seams.audio = audio.get();

@@ -15,6 +15,7 @@ struct Screen {
 
 struct Seams {
     const GameDir* programDir = nullptr;    // the game folder, beside the program unless told
+    QString startScene;                     // the scene the run starts at; empty: the opening
     RandomSource* random = nullptr;
     Screen screen;
     API定義用::SoundDevice* audio = nullptr;

@@ -1,6 +1,7 @@
 // Start-up, the reset, the advance button, the shutdown, and the loader's recovery and
 // fatal failures, through a window on small game folders.
 #include "support/GameFolder.h"
+#include "support/phases.h"
 
 #include <QDir>
 #include <QtTest>
@@ -206,6 +207,89 @@ private slots:
             QVERIFY(!timer->isTicking());
         game.fom->dispatch([&] { game.fom->Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
+    }
+
+    // A run started at a scene stands as a run that reached it in play: the stage its name
+    // implies, both gauges full, the loader's mode for the name; and its advance button leads
+    // on to the scene that follows it in play.
+    void startAt_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("stageNo");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("opn") << "opn" << -1 << int(Phase::Opening) << "0";
+        for (int stage = 0; stage < 6; ++stage) {
+            const QString battle = QString::number(stage);
+            const QString victory = battle + u'_';
+            QTest::newRow(qPrintable(battle)) << battle << stage << int(Phase::BattleScene) << victory;
+            QTest::newRow(qPrintable(victory)) << victory << stage << int(Phase::Victory)
+                                               << (stage == 5 ? QStringLiteral("end") : QString::number(stage + 1));
+        }
+        QTest::newRow("badend") << "badend" << 0 << int(Phase::BadEnding) << "opn";
+        QTest::newRow("end") << "end" << 6 << int(Phase::Ending) << "opn";
+    }
+    void startAt()
+    {
+        QFETCH(QString, scene);
+        QFETCH(int, stageNo);
+        QFETCH(int, phase);
+        QFETCH(QString, next);
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path());
+        Fom& fom = *game.fom;
+        fom.dispatch([&] { fom.Form_Load(); });
+        fom.gauge = {-20, -30, 0}; // what a lost battle leaves
+        fom.dispatch([&] { fom.StartAt(scene); });
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(fom), scene);
+        QCOMPARE(fom.stageNo, int16_t(stageNo));
+        QCOMPARE(fom.gauge[0], int16_t(600));
+        QCOMPARE(fom.gauge[1], int16_t(600));
+        const QString mismatch = phaseMismatch(fom, Phase(phase));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        fom.dispatch([&] { fom.BtlStrCom_Click(); });
+        switch (Phase(phase)) {
+        case Phase::Opening:
+        case Phase::Victory:
+            QCOMPARE(fom.stageNo, int16_t(stageNo + 1));
+            QVERIFY(phaseMismatch(fom, Phase::Waiting).isEmpty());
+            game.random.script({0.0f});
+            fom.dispatch([&] { fom.TaiTime_Timer(); });
+            break;
+        case Phase::BattleScene:
+            QVERIFY(phaseMismatch(fom, Phase::Battle).isEmpty());
+            fom.dispatch([&] { fom.ChangeGauge(-600, 1, false); }); // the battle is won
+            break;
+        default:
+            QCOMPARE(fom.stageNo, int16_t(-1));
+            break;
+        }
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(fom), next);
+    }
+
+    // Without a scene to start at, the first activation is the reset, as designed; with one,
+    // the run starts there.
+    void activateStartsAtScene_data()
+    {
+        QTest::addColumn<QString>("startScene");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("none") << QString() << "opn";
+        QTest::newRow("3") << "3" << "3";
+    }
+    void activateStartsAtScene()
+    {
+        QFETCH(QString, startScene);
+        QFETCH(QString, opened);
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path(), 1024, startScene);
+        game.startUp();
+        QVERIFY(game.fatal.reports.isEmpty());
+        QCOMPARE(openScene(*game.fom), opened);
     }
 
     // A picture that fails once and then loads (the recovery point) shows the scene.

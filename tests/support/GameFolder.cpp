@@ -74,12 +74,16 @@ GameFolder::~GameFolder()
         (void)::rename(moved_.constData(), QFile::encodeName(dir_.filePath(QStringLiteral("moved"))).constData());
 }
 
-Game::Game(const QString& folder, int screenWidth) : Game(QFile::encodeName(folder), screenWidth) {}
+Game::Game(const QString& folder, int screenWidth, const QString& startScene)
+    : Game(QFile::encodeName(folder), screenWidth, startScene)
+{
+}
 
-Game::Game(const QByteArray& folder, int screenWidth) : dir(GameDir::open(folder))
+Game::Game(const QByteArray& folder, int screenWidth, const QString& startScene) : dir(GameDir::open(folder))
 {
     Seams seams;
     seams.programDir = &dir;
+    seams.startScene = startScene;
     seams.random = &random;
     seams.screen = Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)};
     seams.audio = &sound;

@@ -34,8 +34,8 @@ private:
 };
 
 struct Game {
-    explicit Game(const QString& folder, int screenWidth = 1024);
-    explicit Game(const QByteArray& folder, int screenWidth = 1024);
+    explicit Game(const QString& folder, int screenWidth = 1024, const QString& startScene = QString());
+    explicit Game(const QByteArray& folder, int screenWidth = 1024, const QString& startScene = QString());
     GameDir dir;
     ScriptedRandom random;
     RecordingSound sound;
