@@ -312,7 +312,9 @@ void loadSceneFigures(int runs)
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer timer;
             timer.start();
-            const QImage picture = loadPicture(path);
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QImage picture = loadPicture(file.handle(), path, fom.Pic->size());
             decoding.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const Spread s = spread(times);

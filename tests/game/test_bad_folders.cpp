@@ -187,8 +187,13 @@ private slots:
         game.startUp();
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         Fom& fom = *game.fom;
-        QCOMPARE(fom.E->scaleWidth(), double(size.width()));
-        QCOMPARE(fom.E->scaleHeight(), double(size.height()));
+        // E holds the whole picture, shrunk as it was decoded when it is much larger than the
+        // scene area, but never below the area's size.
+        const QSize held(int(fom.E->scaleWidth()), int(fom.E->scaleHeight()));
+        QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
+        QVERIFY2(held == size || (held.width() >= fom.Pic->width() && held.height() >= fom.Pic->height()
+                                  && held.width() < size.width()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
         const QImage& surface = fom.Pic->surface();
         QCOMPARE(surface.size(), fom.Pic->size());
         const int w = surface.width(), h = surface.height();

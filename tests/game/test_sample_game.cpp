@@ -90,10 +90,11 @@ private slots:
         QSet<QByteArray> seen;
         for (const QString& name : sceneNames()) {
             const QString path = Sample + "/img/" + name + ".jpg";
-            const QImage picture = loadPicture(path);
-            QVERIFY2(picture.width() >= 640 && picture.height() >= 480, qPrintable(path));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
+            const QImage picture = loadPicture(file.handle(), path);
+            QVERIFY2(picture.width() >= 640 && picture.height() >= 480, qPrintable(path));
+            file.seek(0);
             const QByteArray bytes = file.readAll();
             QVERIFY2(bytes.contains("\xff\xc0") && !bytes.contains("\xff\xc2"), "a baseline JPEG");
             seen << QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);

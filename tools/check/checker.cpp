@@ -13,6 +13,7 @@
 #include "screen/layout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -171,7 +172,10 @@ private:
         QStringList warnings;
         try {
             WarningCatcher catcher;
-            image = loadPicture(*path);
+            QFile file(*path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(*path, file.errorString()));
+            image = loadPicture(file.handle(), *path);
             warnings = catcher.caught();
         } catch (const Failure& failure) {
             addFailure(*path, failure, QStringLiteral("the game stops with a fatal error when it loads this scene"));
