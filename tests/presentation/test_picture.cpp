@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
 #include <jpeglib.h>
 
 namespace {
@@ -53,6 +55,36 @@ QByteArray encode(const QImage& picture, Scans scans, int quality = 90)
     jpeg_destroy_compress(&c);
     std::free(out);
     return bytes;
+}
+
+// A CMYK JPEG of one colour, with the Adobe marker that says its values are inverted.
+QByteArray cmykJpeg(QSize size, const uchar (&cmyk)[4])
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long bytes = 0;
+    jpeg_mem_dest(&c, &out, &bytes);
+    c.image_width = JDIMENSION(size.width());
+    c.image_height = JDIMENSION(size.height());
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uchar> line;
+    for (int x = 0; x < size.width(); ++x)
+        line.insert(line.end(), std::begin(cmyk), std::end(cmyk));
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = line.data();
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    const QByteArray result(reinterpret_cast<const char*>(out), qsizetype(bytes));
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return result;
 }
 
 // Soft shapes over a gradient, with fine detail, so that the scan data is most of the file.
@@ -375,38 +407,46 @@ private slots:
             QCOMPARE(::lseek(file.fd, 0, SEEK_CUR), off_t(0));
     }
 
-    // The other kinds load through Qt. Each is read from where the file stands, and the file is
-    // left open.
-    void otherKinds_data()
+    // Every kind of picture the game reads loads in its colours: JPEGs in each colour space
+    // through libjpeg, the other kinds through Qt. Each is read from where the file stands, and
+    // the file is left open.
+    void kinds_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("red");
-        auto saved = [](const char* format) {
-            QImage image(20, 10, QImage::Format_RGB32);
-            image.fill(Qt::red);
+        QTest::addColumn<QColor>("colour");
+        auto saved = [](QImage::Format format, QColor colour, const char* kind) {
+            QImage image(20, 10, format);
+            image.fill(colour);
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, format);
+            image.save(&buffer, kind);
             return buffer.data();
         };
-        QTest::newRow("JPEG") << encode(scene(QSize(20, 10)), Scans::Baseline) << QSize(20, 10) << false;
-        QTest::newRow("BMP") << saved("BMP") << QSize(20, 10) << true;
-        QTest::newRow("ICO") << saved("ICO") << QSize(20, 10) << true;
+        const QColor red(Qt::red), grey(200, 200, 200);
+        QTest::newRow("colour JPEG") << saved(QImage::Format_RGB32, QColor(40, 90, 200), "JPEG") << QSize(20, 10)
+                                     << QColor(40, 90, 200);
+        QTest::newRow("grey JPEG") << saved(QImage::Format_Grayscale8, grey, "JPEG") << QSize(20, 10) << grey;
+        QTest::newRow("CMYK JPEG") << cmykJpeg(QSize(20, 10), {255, 0, 0, 255}) << QSize(20, 10) << red;
+        QTest::newRow("BMP") << saved(QImage::Format_RGB32, red, "BMP") << QSize(20, 10) << red;
+        QTest::newRow("ICO") << saved(QImage::Format_RGB32, red, "ICO") << QSize(20, 10) << red;
         // A red 2 x 1 GIF.
-        QTest::newRow("GIF") << QByteArray::fromBase64("R0lGODlhAgABAPAAAP8AAAAAACH5BAAAAAAALAAAAAACAAEAAAIChF8AOw==") << QSize(2, 1) << true;
+        QTest::newRow("GIF") << QByteArray::fromBase64("R0lGODlhAgABAPAAAP8AAAAAACH5BAAAAAAALAAAAAACAAEAAAIChF8AOw==")
+                             << QSize(2, 1) << red;
     }
-    void otherKinds()
+    void kinds()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, size);
-        QFETCH(bool, red);
+        QFETCH(QColor, colour);
         const Bytes file("not the picture" + bytes);
         QCOMPARE(::lseek(file.fd, 15, SEEK_SET), off_t(15));
         const QImage picture = loadPicture(file.fd, Name);
         QCOMPARE(picture.size(), size);
-        if (red)
-            QCOMPARE(picture.pixel(0, 0) | 0xFF000000, qRgb(255, 0, 0));
+        const QColor seen = picture.pixelColor(size.width() / 2, size.height() / 2);
+        QVERIFY2(std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
+                     && std::abs(seen.blue() - colour.blue()) <= 3,
+                 qPrintable(seen.name()));
         QVERIFY(::fcntl(file.fd, F_GETFD) != -1);
     }
 
