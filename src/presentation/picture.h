@@ -14,12 +14,12 @@ struct PictureLimits {
     qint64 decoderBytes;
 };
 
-// The game's limits. Up to 512 MiB decoded (8000 x 6000 takes 183 MiB) a picture loads. The file
-// may be as large as that picture decoded: a picture's file is smaller than its pixels but in
-// contrived cases (noise kept at the highest quality), so a larger file holds a picture the
-// loader refuses anyway or something that is not picture data. A progressive JPEG needs 2 bytes
-// a pixel for each full-size component while it decodes, 6 for colour: twice the picture's
-// limit lets the largest accepted picture decode.
+// The game's limits. Up to 512 MiB decoded (8000 x 6000 takes 183 MiB) a picture loads. Its file
+// may be as large as that: a picture's file is smaller than its pixels in practice (pure noise
+// at quality 100 takes 2 bytes a pixel, a 32-bit BMP 4), so a larger file holds a picture the
+// loader would refuse anyway, or mostly something else. A progressive JPEG needs 2 bytes a pixel
+// for each full-size component while it decodes, 6 for colour: twice the picture's limit lets
+// the largest picture accepted decode.
 inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024ll << 20};
 
 // Reads a scene picture from the open regular file `fd`, from its current offset; `fd` stays
