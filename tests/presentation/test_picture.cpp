@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Scans { Baseline, Progressive, OnePerComponent };
+enum class Scans { Baseline, Progressive, OnePerComponent, Restarts };
 
 // The picture as a JPEG made by libjpeg itself, so that its scans are as asked.
 QByteArray encode(const QImage& picture, Scans scans, int quality = 90)
@@ -44,7 +44,8 @@ QByteArray encode(const QImage& picture, Scans scans, int quality = 90)
     else if (scans == Scans::OnePerComponent) {
         c.scan_info = perComponent;
         c.num_scans = 3;
-    }
+    } else if (scans == Scans::Restarts)
+        c.restart_in_rows = 1;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(c.next_scanline)));
@@ -275,6 +276,7 @@ private slots:
         QTest::newRow("baseline") << int(Scans::Baseline);
         QTest::newRow("progressive") << int(Scans::Progressive);
         QTest::newRow("one scan per component") << int(Scans::OnePerComponent);
+        QTest::newRow("baseline with restart markers") << int(Scans::Restarts);
     }
     void completeDataWithoutEndMarker()
     {
@@ -285,6 +287,8 @@ private slots:
         QCOMPARE(expected.size(), QSize(96, 64));
         QCOMPARE(load(whole.chopped(2)), expected);
         QCOMPARE(load(whole.chopped(1)), expected);
+        // Padding after the last scan, as some tools leave it: still nothing missing.
+        QCOMPARE(load(whole.chopped(2) + QByteArray(20, '\0') + EndOfImage), expected);
     }
 
     // Image data that ends early or is cut about is refused, naming the file and why, however
