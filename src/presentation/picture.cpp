@@ -116,6 +116,16 @@ void onMessage(j_common_ptr cinfo, int level)
     case JWRN_ADOBE_XFORM:
     case JWRN_BOGUS_ICC: // the colour profile, which the game does not use
         return;
+    case JWRN_EXTRANEOUS_DATA: {
+        // Bytes no segment claims, before the next marker. Before a restart marker they lie
+        // within a scan, whose data then went astray; before any other marker they follow a
+        // scan decoded to its end (padding that some tools leave), and whether every scan came
+        // is told once all are in.
+        const int marker = cinfo->err->msg_parm.i[1];
+        if (marker < JPEG_RST0 || marker > JPEG_RST0 + 7)
+            return;
+        break;
+    }
     case JWRN_HIT_MARKER:
         if (reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI) {
             setReason(cinfo, "its data ends before the last line of the image");
