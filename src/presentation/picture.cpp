@@ -296,8 +296,10 @@ bool readLines(j_decompress_ptr c, uchar* bits, qsizetype stride)
         const JDIMENSION count = std::min<JDIMENSION>(16, c->output_height - first);
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = bits + qsizetype(first + i) * stride;
-        if (jpeg_read_scanlines(c, rows, count) == 0)
-            return false; // only a suspending source stops; this one never does
+        if (jpeg_read_scanlines(c, rows, count) == 0) { // only a suspending source stops
+            setReason(reinterpret_cast<j_common_ptr>(c), "the decoder stopped before the last line of the image");
+            return false;
+        }
     }
     return true;
 }
@@ -373,8 +375,9 @@ QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, cons
 
 // ---- The other kinds, through Qt ----------------------------------------------------------
 
-QImage loadOther(int fd, QByteArray bytes, const QString& name, const PictureLimits& limits)
+QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name, const PictureLimits& limits)
 {
+    bytes.reserve(qsizetype(fileSize) + 1);
     for (;;) {
         const qsizetype had = bytes.size();
         bytes.resize(had + qsizetype(ChunkBytes));
@@ -442,7 +445,8 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
     d.source.allowed -= qint64(primed);
     if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
         return loadJpeg(d, primed, name, area, limits);
-    return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), name, limits);
+    return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name,
+                     limits);
 }
 
 } // namespace
