@@ -411,6 +411,22 @@ private slots:
             QCOMPARE(::lseek(file.fd, 0, SEEK_CUR), off_t(0));
     }
 
+    // Only a regular file is read: a pipe, which a read could wait on for ever, is refused.
+    void onlyRegularFiles()
+    {
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        QString seen;
+        try {
+            loadPicture(ends[0], Name);
+        } catch (const Failure& failure) {
+            seen = failure.message();
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+        QCOMPARE(seen, Name + QStringLiteral(": cannot load the picture (not a regular file)"));
+    }
+
     // Every kind of picture the game reads loads in its colours: JPEGs in each colour space
     // through libjpeg, the other kinds through Qt. Each is read from where the file stands, and
     // the file is left open.
