@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -272,7 +273,7 @@ QImage photoLike(QSize size)
 
 // A window on a small game folder with fake seams, shown, its opening loaded.
 struct Window {
-    explicit Window(GameFolder& folder) : game(folder.path(), 1920)
+    explicit Window(GameFolder& folder, int screenWidth = 1920) : game(folder.path(), screenWidth)
     {
         game.sound.statusReply = "playing";
         game.fom->start();
@@ -284,45 +285,84 @@ struct Window {
     Game game;
 };
 
+// Milliseconds of each of `runs` calls of `step`.
+template <typename Step>
+std::vector<double> timed(int runs, Step step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+// The picture file decoded alone, `area` as the loader is given it (none: decoded whole).
+QImage decoded(const QString& path, QSize area)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return loadPicture(file.handle(), path, area);
+}
+
+// Scene loads with large pictures, each on the screen it is meant for, and where their time
+// goes: the decoding as LoadScene does it (scaled to the scene area), the whole picture decoded,
+// the same file through Qt's own JPEG reader (which the game used before), and the least any
+// decoding of that file can take: at 1/8, where only its entropy-coded data is decoded.
 void loadSceneFigures(int runs)
 {
-    std::printf("LoadScene of a scene whose picture is a baseline JPEG, quality 90, %d runs:\n", runs);
-    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+    struct Case {
+        QSize picture;
+        int screen;
+        double target; // ms; 0: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {QSize(800, 600), 1920, 0, ""},
+        {QSize(1920, 1080), 1920, 6.7, "half of the 13.4 ms before"},
+        {QSize(3840, 2160), 1024, 16.7, "a frame at 60 Hz"},
+    };
+    std::printf("LoadScene of a scene whose picture is a baseline JPEG, quality 90, photograph-like; medians\n"
+                "of %d runs:\n",
+                runs);
+    for (const Case& c : cases) {
         GameFolder folder;
         folder.complete(3);
         const QString path = folder.path() + QStringLiteral("/img/0_.jpg");
-        if (!photoLike(size).save(path, "JPEG", 90)) {
+        if (!photoLike(c.picture).save(path, "JPEG", 90)) {
             std::printf("  cannot write %s\n", qPrintable(path));
             continue;
         }
-        Window window(folder);
+        Window window(folder, c.screen);
         Fom& fom = *window.game.fom;
-        std::vector<double> times;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
+        const Spread load = spread(timed(runs, [&] {
             fom.dispatch([&] { fom.LoadScene(QStringLiteral("0_"), ModeWait); });
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents(); // its frame, as the game paints it
-        }
+        }));
         if (!window.game.fatal.reports.isEmpty()) {
             std::printf("  fatal: %s\n", qPrintable(window.game.fatal.reports.join(u' ')));
             continue;
         }
-        // Where the time goes: the decoding alone.
-        std::vector<double> decoding;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            const QImage picture = loadPictureFile(path);
-            decoding.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        const Spread s = spread(times);
-        std::printf("  %4d x %-4d (%3lld KB) onto a scene area of %d x %d: median %.2f ms, worst %.2f ms%s\n"
-                    "              of which decoding the picture alone: median %.2f ms\n",
-                    size.width(), size.height(), QFileInfo(path).size() / 1024, fom.Pic->width(),
-                    fom.Pic->height(), s.median, s.worst, size.width() == 1920 ? " (target < 16.7 ms)" : "",
-                    spread(decoding).median);
+        const QSize area = fom.Pic->size();
+        const QSize held = fom.E->picture().size();
+        const double scaled = spread(timed(runs, [&] { decoded(path, area); })).median;
+        const double whole = spread(timed(runs, [&] { decoded(path, QSize()); })).median;
+        const double byQt = spread(timed(runs, [&] {
+            QImageReader reader(path);
+            reader.read();
+        })).median;
+        const double entropy = spread(timed(runs, [&] { decoded(path, QSize(1, 1)); })).median;
+        std::printf("  %4d x %-4d (%4lld KB), %d-pixel screen, scene area %d x %d: median %.2f ms, worst %.2f ms",
+                    c.picture.width(), c.picture.height(), QFileInfo(path).size() / 1024, c.screen, area.width(),
+                    area.height(), load.median, load.worst);
+        if (c.target > 0)
+            std::printf(" (target < %.1f ms, %s)", c.target, c.why);
+        std::printf("\n      decoded at %d x %d: %.2f ms; whole: %.2f ms; whole through Qt's reader: %.2f ms;"
+                    " entropy-coded data alone: %.2f ms\n",
+                    held.width(), held.height(), scaled, whole, byQt, entropy);
     }
 }
 

@@ -277,8 +277,13 @@ private slots:
         game.startUp();
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         Fom& fom = *game.fom;
-        QCOMPARE(fom.E->scaleWidth(), double(size.width()));
-        QCOMPARE(fom.E->scaleHeight(), double(size.height()));
+        // E holds the whole picture, shrunk as it was decoded when it is much larger than the
+        // scene area, but never below the area's size.
+        const QSize held(int(fom.E->scaleWidth()), int(fom.E->scaleHeight()));
+        QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
+        QVERIFY2(held == size || (held.width() >= fom.Pic->width() && held.height() >= fom.Pic->height()
+                                  && held.width() < size.width()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
         const QImage& surface = fom.Pic->surface();
         QCOMPARE(surface.size(), fom.Pic->size());
         const int w = surface.width(), h = surface.height();
@@ -297,6 +302,50 @@ private slots:
         }
         game.fom->Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // A JPEG whose scans are whole but whose end marker is missing, as some cameras and tools
+    // write them, plays, painted exactly as the whole file is. One whose scan data is cut out
+    // in the middle, its end marker kept, stops the game naming the file.
+    void jpegEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fault");
+        const QByteArray jpeg = detailedJpeg();
+        QVERIFY(jpeg.endsWith("\xFF\xD9"));
+        QTest::newRow("no end marker") << jpeg.chopped(2) << QString();
+        const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+        const qsizetype data = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+        const qsizetype third = (jpeg.size() - 2 - data) / 3;
+        QTest::newRow("scan cut out in the middle, end marker kept")
+            << jpeg.left(data + third) + jpeg.mid(data + 2 * third)
+            << "cannot load the picture (its data ends before the last line of the image)";
+    }
+    void jpegEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fault);
+        GameFolder folder;
+        folder.complete();
+        const QString file = folder.path() + QStringLiteral("/img/opn.jpg");
+        writeFile(file, bytes);
+        Game game(folder.path());
+        game.startUp();
+        const QImage& surface = game.fom->Pic->surface();
+        if (fault.isEmpty()) {
+            QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+            GameFolder whole;
+            whole.complete();
+            writeFile(whole.path() + QStringLiteral("/img/opn.jpg"), detailedJpeg());
+            Game reference(whole.path());
+            reference.startUp();
+            QVERIFY(reference.fatal.reports.isEmpty());
+            QCOMPARE(surface, reference.fom->Pic->surface());
+        } else {
+            QCOMPARE(game.fatal.reports, QStringList{QStringLiteral("img/opn.jpg: ") + fault});
+            QCOMPARE(surface.pixelColor(surface.width() / 2, surface.height() / 2), QColor(Qt::black));
+        }
+        game.fom->Form_Unload();
     }
 
     // 50 MB of scenario: every line comes up the rows in its turn, one per tick, read as the

@@ -18,11 +18,15 @@ const QString Program = QStringLiteral(OLVENNA_PROGRAM);
 
 // A folder with every scene but the picture of `missing`: the game plays it up to that scene,
 // and its fatal report, which names the file with its whole path, shows which folder it plays.
-std::unique_ptr<GameFolder> brokenAt(const QString& missing)
+// A folder whose picture for one scene is a folder: a fault no other folder the program
+// could play by mistake has, reported by name within the game folder.
+std::unique_ptr<GameFolder> brokenAt(const QString& scene)
 {
     auto folder = std::make_unique<GameFolder>();
     folder->complete();
-    folder->remove(QStringLiteral("img/") + missing + QStringLiteral(".jpg"));
+    const QString picture = QStringLiteral("img/") + scene + QStringLiteral(".jpg");
+    folder->remove(picture);
+    QDir(folder->path()).mkdir(picture);
     return folder;
 }
 
@@ -121,22 +125,18 @@ private slots:
         if (!scene.isEmpty())
             arguments << QStringLiteral("--scene") << scene;
         QString executable = Program;
-        QString played = folder->path();
         if (how == QLatin1String("absolute")) {
             arguments << folder->path();
         } else if (how.startsWith(QLatin1String("relative"))) {
             const QFileInfo info(folder->path());
             program.setWorkingDirectory(info.absolutePath());
             arguments << info.fileName() + how.mid(8);
-            played = info.absolutePath() + u'/' + info.fileName() + how.mid(8);
         } else {
             executable = folder->path() + QStringLiteral("/olvenna");
             QVERIFY(QFile::copy(Program, executable));
             QVERIFY(QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner));
         }
-        if (!played.endsWith(u'/'))
-            played += u'/';
-        const QString named = played + QStringLiteral("img/") + (scene.isEmpty() ? QStringLiteral("opn") : scene);
+        const QString named = QStringLiteral("img/%1.jpg: not a regular file").arg(scene.isEmpty() ? QStringLiteral("opn") : scene);
         program.start(executable, arguments);
         QVERIFY(program.waitForStarted(30'000));
         // The report stays on screen until it is closed: the run is ended once it has spoken.

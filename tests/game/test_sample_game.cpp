@@ -91,7 +91,8 @@ private slots:
         for (const QString& name : sceneNames()) {
             const QString path = Sample + "/img/" + name + ".jpg";
             const QImage picture = loadPictureFile(path);
-            QVERIFY2(picture.width() >= 640 && picture.height() >= 480, qPrintable(path));
+            // Drawn for the square scene area, large enough to stay sharp on a 4K screen.
+            QCOMPARE(picture.size(), QSize(1536, 1536));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();

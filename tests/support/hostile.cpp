@@ -108,8 +108,8 @@ QList<HostileCase> hostileCases()
                                  return sparse(p, QByteArray("\xFF\xD8\xFF\xE0", 4), FourGiB);
                              });
                          },
-                         QStringLiteral("img/opn.jpg: cannot load the picture ("),
-                         QStringLiteral("img/opn.jpg: error: cannot load the picture (")};
+                         QStringLiteral("img/opn.jpg: the picture is too large to load (a file of 4096 MiB"),
+                         QStringLiteral("img/opn.jpg: error: the picture is too large to load (a file of 4096 MiB")};
     add("symbolic link loop as the picture",
         [](GameFolder& f) { replaceWith(f, "img/opn.jpg", [](const QByteArray& p) { return symlinkTo("opn.jpg", p); }); },
         "img/opn.jpg", QStringLiteral("cannot open the file (Too many levels of symbolic links)"));
@@ -124,7 +124,7 @@ QList<HostileCase> hostileCases()
     cases.back().unlessRoot = true;
     add("memory runs out loading the picture",
         [](GameFolder& f) { must(write(at(f, "img/opn.jpg"), noisyJpeg()), "img/opn.jpg"); },
-        "img/opn.jpg", QStringLiteral("cannot load the picture (not enough memory)"));
+        "img/opn.jpg", QStringLiteral("cannot load the picture (not enough memory to load it)"));
     cases.back().memoryLimit = 100 * 1024;
     add("memory runs out reading a line",
         [](GameFolder& f) { f.text(QStringLiteral("opn"), QByteArray(200 * 1024, 'x') + "\r\n"); },

@@ -14,6 +14,7 @@
 #include "screen/layout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
