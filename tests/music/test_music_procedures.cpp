@@ -130,16 +130,31 @@ void TestMusicProcedures::lifeOfTheMusic()
              (Commands{"close MIDI notify",
                        "open \"" + QFile::encodeName(folder.path() + QStringLiteral("/bgm.wav")) + "\" alias MIDI",
                        "play MIDI notify"}));
-    QCOMPARE(game.fom->BgmTim.interval(), 1);
-    QVERIFY(game.fom->BgmTim.isTicking());
+    // The timer is on, and never polls: nothing is asked while the sound plays.
+    QVERIFY(game.fom->BgmTim.isEnabled());
+    QVERIFY(!game.fom->BgmTim.isTicking());
+    QTest::qWait(50);
+    QCOMPARE(game.sound.commands.size(), 3);
 
-    // The timer asks while the event loop runs, and restarts a sound that has stopped.
-    QTRY_VERIFY(game.sound.commands.count("status MIDI mode") >= 2);
-    QVERIFY(!game.sound.commands.contains("seek MIDI to start"));
+    // Each time the sound stops by itself, the device's notice runs the timer's handler once,
+    // which restarts the sound from its beginning.
     game.sound.statusReply = "stopped";
-    QTRY_VERIFY(game.sound.commands.contains("seek MIDI to start"));
-    const auto seek = game.sound.commands.indexOf("seek MIDI to start");
-    QCOMPARE(game.sound.commands.value(seek + 1), QByteArray("play MIDI from 0"));
+    for (int stop = 1; stop <= 3; ++stop) {
+        game.sound.stopByItself();
+        QTRY_COMPARE(game.sound.commands.size(), 3 + 3 * stop);
+        QCOMPARE(game.sound.commands.mid(3 * stop),
+                 (Commands{"status MIDI mode", "seek MIDI to start", "play MIDI from 0"}));
+    }
+    // A notice while the sound plays again restarts nothing.
+    game.sound.statusReply = "playing";
+    game.sound.stopByItself();
+    QTRY_COMPARE(game.sound.commands.size(), 13);
+    QCOMPARE(game.sound.commands.last(), QByteArray("status MIDI mode"));
+    // Once the game has stopped on a fatal failure, no notice runs the handler.
+    game.fom->dispatch([] { throw std::runtime_error("a failure"); });
+    game.sound.stopByItself();
+    QTest::qWait(20);
+    QCOMPARE(game.sound.commands.size(), 13);
 
     game.fom->Form_Unload();
     QCOMPARE(game.sound.commands.last(), QByteArray("close MIDI notify"));
