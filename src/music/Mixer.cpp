@@ -21,8 +21,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
+#include <utility>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -192,6 +195,8 @@ struct Mixer::Shared {
     enum class Output { Opening, Open, Failed } output = Output::Opening;
     std::string outputError;
     SDL_AudioDeviceID device = 0;
+    bool quitting = false; // the mixer is gone: an output opened late is closed at once
+    std::condition_variable settled; // the output is open or has failed
 
     std::atomic<bool> playing{false};
 
@@ -262,14 +267,29 @@ struct Mixer::Shared {
         if (opened == 0) {
             output = Output::Failed;
             outputError = fault;
-            if (wanted)
+            settled.notify_all();
+            if (wanted && !quitting)
                 stopped(held);
+            return;
+        }
+        if (quitting) {
+            held.unlock();
+            close(opened);
             return;
         }
         device = opened;
         output = Output::Open;
+        settled.notify_all();
         held.unlock();
         SDL_PauseAudioDevice(opened, 0);
+    }
+
+    // Waits for the callback's pass to end; no pass comes after it.
+    static void close(SDL_AudioDeviceID device)
+    {
+        const std::lock_guard sdl(sdlLock);
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
@@ -280,14 +300,27 @@ Mixer::Mixer(std::function<void()> onStop) : shared_(std::make_shared<Shared>())
 
 Mixer::~Mixer()
 {
-    if (opener_.joinable())
-        opener_.join();
-    // Closing the device waits for the callback's pass to end, and no pass comes after it.
-    if (shared_->device != 0) {
-        const std::lock_guard sdl(sdlLock);
-        SDL_CloseAudioDevice(shared_->device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unload();
+    if (opener_.joinable()) {
+        // An output that is slow to open (a sound server that does not answer) must not hold
+        // up the end of the program: after a moment the opener is left to finish by itself,
+        // and closes what it opens. It keeps the shared state alive meanwhile.
+        std::unique_lock held(shared_->lock);
+        const bool settled = shared_->settled.wait_for(held, std::chrono::milliseconds(250), [this] {
+            return shared_->output != Shared::Output::Opening;
+        });
+        shared_->quitting = true;
+        held.unlock();
+        if (settled)
+            opener_.join();
+        else
+            opener_.detach();
     }
+    std::unique_lock held(shared_->lock);
+    const SDL_AudioDeviceID device = std::exchange(shared_->device, 0);
+    held.unlock();
+    if (device != 0)
+        Shared::close(device);
 }
 
 int32_t Mixer::fail(int32_t code, std::string message)

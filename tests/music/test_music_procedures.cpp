@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using Commands = QList<QByteArray>;
 
 namespace {
@@ -162,26 +165,34 @@ void TestMusicProcedures::lifeOfTheMusic()
 
 void TestMusicProcedures::gameOnTheRealDevice_data()
 {
-    QTest::addColumn<bool>("withMusic");
-    QTest::newRow("with bgm.wav: the music plays") << true;
-    QTest::newRow("without bgm.wav: silent, nothing reported") << false;
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QByteArray>("warning");
+    QTest::newRow("with bgm.wav: the music plays") << "a sound" << QByteArray();
+    QTest::newRow("without bgm.wav: silent, nothing reported") << "" << QByteArray();
+    QTest::newRow("a named pipe as bgm.wav: no wait for a writer, silent, one warning")
+        << "a pipe" << QByteArray("bgm.wav: not a regular file; playing without music\n");
 }
 
 void TestMusicProcedures::gameOnTheRealDevice()
 {
-    QFETCH(bool, withMusic);
+    QFETCH(QString, music);
+    QFETCH(QByteArray, warning);
+    const bool withMusic = music == QLatin1String("a sound");
     qputenv("SDL_AUDIODRIVER", "dummy");
     GameFolder folder;
     folder.complete();
+    const QString file = folder.path() + QStringLiteral("/bgm.wav");
     if (withMusic) {
         const wav::Sound tone = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2));
-        wav::write(folder.path() + QStringLiteral("/bgm.wav"), tone.file);
+        wav::write(file, tone.file);
+    } else if (music == QLatin1String("a pipe")) {
+        QVERIFY(mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
     }
 
     StderrCapture stderrText;
 
     ScriptedRandom random;
-    API定義用::MixerDevice device;
+    API定義用::MixerDevice device(AT_FDCWD, API定義用::MixerDevice::Warnings::OnStderr);
     QStringList reports;
     Seams seams;
     seams.programDir = folder.path();
@@ -193,7 +204,7 @@ void TestMusicProcedures::gameOnTheRealDevice()
         Fom fom(std::move(seams));
         fom.dispatch([&] { fom.Form_Load(); });
         fom.dispatch([&] { fom.Form_Activate(); });
-        QTest::qWait(50); // the music timer ticks a few times
+        QTest::qWait(50);
         QByteArray reply(16, ' ');
         const int32_t result = device.mciSendString("status MIDI mode", reply.data(), 15, 0);
         if (withMusic) {
@@ -207,7 +218,7 @@ void TestMusicProcedures::gameOnTheRealDevice()
     }
 
     QCOMPARE(reports, QStringList());
-    QCOMPARE(stderrText.release(), QByteArray());
+    QCOMPARE(stderrText.release(), warning.isEmpty() ? QByteArray() : "olvenna: warning: " + QFile::encodeName(folder.path()) + "/" + warning);
 }
 
 QTEST_MAIN(TestMusicProcedures)
