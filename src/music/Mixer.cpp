@@ -37,8 +37,11 @@ namespace {
 // About 46 ms per pass of the audio callback: background music needs no lower latency, and
 // fewer passes cost less.
 constexpr int BufferFrames = 2048;
-constexpr int OutputFrameBytes = int(sizeof(int16_t)) * Mixer::Channels;
-// Frames decoded at a time, rounded up to whole steps.
+// The stream gives floating point, which the callback rounds to 16 bits itself: SDL's own
+// rounding differs with where a sample falls in its buffer (its vector code rounds, its
+// scalar code truncates), and every loop must come out the same.
+constexpr int StreamFrameBytes = int(sizeof(float)) * Mixer::Channels;
+// Output frames made of each piece decoded, about: the piece is rounded up to whole steps.
 constexpr int64_t PieceFrames = 4096;
 // The most samples a piece may hold: a rate with no short step needs long pieces.
 constexpr int64_t MaxPieceSamples = int64_t(1) << 20;
@@ -92,6 +95,7 @@ struct Voice {
     int64_t converted = 0; // where, in the sound, the resampler has been given all before
     std::vector<int16_t> samples;
     std::vector<float> floats;
+    std::vector<float> output = std::vector<float>(size_t(BufferFrames * Mixer::Channels));
     std::string error;
 
     ~Voice()
@@ -108,11 +112,12 @@ struct Voice {
         floating = file->isFloatingPoint();
         channels = file->channels() == 1 ? 2 : file->channels();
         stream = SDL_NewAudioStream(floating ? AUDIO_F32SYS : AUDIO_S16SYS, Uint8(channels), rate,
-                                    AUDIO_S16SYS, Mixer::Channels, Mixer::Rate);
+                                    AUDIO_F32SYS, Mixer::Channels, Mixer::Rate);
         if (!stream)
             return std::string("its format cannot be converted (") + SDL_GetError() + ")";
         step = rate / std::gcd(rate, Mixer::Rate);
-        piece = step * ((PieceFrames + step - 1) / step);
+        const int64_t source = std::max<int64_t>(1, (PieceFrames * rate + Mixer::Rate - 1) / Mixer::Rate);
+        piece = step * ((source + step - 1) / step);
         held = heldBack(rate);
         if (held > 0)
             preroll = step * ((held + step - 1) / step);
@@ -168,13 +173,34 @@ struct Voice {
         converted = 0;
         if (!file->seek((frames - preroll % frames) % frames) || !put(preroll + held))
             return false;
-        int64_t drop = preroll * Mixer::Rate / file->rate() * OutputFrameBytes;
-        char scratch[4096];
+        int64_t drop = preroll * Mixer::Rate / file->rate() * StreamFrameBytes;
         while (drop > 0) {
-            const int got = SDL_AudioStreamGet(stream, scratch, int(std::min<int64_t>(drop, sizeof scratch)));
+            const int got = SDL_AudioStreamGet(stream, output.data(),
+                                               int(std::min<int64_t>(drop, int64_t(output.size() * sizeof(float)))));
             if (got <= 0)
                 break;
             drop -= got;
+        }
+        return true;
+    }
+
+    // Fills `out` with `frames` frames of the output's 16-bit samples.
+    bool fill(int16_t* out, int64_t frames)
+    {
+        while (frames > 0) {
+            const int64_t now = std::min<int64_t>(frames, int64_t(output.size()) / Mixer::Channels);
+            const int bytes = int(now * StreamFrameBytes);
+            while (SDL_AudioStreamAvailable(stream) < bytes)
+                if (!putNext())
+                    return false;
+            if (SDL_AudioStreamGet(stream, output.data(), bytes) != bytes) {
+                error = file->name() + ": cannot be converted (" + SDL_GetError() + ")";
+                return false;
+            }
+            for (int64_t i = 0; i < now * Mixer::Channels; ++i)
+                out[i] = int16_t(std::clamp(std::lrint(output[size_t(i)] * 32768.0f), -32768L, 32767L));
+            out += now * Mixer::Channels;
+            frames -= now;
         }
         return true;
     }
@@ -223,12 +249,10 @@ struct Mixer::Shared {
             shared->restart = false;
             ok = voice->rewind();
         }
-        while (ok && SDL_AudioStreamAvailable(voice->stream) < length)
-            ok = voice->putNext();
-        const int got = ok ? SDL_AudioStreamGet(voice->stream, out, length) : 0;
-        if (got < length)
-            std::memset(out + std::max(got, 0), 0, size_t(length - std::max(got, 0)));
+        if (ok)
+            ok = voice->fill(reinterpret_cast<int16_t*>(out), length / (int(sizeof(int16_t)) * Channels));
         if (!ok) {
+            std::memset(out, 0, size_t(length));
             shared->broken = true;
             shared->failure = voice->error;
             shared->stopped(held);

@@ -151,9 +151,9 @@ std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fa
     if (file->channels_ < 1 || file->channels_ > MaxChannels)
         return refuse("it has " + std::to_string(file->channels_) + " channels; at most " +
                       std::to_string(MaxChannels) + " play");
-    if (file->rate_ < 1 || file->rate_ > MaxRate)
-        return refuse("its rate of " + std::to_string(file->rate_) + " Hz is not one that plays (1 to " +
-                      std::to_string(MaxRate) + " Hz)");
+    if (file->rate_ < MinRate || file->rate_ > MaxRate)
+        return refuse("its rate of " + std::to_string(file->rate_) + " Hz is not one that plays (" +
+                      std::to_string(MinRate) + " to " + std::to_string(MaxRate) + " Hz)");
     // A compressed sound ends where its "fact" chunk says, not after the encoder's padding of
     // its last block, which libsndfile decodes too.
     const int subtype = file->format_ & SF_FORMAT_SUBMASK;

@@ -17,8 +17,9 @@ public:
         bool missing = false; // no such file: the game plays silent and says nothing
     };
 
-    // The highest rate and the most channels taken: beyond them a piece of the loop would no
-    // longer be small.
+    // The rates and the most channels taken: beyond them a piece of the loop, or what the
+    // resampler makes of it, would no longer be small.
+    static constexpr int MinRate = 1000;
     static constexpr int MaxRate = 384000;
     static constexpr int MaxChannels = 8;
 
