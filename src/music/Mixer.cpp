@@ -381,7 +381,11 @@ int32_t Mixer::load(int folderFd, const std::string& name)
     }
     loaded_ = true;
     if (!opener_.joinable())
-        opener_ = std::thread([shared = shared_] { shared->openOutput(); });
+        opener_ = std::thread([shared = shared_] {
+            shared->openOutput();
+            // SDL keeps its error text per thread: this thread is not one of SDL's own.
+            SDL_TLSCleanup();
+        });
     return Ok;
 }
 
