@@ -55,7 +55,7 @@ void MixerDevice::soundStopped()
         warn(fault);
     for (const auto& [receiver, notice] : std::as_const(notices_))
         if (receiver)
-            notice();
+            QMetaObject::invokeMethod(receiver.data(), notice); // at once on this thread
 }
 
 int32_t MixerDevice::fail(int32_t code, std::string message)

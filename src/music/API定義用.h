@@ -39,10 +39,10 @@ enum Result : int32_t {
     NotOpen = 2,         // nothing is open under the alias
     AliasInUse = 3,      // an open while a sound is already open under the alias
     NoAudioDevice = 4,   // no audio output could be opened
-    FileMissing = 5,     // the file does not exist or cannot be read
-    FileUnplayable = 6,  // not a sound this device plays, or too large to load
+    FileMissing = 5,     // the file does not exist or cannot be opened
+    FileUnplayable = 6,  // not a regular file, or not a sound this device plays
     ReplyDoesNotFit = 7, // the reply buffer is missing or too short for the whole reply
-    PlaybackFailed = 8,
+    PlaybackFailed = 8,  // the sound's file failed while it played: open it again to play it
 };
 
 // The device over SDL2 and libsndfile. It understands exactly these commands:
