@@ -96,6 +96,9 @@ void TestMusicCommands::initTestCase()
     QVERIFY(huge.open(QIODevice::WriteOnly));
     QVERIFY(huge.write(tone.file.left(44)) == 44);
     QVERIFY(huge.resize(qint64(3) << 30));
+    // 64 KiB at 12 Hz: each sample would become thousands at the output's rate.
+    wav::write(dir_.filePath(QStringLiteral("slow.wav")),
+               wav::encode(wav::Encoding::Pcm8, 12, 1, std::vector<int16_t>(65536, 4000)).file);
     // Names that must never be opened in a way that can block, nor read.
     QVERIFY(mkfifo(QFile::encodeName(dir_.filePath(QStringLiteral("pipe.wav"))).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir_.filePath(QStringLiteral("zero.wav"))));
@@ -216,6 +219,7 @@ void TestMusicCommands::badFiles_data()
     QTest::newRow("a folder") << "folder.wav" << int(FileUnplayable) << "not a regular file";
     QTest::newRow("a named pipe: not opened, so no wait for a writer") << "pipe.wav" << int(FileUnplayable) << "not a regular file";
     QTest::newRow("a device") << "zero.wav" << int(FileUnplayable) << "not a regular file";
+    QTest::newRow("12 Hz") << "slow.wav" << int(FileUnplayable) << "rate of 12 Hz is not one that plays";
 }
 
 void TestMusicCommands::badFiles()
