@@ -37,6 +37,10 @@ public:
             ++queries;
         return device_.mciSendString(command, reply, length, callback);
     }
+    void notifyStops(QObject* receiver, std::function<void()> notice) override
+    {
+        device_.notifyStops(receiver, std::move(notice));
+    }
     long queries = 0;
 
 private:
