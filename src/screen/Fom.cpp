@@ -49,12 +49,18 @@ Shape* shape(QWidget* parent, QColor outline, const QRect& place)
 
 Fom::Fom(Seams seams)
     : bgm(*seams.audio)
-    , BgmTim(this, true, 1, [this] { dispatch([this] { BgmTim_Timer(); }); })
+    // The music timer never polls (an interval of 0): its tick is the sound device's notice
+    // that a sound stopped, wired below.
+    , BgmTim(this, true, 0, [this] { dispatch([this] { BgmTim_Timer(); }); })
     , LblTim(this, false, 100, [this] { dispatch([this] { LblTim_Timer(); }); })
     , TaiTime(this, false, 100, [this] { dispatch([this] { TaiTime_Timer(); }); })
     , BtlTime(this, false, 100, [this] { dispatch([this] { BtlTime_Timer(); }); })
     , seams_(std::move(seams))
 {
+    seams_.audio->notifyStops(this, [this] {
+        if (BgmTim.isEnabled())
+            dispatch([this] { BgmTim_Timer(); });
+    });
     setWindowTitle(QStringLiteral("Olvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
     setAutoFillBackground(true);

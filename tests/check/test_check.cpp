@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,8 +215,12 @@ private slots:
             << false;
         QTest::newRow("music unplayable")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })
-            << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Could not read "
-                           "RIFF header); it plays without music"}
+            << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Format not "
+                           "recognised.); it plays without music"}
+            << false;
+        QTest::newRow("music as a named pipe: not opened, so no wait for a writer")
+            << Setup([](GameFolder& f) { QVERIFY(mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0); })
+            << QStringList{"bgm.wav: warning: not a regular file: the game plays without music"}
             << false;
     }
 

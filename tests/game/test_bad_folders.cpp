@@ -504,8 +504,8 @@ private slots:
         Fom& fom = *game.fom;
         fom.dispatch([&] { fom.Form_Load(); });
         fom.activate();
-        QTest::qWait(50); // the music timer ticks
-        QVERIFY(fom.BgmTim.isTicking());
+        QTest::qWait(50);
+        QVERIFY(fom.BgmTim.isEnabled()); // its tick is the sound device's notice of a stop
         QByteArray reply(16, ' ');
         QVERIFY(game.device->mciSendString("status MIDI mode", reply.data(), 15, 0) != API定義用::Ok);
         QCOMPARE(reply, QByteArray(16, ' ')); // no reply: nothing is restarted

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using Commands = QList<QByteArray>;
 
 namespace {
@@ -130,16 +133,31 @@ void TestMusicProcedures::lifeOfTheMusic()
              (Commands{"close MIDI notify",
                        "open \"bgm.wav\" alias MIDI",
                        "play MIDI notify"}));
-    QCOMPARE(game.fom->BgmTim.interval(), 1);
-    QVERIFY(game.fom->BgmTim.isTicking());
+    // The timer is on, and never polls: nothing is asked while the sound plays.
+    QVERIFY(game.fom->BgmTim.isEnabled());
+    QVERIFY(!game.fom->BgmTim.isTicking());
+    QTest::qWait(50);
+    QCOMPARE(game.sound.commands.size(), 3);
 
-    // The timer asks while the event loop runs, and restarts a sound that has stopped.
-    QTRY_VERIFY(game.sound.commands.count("status MIDI mode") >= 2);
-    QVERIFY(!game.sound.commands.contains("seek MIDI to start"));
+    // Each time the sound stops by itself, the device's notice runs the timer's handler once,
+    // which restarts the sound from its beginning.
     game.sound.statusReply = "stopped";
-    QTRY_VERIFY(game.sound.commands.contains("seek MIDI to start"));
-    const auto seek = game.sound.commands.indexOf("seek MIDI to start");
-    QCOMPARE(game.sound.commands.value(seek + 1), QByteArray("play MIDI from 0"));
+    for (int stop = 1; stop <= 3; ++stop) {
+        game.sound.stopByItself();
+        QTRY_COMPARE(game.sound.commands.size(), 3 + 3 * stop);
+        QCOMPARE(game.sound.commands.mid(3 * stop),
+                 (Commands{"status MIDI mode", "seek MIDI to start", "play MIDI from 0"}));
+    }
+    // A notice while the sound plays again restarts nothing.
+    game.sound.statusReply = "playing";
+    game.sound.stopByItself();
+    QTRY_COMPARE(game.sound.commands.size(), 13);
+    QCOMPARE(game.sound.commands.last(), QByteArray("status MIDI mode"));
+    // Once the game has stopped on a fatal failure, no notice runs the handler.
+    game.fom->dispatch([] { throw std::runtime_error("a failure"); });
+    game.sound.stopByItself();
+    QTest::qWait(20);
+    QCOMPARE(game.sound.commands.size(), 13);
 
     game.fom->Form_Unload();
     QCOMPARE(game.sound.commands.last(), QByteArray("close MIDI notify"));
@@ -147,27 +165,35 @@ void TestMusicProcedures::lifeOfTheMusic()
 
 void TestMusicProcedures::gameOnTheRealDevice_data()
 {
-    QTest::addColumn<bool>("withMusic");
-    QTest::newRow("with bgm.wav: the music plays") << true;
-    QTest::newRow("without bgm.wav: silent, nothing reported") << false;
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QByteArray>("warning");
+    QTest::newRow("with bgm.wav: the music plays") << "a sound" << QByteArray();
+    QTest::newRow("without bgm.wav: silent, nothing reported") << "" << QByteArray();
+    QTest::newRow("a named pipe as bgm.wav: no wait for a writer, silent, one warning")
+        << "a pipe" << QByteArray("bgm.wav: not a regular file; playing without music\n");
 }
 
 void TestMusicProcedures::gameOnTheRealDevice()
 {
-    QFETCH(bool, withMusic);
+    QFETCH(QString, music);
+    QFETCH(QByteArray, warning);
+    const bool withMusic = music == QLatin1String("a sound");
     qputenv("SDL_AUDIODRIVER", "dummy");
     GameFolder folder;
     folder.complete();
+    const QString file = folder.path() + QStringLiteral("/bgm.wav");
     if (withMusic) {
         const wav::Sound tone = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2));
-        wav::write(folder.path() + QStringLiteral("/bgm.wav"), tone.file);
+        wav::write(file, tone.file);
+    } else if (music == QLatin1String("a pipe")) {
+        QVERIFY(mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
     }
 
     StderrCapture stderrText;
 
     ScriptedRandom random;
     const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
-    API定義用::MixerDevice device(dir.fd());
+    API定義用::MixerDevice device(dir.fd(), API定義用::MixerDevice::Warnings::OnStderr);
     QStringList reports;
     Seams seams;
     seams.programDir = &dir;
@@ -179,7 +205,7 @@ void TestMusicProcedures::gameOnTheRealDevice()
         Fom fom(std::move(seams));
         fom.dispatch([&] { fom.Form_Load(); });
         fom.dispatch([&] { fom.Form_Activate(); });
-        QTest::qWait(50); // the music timer ticks a few times
+        QTest::qWait(50);
         QByteArray reply(16, ' ');
         const int32_t result = device.mciSendString("status MIDI mode", reply.data(), 15, 0);
         if (withMusic) {
@@ -193,7 +219,7 @@ void TestMusicProcedures::gameOnTheRealDevice()
     }
 
     QCOMPARE(reports, QStringList());
-    QCOMPARE(stderrText.release(), QByteArray());
+    QCOMPARE(stderrText.release(), warning.isEmpty() ? QByteArray() : "olvenna: warning: " + warning);
 }
 
 QTEST_MAIN(TestMusicProcedures)

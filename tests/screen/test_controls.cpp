@@ -36,7 +36,8 @@ private slots:
         QCOMPARE(fom.lblBak[0]->color(), QColor(0, 0, 0));
         QCOMPARE(fom.StrtesBak[0]->outline(), QColor(255, 255, 255));
         QCOMPARE(fom.Strtes[1]->outline(), QColor(255, 192, 255));
-        QVERIFY(fom.BgmTim.isEnabled() && fom.BgmTim.interval() == 1);
+        // The music timer is on and never polls: the sound device's notice of a stop is its tick.
+        QVERIFY(fom.BgmTim.isEnabled() && fom.BgmTim.interval() == 0);
         for (const Timer* timer : {&fom.LblTim, &fom.TaiTime, &fom.BtlTime})
             QVERIFY(!timer->isEnabled() && timer->interval() == 100);
         QCOMPARE(fom.menu->title(), QStringLiteral("Timer"));

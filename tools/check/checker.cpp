@@ -1,7 +1,5 @@
 #include "checker.h"
 
-#include "wav.h"
-
 #include "game/Failure.h"
 #include "game/GameDir.h"
 #include "game/TextFiles.h"
@@ -9,6 +7,7 @@
 #include "game/scenario.h"
 #include "music/API定義用.h"
 #include "music/Mixer.h"
+#include "music/MusicFile.h"
 #include "presentation/picture.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
@@ -26,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -261,35 +261,47 @@ private:
             add(name, 0, 0, Severity::Warning, QStringLiteral("not a regular file: the game plays without music"));
             return;
         }
-        // The loaders below take a path: the name is reached through the folder's handle.
-        const QString path = QStringLiteral("/proc/self/fd/%1/").arg(dir_.fd()) + name;
-        // The game's own loader decodes it; it needs an audio output, and the dummy one
-        // makes no sound.
-        qputenv("SDL_AUDIODRIVER", "dummy");
-        Mixer mixer;
-        const int32_t result = mixer.load(QFile::encodeName(path).toStdString());
-        QString fault = QString::fromLocal8Bit(mixer.error().c_str());
-        if (fault.startsWith(path + QStringLiteral(": ")))
-            fault = fault.mid(path.size() + 2);
-        if (result == API定義用::NoAudioDevice) {
-            add(name, 0, 0, Severity::Warning, QStringLiteral("not checked: %1").arg(fault));
+        // Read as the game reads it: opened the same way, then decoded a piece at a time to
+        // its end, as the game decodes it while it plays.
+        const QString& path = name;
+        MusicFile::Fault fault;
+        std::unique_ptr<MusicFile> file = MusicFile::open(dir_.fd(), QFile::encodeName(name).toStdString(), fault);
+        auto reason = [&path](const std::string& message) {
+            const QString text = QString::fromLocal8Bit(message.c_str());
+            return text.startsWith(path + QStringLiteral(": ")) ? text.mid(path.size() + 2) : text;
+        };
+        if (!file) {
+            add(path, 0, 0, Severity::Error,
+                QStringLiteral("the game cannot play it: %1; it plays without music").arg(reason(fault.message)));
             return;
         }
-        if (result != API定義用::Ok) {
-            add(name, 0, 0, Severity::Error, QStringLiteral("the game cannot play it: %1; it plays without music").arg(fault));
+        const QString what = QStringLiteral("%1, %2 Hz, %3, %4 seconds long; ")
+                                 .arg(QString::fromStdString(file->encoding()))
+                                 .arg(file->rate())
+                                 .arg(file->channels() == 1   ? QStringLiteral("1 channel (mono)")
+                                      : file->channels() == 2 ? QStringLiteral("2 channels (stereo)")
+                                                              : plural(file->channels(), "channel", "channels"))
+                                 .arg(file->seconds(), 0, 'f', 1);
+        std::vector<int16_t> piece(size_t(4096 * file->channels()));
+        for (int64_t left = file->frames(); left > 0; left -= 4096) {
+            if (!file->readLoop(piece.data(), std::min<int64_t>(left, 4096))) {
+                add(path, 0, 0, Severity::Error,
+                    what + QStringLiteral("the game stops the music where it fails: %1; it then plays without music")
+                               .arg(reason(file->error())));
+                return;
+            }
+        }
+        if (!file->seek(0)) {
+            add(path, 0, 0, Severity::Error, what + QStringLiteral("%1; the game plays it once, then without music").arg(reason(file->error())));
             return;
         }
-        QString what;
-        const std::optional<WavFormat> format = readWavFormat(path);
-        if (format)
-            what = QStringLiteral("%1, %2 Hz, %3, ")
-                       .arg(format->encoding())
-                       .arg(format->rate)
-                       .arg(format->channels == 1   ? QStringLiteral("1 channel (mono)")
-                            : format->channels == 2 ? QStringLiteral("2 channels (stereo)")
-                                                    : plural(format->channels, "channel", "channels"));
-        what += QStringLiteral("%1 seconds long; ").arg(mixer.seconds(), 0, 'f', 1);
-        add(name, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
+        const std::string unconvertible = Mixer::conversionFault(std::move(file));
+        if (!unconvertible.empty()) {
+            add(path, 0, 0, Severity::Error,
+                QStringLiteral("the game cannot play it: %1; it plays without music").arg(QString::fromStdString(unconvertible)));
+            return;
+        }
+        add(path, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
     }
 
     // One scenario file, read line by line as the loader and the scroller read it.
