@@ -160,7 +160,9 @@ private slots:
         // Read from the binaries...
         QTest::newRow("C library") << "^Depends: .*\\blibc6 \\(>= [0-9.]+\\)";
         QTest::newRow("Qt widgets") << "^Depends: .*\\blibqt6widgets6 \\(>= 6[0-9.]*\\)";
-        QTest::newRow("mixer") << "^Depends: .*\\blibsdl2-mixer-2\\.0-0 \\(>= [0-9.]+\\)";
+        QTest::newRow("audio output") << "^Depends: .*\\blibsdl2-2\\.0-0 \\(>= [0-9.]+\\)";
+        QTest::newRow("sound files") << "^Depends: .*\\blibsndfile1 \\(>= [0-9.]+\\)";
+        QTest::newRow("JPEG decoder") << "^Depends: .*\\blibjpeg62-turbo \\(>= [0-9.]+\\)";
         // ...and what only runs when loaded: the window system's plug-in, the window's font.
         QTest::newRow("platform plug-in") << "^Depends: .*\\bqt6-qpa-plugins\\b";
         QTest::newRow("font") << "^Depends: .*\\bfonts-ipafont-gothic\\b";
