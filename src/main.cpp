@@ -1,6 +1,7 @@
 #include "battle/Random.h"
 #include "music/API定義用.h"
 #include "screen/Fom.h"
+#include "screen/display.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
@@ -10,17 +11,27 @@
 
 int main(int argc, char** argv)
 {
+    // Without a display Qt aborts; the player gets one line and a failure status instead.
+    if (const QString problem = displayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
+        return 1;
+    }
+    if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+        std::fprintf(stderr, "olvenna: warning: %s\n", qPrintable(missing));
     QApplication app(argc, argv);
     app.setFont(defaultFont());
 
     ClockRandom random;
     const auto audio = API定義用::openMixerDevice();
-    const QScreen* screen = QGuiApplication::primaryScreen();
 
     Seams seams;
     seams.programDir = QCoreApplication::applicationDirPath(); // symbolic links resolved
     seams.random = &random;
-    seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
+    // The screen the window stands on, each time the layout asks.
+    seams.screen = [](const QWidget& window) {
+        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        return Screen{screen->geometry().width(), screen->availableGeometry()};
+    };
     seams.audio = audio.get();
     seams.fatal = [](const QString& message) {
         std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
