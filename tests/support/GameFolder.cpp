@@ -47,11 +47,12 @@ void GameFolder::remove(const QString& relative)
 }
 
 Game::Game(const QString& folder, int screenWidth)
+    : screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)}
 {
     Seams seams;
     seams.programDir = folder;
     seams.random = &random;
-    seams.screen = Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)};
+    seams.screen = [this](const QWidget&) { return screen; };
     seams.audio = &sound;
     seams.fatal = [this](const QString& message) { fatal.reports << message; };
     fom = std::make_unique<Fom>(std::move(seams));

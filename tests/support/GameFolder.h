@@ -27,7 +27,11 @@ private:
 };
 
 struct Game {
+    // On a screen `screenWidth` pixels wide, three quarters as high.
     explicit Game(const QString& folder, int screenWidth = 1024);
+    // The screen the window's seam answers with; a test may change it, as a move to another
+    // screen or a change of resolution would.
+    Screen screen;
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;
