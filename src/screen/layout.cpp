@@ -5,6 +5,8 @@
 #include "Fom.h"
 #include "fonts.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,4 +83,11 @@ void Fom::setTextScale(double scale)
                              static_cast<QWidget*>(Com[0]), static_cast<QWidget*>(Com[1]),
                              static_cast<QWidget*>(Com[2]), static_cast<QWidget*>(menu)})
         caption->setFont(font);
+    // The style sizes a menu's entries for small fonts: in a large one it keeps too little room
+    // beside the text, and cuts the longer captions short.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QAction* entry : speedmenu)
+        widest = std::max(widest, metrics.horizontalAdvance(entry->text()));
+    menu->setMinimumWidth(widest + 3 * metrics.height());
 }
