@@ -42,9 +42,11 @@ const QColor BadEnding(110, 0, 110);
 
 const QColor ButtonFace(192, 255, 255);
 
-// How long a closed program may take to end. It ends in well under a second; the limit is for
-// a loaded machine and the sanitizer build, whose leak check runs as the program exits.
-constexpr int CloseLimitMs = 5000;
+// A closed window goes at once. The program then ends a few milliseconds later, but the
+// sanitizer build checks for leaks as it exits, which takes it about a second, and far longer
+// on a loaded machine: the second limit is for that.
+constexpr int WindowGoneMs = 5000;
+constexpr int ProgramEndsMs = 60'000;
 
 // The opening's first line, as testGame() writes it.
 const QString OpeningFirstLine = QString(5, QChar(0x25A0)) + QStringLiteral(" はじまり 1");
@@ -425,19 +427,27 @@ private:
         session.key(QStringLiteral("alt+F4"));
     }
 
-    // Waits for a program whose window was closed to end; one that does not is shown with its
-    // threads' stacks, then killed. Empty when it ended.
-    static QString waitForEnd(QProcess& process, QByteArray& errors, int timeoutMs)
+    // Waits for a program asked to close to take its windows away, then to end; one that does
+    // not is shown with its threads' stacks, then killed. Empty when it ended.
+    static QString waitForEnd(const XSession& session, QProcess& process, QByteArray& errors)
     {
-        if (process.waitForFinished(timeoutMs))
+        QElapsedTimer waited;
+        waited.start();
+        while (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty()
+               && waited.elapsed() < WindowGoneMs)
+            QThread::msleep(50);
+        QString late;
+        if (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty())
+            late = QStringLiteral("its window was still shown %1 s after it was closed").arg(WindowGoneMs / 1000);
+        else if (!process.waitForFinished(ProgramEndsMs))
+            late = QStringLiteral("the program had not ended %1 s after its window closed").arg(ProgramEndsMs / 1000);
+        if (late.isEmpty())
             return QString();
         const QString stacks = XSession::stacks(process.processId());
         const QString what = whatBecameOf(process, errors);
         process.kill();
         process.waitForFinished(5000);
-        return QStringLiteral("the program had not ended %1 s after its window closed; %2\nits threads:\n%3")
-            .arg(timeoutMs / 1000)
-            .arg(what, stacks);
+        return QStringLiteral("%1; %2\nits threads:\n%3").arg(late, what, stacks);
     }
 
 private slots:
@@ -658,7 +668,7 @@ private slots:
         if (!onTrack)
             QSKIP("an earlier step of the run failed");
         closeWindow(x, window);
-        const QString stuck = waitForEnd(game, gameErrors, CloseLimitMs);
+        const QString stuck = waitForEnd(x, game, gameErrors);
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
                  qPrintable(whatBecameOf(game, gameErrors)));
@@ -697,7 +707,7 @@ private slots:
         x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
         x.key(QStringLiteral("Return"));
         QByteArray programErrors;
-        const QString stuck = waitForEnd(program, programErrors, CloseLimitMs);
+        const QString stuck = waitForEnd(x, program, programErrors);
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
@@ -781,7 +791,7 @@ void EndToEndTest::screenSizes()
     QVERIFY2(std::abs(ink.width() - across * scale) <= 2 + 0.02 * across * scale, qPrintable(sizes));
 
     closeWindow(session, id);
-    const QString stuck = waitForEnd(program, errors, CloseLimitMs);
+    const QString stuck = waitForEnd(session, program, errors);
     QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
              qPrintable(whatBecameOf(program, errors)));
