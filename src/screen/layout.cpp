@@ -64,7 +64,12 @@ void Fom::Form_Resize()
     place(SetCom, 5, 0, 1, 0.5);
     for (int i = 0; i < int(Com.size()); ++i)
         place(Com[size_t(i)], 5, 0.5 * i + 0.5, 1, 0.5);
-    setTextScale(textScale(layoutUnit(screen)));
+    // Maximized, the scene area is larger than the unit makes it: the text follows the area (at
+    // most as far as its shorter side allows), so that it keeps its share of the rows.
+    float unit = layoutUnit(screen);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) && !(windowState() & Qt::WindowMinimized))
+        unit = float(std::min(Pic->width(), Pic->height()) * TwipsPerPixel) / 5.0f;
+    setTextScale(textScale(unit));
     Pic->setVisible(true);
 }
 

@@ -222,6 +222,9 @@ private slots:
             fom.showMaximized();
             QVERIFY(QTest::qWaitForWindowExposed(&fom));
             QTRY_VERIFY(fom.Pic->width() > 600);
+            // The text follows the larger rows.
+            const QSize area = fom.Pic->size();
+            QCOMPARE(fom.Lbl[4]->textScale(), std::min(area.width(), area.height()) / 512.0);
         }
         const QRect clickMe = fom.ClickMe->geometry();
         QVERIFY(fom.Pic->geometry().contains(clickMe));
