@@ -33,12 +33,10 @@ QFont scaledFont(double scale)
 QString missingJapaneseFont()
 {
     // Asks fontconfig itself, as Qt does when it picks a font: a font that covers the Japanese
-    // language, whatever its name.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
+    // language, whatever its name. The configuration is the one Qt goes on to use.
+    if (!FcInit())
         return QStringLiteral("cannot read the font configuration: Japanese text may show as boxes; "
                               "the Debian package fonts-ipafont-gothic brings a Japanese font");
-    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> owned(config, FcConfigDestroy);
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     const std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> japanese(FcLangSetCreate(), FcLangSetDestroy);
     FcLangSetAdd(japanese.get(), reinterpret_cast<const FcChar8*>("ja"));
@@ -46,7 +44,7 @@ QString missingJapaneseFont()
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> fields(FcObjectSetBuild(FC_FAMILY, nullptr),
                                                                              FcObjectSetDestroy);
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
-        FcFontList(config, pattern.get(), fields.get()), FcFontSetDestroy);
+        FcFontList(nullptr, pattern.get(), fields.get()), FcFontSetDestroy);
     if (fonts && fonts->nfont > 0)
         return QString();
     return QStringLiteral("no font with Japanese glyphs is installed: Japanese text shows as boxes; "
