@@ -42,11 +42,15 @@ const QColor BadEnding(110, 0, 110);
 
 const QColor ButtonFace(192, 255, 255);
 
-// A closed window goes at once. The program then ends a few milliseconds later, but the
-// sanitizer build checks for leaks as it exits, which takes it about a second, and far longer
-// on a loaded machine: the second limit is for that.
+// A closed window goes at once, and the program ends a few milliseconds later. The sanitizer
+// build (this test is built with the game's flags) checks for leaks as it exits, which takes
+// it about a second, and far longer on a loaded machine: it is given more time for that.
 constexpr int WindowGoneMs = 5000;
+#ifdef __SANITIZE_ADDRESS__
 constexpr int ProgramEndsMs = 60'000;
+#else
+constexpr int ProgramEndsMs = 5000;
+#endif
 
 // The opening's first line, as testGame() writes it.
 const QString OpeningFirstLine = QString(5, QChar(0x25A0)) + QStringLiteral(" はじまり 1");
