@@ -102,11 +102,11 @@ QString bundledGame()
 }
 
 // The seams olvenna's main hands its window, but for the random source.
-Seams programSeams(RandomSource& random, API定義用::SoundDevice& audio)
+Seams programSeams(RandomSource& random, API定義用::SoundDevice& audio, const GameDir& folder)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     Seams seams;
-    seams.programDir = bundledGame();
+    seams.programDir = &folder;
     seams.random = &random;
     seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
     seams.audio = &audio;
@@ -147,8 +147,9 @@ int firstPaint(QApplication& app, int64_t mainAt)
 {
     app.setFont(defaultFont());
     ClockRandom random;
-    const auto audio = API定義用::openMixerDevice();
-    Fom fom(programSeams(random, *audio));
+    const GameDir folder = GameDir::open(QFile::encodeName(bundledGame()));
+    const auto audio = API定義用::openMixerDevice(folder.fd());
+    Fom fom(programSeams(random, *audio, folder));
     FirstFrame frame(fom);
     fom.start();
     QTimer::singleShot(10000, &app, [] {
@@ -167,8 +168,9 @@ int play(QApplication& app)
 {
     app.setFont(defaultFont());
     ScriptedRandom random;
-    const auto audio = API定義用::openMixerDevice();
-    Fom fom(programSeams(random, *audio));
+    const GameDir folder = GameDir::open(QFile::encodeName(bundledGame()));
+    const auto audio = API定義用::openMixerDevice(folder.fd());
+    Fom fom(programSeams(random, *audio, folder));
     auto handle = [&fom](auto handler) {
         fom.dispatch(handler);
         QCoreApplication::processEvents();
@@ -312,7 +314,7 @@ void loadSceneFigures(int runs)
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer timer;
             timer.start();
-            const QImage picture = loadPicture(path);
+            const QImage picture = loadPictureFile(path);
             decoding.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         const Spread s = spread(times);

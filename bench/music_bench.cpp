@@ -103,10 +103,11 @@ void idleScene(int seconds, const QByteArray& driver)
     wav::write(folder.path() + QStringLiteral("/bgm.wav"), music.file);
 
     ClockRandom random;
-    API定義用::MixerDevice mixer;
+    const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
+    API定義用::MixerDevice mixer(dir.fd());
     CountingDevice device(mixer);
     Seams seams;
-    seams.programDir = folder.path();
+    seams.programDir = &dir;
     seams.random = &random;
     seams.screen = Screen{1280, QRect(0, 0, 1280, 1024)};
     seams.audio = &device;

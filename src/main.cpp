@@ -1,16 +1,29 @@
 #include "battle/Random.h"
+#include "game/Failure.h"
+#include "game/GameDir.h"
+#include "game/commandline.h"
 #include "music/API定義用.h"
 #include "screen/Fom.h"
 #include "screen/display.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    const CommandLine command = parseCommandLine(argc, argv);
+    if (command.exitStatus) {
+        std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
+        // Help that could not be written (a full disk, a closed pipe) is no success.
+        if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
+            return *command.exitStatus == 0 ? 1 : *command.exitStatus;
+        return *command.exitStatus;
+    }
+
     // Without a display Qt aborts; the player gets one line and a failure status instead.
     if (const QString problem = displayProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
@@ -18,14 +31,31 @@ int main(int argc, char** argv)
     }
     if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
         std::fprintf(stderr, "olvenna: warning: %s\n", qPrintable(missing));
-    QApplication app(argc, argv);
+
+    // The command line is read: none of it is Qt's (a folder named like one of its options
+    // must stay a folder).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     app.setFont(defaultFont());
 
+    const auto report = [](const QString& message) {
+        std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
+    };
+    GameDir folder;
+    try {
+        folder = GameDir::open(command.folder.isEmpty() ? programFolder() : command.folder);
+    } catch (const Failure& failure) {
+        report(failure.message());
+        return 1;
+    }
+
     ClockRandom random;
-    const auto audio = API定義用::openMixerDevice();
+    const auto audio = API定義用::openMixerDevice(folder.fd());
 
     Seams seams;
-    seams.programDir = QCoreApplication::applicationDirPath(); // symbolic links resolved
+    seams.programDir = &folder;
+    seams.startScene = command.scene;
     seams.random = &random;
     // The screen the window stands on, each time the layout asks.
     seams.screen = [](const QWidget& window) {
@@ -33,9 +63,8 @@ int main(int argc, char** argv)
         return Screen{screen->geometry().width(), screen->availableGeometry()};
     };
     seams.audio = audio.get();
-    seams.fatal = [](const QString& message) {
-        std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
-        QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
+    seams.fatal = [report](const QString& message) {
+        report(message);
         // Queued, so that it also ends a program whose event loop has not started yet.
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     };

@@ -3,13 +3,19 @@
 
 void Fom::Form_Load()
 {
-    appDir = seams_.programDir;
-    if (!appDir.endsWith(u'/'))
-        appDir += u'/';
-    txtDir = appDir + QStringLiteral("txt/");
-    imgDir = appDir + QStringLiteral("img/");
+    // Every file is opened relative to the game folder's handle, so these name no path of
+    // their own: the folder's path is never decoded, joined or quoted.
+    appDir = QString();
+    txtDir = QStringLiteral("txt/");
+    imgDir = QStringLiteral("img/");
     bgm.bgmEnabled = -1;
-    bgm.MidiOpen(appDir + QStringLiteral("bgm.wav"));
+    QString music = QStringLiteral("bgm.wav");
+    try {
+        music = seams_.programDir->find(music);
+    } catch (const Failure&) {
+        // Two names in other cases and none exact: neither is chosen, and the game plays silent.
+    }
+    bgm.MidiOpen(appDir + music);
     bgm.MidiPlay();
     // The random source was seeded from the clock when it was made, before it was handed in.
     for (int i = 1; i <= 10; ++i) {
@@ -24,7 +30,10 @@ void Fom::Form_Load()
 
 void Fom::Form_Activate()
 {
-    Reset();
+    if (seams_.startScene.isEmpty())
+        Reset();
+    else
+        StartAt(seams_.startScene);
 }
 
 void Fom::Reset()
@@ -34,6 +43,34 @@ void Fom::Reset()
     ChangeGauge(600, 0, true);
     ShowGauges(false);
     LoadScene(QStringLiteral("opn"), ModeWait);
+}
+
+// In place of the reset, for authors: the run stands at `scene` as a run that reached it in
+// play would, with both gauges full. The bad ending keeps stage 0, as after losing the first
+// battle; nothing reads the stage there before the reset.
+void Fom::StartAt(const QString& scene)
+{
+    int16_t stage = 0;
+    uint8_t mode = ModeWait;
+    if (scene == QLatin1String("opn")) {
+        stage = -1;
+    } else if (scene == QLatin1String("end")) {
+        stage = 6;
+        mode = ModeRestart;
+    } else if (scene == QLatin1String("badend")) {
+        mode = ModeRestart;
+    } else if ((scene.size() == 1 || (scene.size() == 2 && scene[1] == u'_')) && scene[0] >= u'0' && scene[0] <= u'5') {
+        stage = int16_t(scene[0].unicode() - u'0');
+        mode = scene.size() == 1 ? ModeBattle : ModeWait;
+    } else {
+        throw Failure(QStringLiteral("no scene is named \"%1\"").arg(scene));
+    }
+    BtlStrCom->hide();
+    stageNo = stage;
+    ChangeGauge(600, 0, true);
+    ChangeGauge(600, 1, true);
+    ShowGauges(false);
+    LoadScene(scene, mode);
 }
 
 void Fom::BtlStrCom_Click()

@@ -15,7 +15,7 @@ constexpr std::string_view OpenPrefix = "open \"";
 constexpr std::string_view OpenSuffix = "\" alias MIDI";
 } // namespace
 
-MixerDevice::MixerDevice() : mixer_(std::make_unique<Mixer>()) {}
+MixerDevice::MixerDevice(int folderFd) : mixer_(std::make_unique<Mixer>()), folderFd_(folderFd) {}
 
 MixerDevice::~MixerDevice() = default;
 
@@ -66,8 +66,16 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
         if (path.find('"') == std::string_view::npos) {
             if (mixer.isLoaded())
                 return fail(AliasInUse, "a sound is already open under the alias MIDI");
-            const int32_t result = mixer.load(std::string(path));
-            return result == Ok ? Ok : fail(result, mixer.error());
+            // The mixer takes a path: a relative name reaches the folder through its handle.
+            const std::string name(path);
+            const std::string through = name.starts_with('/') || folderFd_ == AT_FDCWD
+                ? name
+                : "/proc/self/fd/" + std::to_string(folderFd_) + '/' + name;
+            const int32_t result = mixer.load(through);
+            std::string error = mixer.error();
+            if (error.starts_with(through))
+                error.replace(0, through.size(), name);
+            return result == Ok ? Ok : fail(result, error);
         }
     }
     return fail(UnknownCommand, "unknown command: " + std::string(text));
@@ -88,9 +96,9 @@ int32_t MixerDevice::status(char* returnString, uint32_t returnLength)
     return Ok;
 }
 
-std::unique_ptr<SoundDevice> openMixerDevice()
+std::unique_ptr<SoundDevice> openMixerDevice(int folderFd)
 {
-    return std::make_unique<MixerDevice>();
+    return std::make_unique<MixerDevice>(folderFd);
 }
 
 } // namespace API定義用

@@ -2,6 +2,7 @@
 // Declarations of the platform's sound interface: a device driven by command strings on an
 // alias, as the music procedures speak to it.
 #include <cstdint>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ enum Result : int32_t {
 };
 
 // The device over SDL2_mixer. It understands exactly these commands:
-//   open "PATH" alias MIDI    loads the whole WAV file; the path is in the local 8-bit encoding
+//   open "NAME" alias MIDI    loads the whole WAV file; NAME is relative to the folder handed in
 //   play MIDI notify          plays from the current position (the start), without blocking
 //   status MIDI mode          replies "stopped" or "playing"
 //   seek MIDI to start        stops and goes back to the start
@@ -43,7 +44,8 @@ enum Result : int32_t {
 // opened at the first open and kept to the end; one device at a time may hold it.
 class MixerDevice final : public SoundDevice {
 public:
-    MixerDevice();
+    // A name in an open command that is not absolute is opened relative to `folderFd`.
+    explicit MixerDevice(int folderFd = AT_FDCWD);
     ~MixerDevice() override;
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
@@ -61,10 +63,11 @@ private:
 
     std::unique_ptr<Mixer> mixer_;
     std::string error_;
+    int folderFd_;
 };
 
 // The real device, over SDL2_mixer. With no audio output every command fails and the game
 // runs silent.
-std::unique_ptr<SoundDevice> openMixerDevice();
+std::unique_ptr<SoundDevice> openMixerDevice(int folderFd);
 
 } // namespace API定義用

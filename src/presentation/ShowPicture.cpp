@@ -6,7 +6,13 @@ void Fom::ShowPicture(const QString& name)
 {
     Pic->Cls();
     if (!name.isEmpty()) {
-        const QImage picture = loadPicture(resolveLetterCase(imgDir + name + QStringLiteral(".jpg")));
+        const GameFile file = seams_.programDir->openFile(imgDir + name + QStringLiteral(".jpg"));
+        QImage picture;
+        try {
+            picture = loadPicture(file.fd(), file.name, Pic->size());
+        } catch (const std::bad_alloc&) {
+            throw Failure(QStringLiteral("%1: cannot load the picture (not enough memory)").arg(file.name));
+        }
         E->setPicture(picture, picture.size());
     }
     Pic->setPixelScale();

@@ -1,18 +1,24 @@
 #include "picture.h"
 
 #include "game/Failure.h"
+#include "game/GameDir.h"
+#include "game/memory.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A picture is held whole while its scene lasts. Up to this size in memory it loads (8000 x
 // 6000 takes 183 MB); a larger one fails, naming itself, before it is decoded.
 constexpr int PictureLimitMB = 512;
+// No picture the loader accepts comes in a larger file: its pixels would not fit the limit.
+constexpr qint64 FileLimitBytes = qint64(PictureLimitMB) * 1024 * 1024;
 
 // The kinds of picture a game folder's "img" may hold.
 bool isPictureFormat(const QByteArray& format)
@@ -68,12 +74,38 @@ bool reachesEndOfImage(const QByteArray& data)
 
 } // namespace
 
-QImage loadPicture(const QString& path)
+QImage loadPicture(int fd, const QString& path, QSize)
 {
     auto fault = [&path](const QString& why) {
         return Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(path, why));
     };
-    QImageReader reader(path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw fault(systemReason(errno));
+    if (info.st_size > FileLimitBytes)
+        throw fault(QStringLiteral("the file is too large: %1 MiB, over the %2 MiB of the largest picture it loads")
+                        .arg(info.st_size / (1024 * 1024))
+                        .arg(PictureLimitMB));
+    QBuffer bytes;
+    {
+        claimFileMemory(info.st_size);
+        QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw fault(systemReason(errno));
+            if (n == 0)
+                break;
+            got += n;
+        }
+        data.truncate(got); // a file that shrank since; one that grew is read to its old size
+        bytes.setData(data);
+    }
+    bytes.open(QIODevice::ReadOnly);
+    QImageReader reader(&bytes);
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(PictureLimitMB);
@@ -89,19 +121,8 @@ QImage loadPicture(const QString& path)
                           .arg(path)
                           .arg(size.width())
                           .arg(size.height()));
-    // A JPEG is read whole to find its end, then decoded from the bytes read.
-    QBuffer bytes;
-    if (format == "jpeg") {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw fault(file.errorString());
-        bytes.setData(file.readAll());
-        if (!reachesEndOfImage(bytes.data()))
-            throw fault(QStringLiteral("cut short: its data ends before the end of the image"));
-        bytes.open(QIODevice::ReadOnly);
-        reader.setDevice(&bytes);
-        reader.setFormat(format);
-    }
+    if (format == "jpeg" && !reachesEndOfImage(bytes.data()))
+        throw fault(QStringLiteral("cut short: its data ends before the end of the image"));
     QImage picture = reader.read();
     if (picture.isNull())
         throw fault(reader.errorString());

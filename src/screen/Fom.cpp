@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
@@ -29,6 +30,8 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
 {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(place);
+    // Played with the mouse: a key must never press a button that nothing shows as chosen.
+    b->setFocusPolicy(Qt::NoFocus);
     // A graphical button: its back colour is drawn.
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                     " border: 2px outset %2; }"
@@ -199,6 +202,27 @@ void Fom::closeEvent(QCloseEvent* event)
 {
     dispatch([this] { Form_Unload(); });
     event->accept();
+}
+
+void Fom::keyPressEvent(QKeyEvent* event)
+{
+    // Space and Enter bring the next line as a click on the picture does: one tick a press,
+    // so a key held down does not race through the text. Every other key does nothing.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain) {
+            if (!event->isAutoRepeat())
+                dispatch([this] { Pic_Click(); });
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize Fom::frameSize() const

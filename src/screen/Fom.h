@@ -85,6 +85,7 @@ public:
     void BtlStrCom_Click();
     void Form_Unload();
     void Reset();
+    void StartAt(const QString& scene);
     void LoadScene(const QString& name, uint8_t mode);
     void LoadScene(int16_t stage, uint8_t mode);
 
@@ -122,6 +123,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TextRow* newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow);

@@ -1,6 +1,7 @@
 #pragma once
 // What the window is handed from outside, so that tests can hand it something else.
 #include "battle/Random.h"
+#include "game/GameDir.h"
 #include "music/API定義用.h"
 
 #include <QRect>
@@ -34,7 +35,8 @@ private:
 };
 
 struct Seams {
-    QString programDir;                     // the folder that holds the program and its game
+    const GameDir* programDir = nullptr;    // the game folder, beside the program unless told
+    QString startScene;                     // the scene the run starts at; empty: the opening
     RandomSource* random = nullptr;
     ScreenSeam screen;
     API定義用::SoundDevice* audio = nullptr;

@@ -716,7 +716,8 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
         const QString errors = QString::fromLocal8Bit(programErrors + program.readAllStandardError());
-        QVERIFY2(errors.contains(broken->path() + QStringLiteral("/img/opn.jpg")), qPrintable(errors));
+        // Named within the game folder, as the folder holds it.
+        QVERIFY2(errors.contains(QStringLiteral("olvenna: img/opn.jpg: ")), qPrintable(errors));
     }
 };
 

@@ -3,6 +3,8 @@
 // real sound device. Each plays as it should or ends in one fatal report naming the file and
 // the fault; and the game folder is never written to.
 #include "support/GameFolder.h"
+#include "support/Watchdog.h"
+#include "support/hostile.h"
 
 #include "game/cp932.h"
 #include "music/API定義用.h"
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,16 +92,19 @@ bool near(QColor seen, QColor expected)
 
 // A window on the real sound device: the seams of the test helper, but the device that plays.
 struct RealSoundGame {
-    explicit RealSoundGame(const QString& folder) : device(API定義用::openMixerDevice())
+    explicit RealSoundGame(const QString& folder) : RealSoundGame(QFile::encodeName(folder)) {}
+    explicit RealSoundGame(const QByteArray& folder)
+        : dir(GameDir::open(folder)), device(API定義用::openMixerDevice(dir.fd()))
     {
         Seams seams;
-        seams.programDir = folder;
+        seams.programDir = &dir;
         seams.random = &random;
         seams.screen = Screen{1024, QRect(0, 0, 1024, 768)};
         seams.audio = device.get();
         seams.fatal = [this](const QString& message) { reports << message; };
         fom = std::make_unique<Fom>(std::move(seams));
     }
+    GameDir dir;
     ScriptedRandom random;
     std::unique_ptr<API定義用::SoundDevice> device;
     QStringList reports;
@@ -111,7 +118,11 @@ QByteArray hugeLine(int k)
     return text + QByteArray::number(k) + QByteArray(60, '.');
 }
 
+using Setup = std::function<void(GameFolder&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
 
 class BadFoldersTest : public QObject {
     Q_OBJECT
@@ -125,7 +136,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("fault");
         const QByteArray jpeg = detailedJpeg();
-        QTest::newRow("missing") << false << QByteArray() << "cannot load the picture";
+        QTest::newRow("missing") << false << QByteArray() << "cannot open the file (No such file or directory)";
         QTest::newRow("empty") << true << QByteArray() << "cannot load the picture";
         QTest::newRow("first half of a JPEG") << true << jpeg.left(jpeg.size() / 2) << "ends before";
         QTest::newRow("only the JPEG's first bytes") << true << jpeg.left(200) << "cannot load the picture";
@@ -147,9 +158,9 @@ private slots:
         QFETCH(QString, fault);
         GameFolder folder;
         folder.complete();
-        const QString file = folder.path() + QStringLiteral("/img/opn.jpg");
+        const QString file = QStringLiteral("img/opn.jpg");
         if (present)
-            writeFile(file, bytes);
+            writeFile(folder.path() + u'/' + file, bytes);
         else
             folder.remove(QStringLiteral("img/opn.jpg"));
         const QStringList before = snapshot(folder.path());
@@ -164,6 +175,85 @@ private slots:
                  QColor(Qt::black));
         game.fom->Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // Files that would block the reader, hold it for ever or make it run out of memory, and
+    // files it may not read: one fatal report, naming the file as the folder holds it with the
+    // real reason, and no hang.
+    void hostileFile_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<HostileCase> cases = hostileCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+    void hostileFile()
+    {
+        QFETCH(int, index);
+        const HostileCase hostile = hostileCases().at(index);
+        if (hostile.unlessRoot && ::geteuid() == 0)
+            QSKIP("permissions do not hold for root");
+        GameFolder folder;
+        folder.complete();
+        hostile.setup(folder);
+        const qint64 peakBefore = peakResidentBytes();
+        {
+            const Watchdog watchdog(QStringLiteral("the game on a folder with a %1").arg(hostile.name));
+            const MemoryLimit limit(hostile.memoryLimit);
+            Game game(folder.path());
+            game.startUp();
+            game.scrollToEnd(20);
+            QCOMPARE(game.fatal.reports.size(), 1);
+            QVERIFY2(game.fatal.reports[0].startsWith(hostile.report), qPrintable(game.fatal.reports[0]));
+            QVERIFY(game.fom->isHalted());
+            game.fom->Form_Unload();
+        }
+        // Nothing of a huge file was held: what was read stayed within a few lines' worth.
+        QVERIFY2(peakResidentBytes() - peakBefore < 256 * 1024 * 1024,
+                 qPrintable(QStringLiteral("the peak grew by %1 MB").arg((peakResidentBytes() - peakBefore) >> 20)));
+    }
+
+    // The game folder's own path is never decoded or quoted: bytes that are not UTF-8 (a
+    // Japanese archive unpacked as Windows named it) and a double quote play, with the music,
+    // which is found in any letter case and opened by its name alone.
+    void folderPath_data()
+    {
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::addColumn<QString>("music");
+        QTest::addColumn<QByteArray>("open");
+        const QByteArray shiftJis("\x83\x51\x81\x5B\x83\x80"); // ゲーム
+        QTest::newRow("Shift JIS") << shiftJis << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
+        QTest::newRow("double quote") << QByteArray("say \"hi\"") << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
+        QTest::newRow("BGM.WAV") << QByteArray("game") << "BGM.WAV" << QByteArray("open \"BGM.WAV\" alias MIDI");
+        QTest::newRow("all at once") << shiftJis + " \"" + shiftJis << "Bgm.Wav" << QByteArray("open \"Bgm.Wav\" alias MIDI");
+    }
+    void folderPath()
+    {
+        QFETCH(QByteArray, folderName);
+        QFETCH(QString, music);
+        QFETCH(QByteArray, open);
+        GameFolder folder;
+        folder.complete();
+        writeFile(folder.path() + u'/' + music, pcmWav(8000, 1, 8000));
+        const QByteArray path = folder.moveInto(folderName);
+        const Watchdog watchdog(QStringLiteral("the game in a folder with odd bytes in its path"));
+        {
+            Game game(path);
+            game.startUp();
+            QCOMPARE(game.sound.commands.at(1), open);
+            game.scrollToEnd();
+            QCOMPARE(game.rows().last(), QStringLiteral("opn 3"));
+            QCOMPARE(game.fatal.reports, QStringList());
+        }
+        RealSoundGame game(path);
+        Fom& fom = *game.fom;
+        fom.dispatch([&] { fom.Form_Load(); });
+        fom.activate();
+        char reply[16] = {};
+        QCOMPARE(game.device->mciSendString("status MIDI mode", reply, sizeof reply, 0), int32_t(API定義用::Ok));
+        QCOMPARE(QByteArray(reply), QByteArray("playing"));
+        fom.dispatch([&] { fom.Form_Unload(); });
+        QCOMPARE(game.reports, QStringList());
     }
 
     // However small or large, the picture covers the scene area corner to corner, as one of a
@@ -334,23 +424,32 @@ private slots:
     // timer goes on asking, and the scenes play.
     void noMusic_data()
     {
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no bgm.wav") << false << QByteArray();
-        QTest::newRow("empty") << true << QByteArray();
-        QTest::newRow("text") << true << QByteArray("not a sound\r\n");
-        QTest::newRow("RIFF header only") << true << QByteArray("RIFF\x24\x00\x00\x00WAVE", 12);
-        QTest::newRow("a JPEG") << true << detailedJpeg();
+        QTest::addColumn<Setup>("setup");
+        auto bytes = [](const QByteArray& bytes) {
+            return Setup([bytes](GameFolder& f) { writeFile(f.path() + QStringLiteral("/bgm.wav"), bytes); });
+        };
+        QTest::newRow("no bgm.wav") << Setup([](GameFolder&) {});
+        QTest::newRow("empty") << bytes(QByteArray());
+        QTest::newRow("text") << bytes("not a sound\r\n");
+        QTest::newRow("RIFF header only") << bytes(QByteArray("RIFF\x24\x00\x00\x00WAVE", 12));
+        QTest::newRow("a JPEG") << bytes(detailedJpeg());
+        QTest::newRow("a pipe") << Setup([](GameFolder& f) {
+            QVERIFY(::mkfifo(QFile::encodeName(f.path() + QStringLiteral("/BGM.WAV")).constData(), 0600) == 0);
+        });
+        QTest::newRow("a folder") << Setup([](GameFolder& f) { QVERIFY(QDir(f.path()).mkdir(QStringLiteral("bgm.wav"))); });
+        QTest::newRow("two names, neither exact") << Setup([](GameFolder& f) {
+            writeFile(f.path() + QStringLiteral("/BGM.WAV"), pcmWav(8000, 1, 800));
+            writeFile(f.path() + QStringLiteral("/Bgm.wav"), pcmWav(8000, 1, 800));
+        });
     }
     void noMusic()
     {
-        QFETCH(bool, present);
-        QFETCH(QByteArray, bytes);
+        QFETCH(Setup, setup);
         GameFolder folder;
         folder.complete();
-        if (present)
-            writeFile(folder.path() + QStringLiteral("/bgm.wav"), bytes);
+        setup(folder);
         const QStringList before = snapshot(folder.path());
+        const Watchdog watchdog(QStringLiteral("the game with music it cannot play"));
 
         RealSoundGame game(folder.path());
         Fom& fom = *game.fom;

@@ -1,6 +1,7 @@
 // Start-up, the reset, the advance button, the shutdown, and the loader's recovery and
 // fatal failures, through a window on small game folders.
 #include "support/GameFolder.h"
+#include "support/phases.h"
 
 #include <QDir>
 #include <QtTest>
@@ -16,9 +17,10 @@ private slots:
         Game game(folder.path());
         game.fom->dispatch([&] { game.fom->Form_Load(); });
         Fom& fom = *game.fom;
-        QCOMPARE(fom.appDir, folder.path() + u'/');
-        QCOMPARE(fom.txtDir, folder.path() + QStringLiteral("/txt/"));
-        QCOMPARE(fom.imgDir, folder.path() + QStringLiteral("/img/"));
+        // Relative to the game folder's handle: its path is in none of them.
+        QCOMPARE(fom.appDir, QString());
+        QCOMPARE(fom.txtDir, QStringLiteral("txt/"));
+        QCOMPARE(fom.imgDir, QStringLiteral("img/"));
         QCOMPARE(fom.bgm.bgmEnabled, int16_t(-1));
         QCOMPARE(fom.Lbl.size(), 11);
         QCOMPARE(fom.lblBak.size(), 11);
@@ -28,7 +30,7 @@ private slots:
         QVERIFY(!fom.LblTim.isEnabled());
         QVERIFY(fom.Pic->isVisibleTo(&fom)); // the layout ran
         QCOMPARE(game.sound.commands.first(), QByteArray("close MIDI notify"));
-        QCOMPARE(game.sound.commands.at(1), "open \"" + QFile::encodeName(folder.path()) + "/bgm.wav\" alias MIDI");
+        QCOMPARE(game.sound.commands.at(1), QByteArray("open \"bgm.wav\" alias MIDI"));
         QCOMPARE(game.sound.commands.at(2), QByteArray("play MIDI notify"));
 
         game.fom->dispatch([&] { game.fom->Form_Activate(); });
@@ -40,24 +42,6 @@ private slots:
         QVERIFY(!fom.Strtes[0]->isVisibleTo(fom.Pic) && !fom.StrtesBak[1]->isVisibleTo(fom.Pic));
         QCOMPARE(fom.files.openCount(), 1);
         QVERIFY(game.fatal.reports.isEmpty());
-    }
-
-    // A folder at the root already ends in the separator and gets no second one.
-    void programFolder_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("txtDir");
-        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/txt/");
-        QTest::newRow("other") << QStringLiteral("/opt/game") << QStringLiteral("/opt/game/txt/");
-        QTest::newRow("with separator") << QStringLiteral("/opt/game/") << QStringLiteral("/opt/game/txt/");
-    }
-    void programFolder()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, txtDir);
-        Game game(folder);
-        game.fom->Form_Load();
-        QCOMPARE(game.fom->txtDir, txtDir);
     }
 
     // The reset runs once, after the window is first shown, with no window manager to say
@@ -217,12 +201,95 @@ private slots:
             game.fom->dispatch([&] { game.fom->TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
-        QVERIFY2(game.fatal.reports[0].contains(folder.path() + u'/' + named), qPrintable(game.fatal.reports[0]));
+        QVERIFY2(game.fatal.reports[0].startsWith(named + QStringLiteral(": ")), qPrintable(game.fatal.reports[0]));
         QVERIFY(game.fom->isHalted());
         for (const Timer* timer : {&game.fom->BgmTim, &game.fom->LblTim, &game.fom->TaiTime, &game.fom->BtlTime})
             QVERIFY(!timer->isTicking());
         game.fom->dispatch([&] { game.fom->Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
+    }
+
+    // A run started at a scene stands as a run that reached it in play: the stage its name
+    // implies, both gauges full, the loader's mode for the name; and its advance button leads
+    // on to the scene that follows it in play.
+    void startAt_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("stageNo");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("opn") << "opn" << -1 << int(Phase::Opening) << "0";
+        for (int stage = 0; stage < 6; ++stage) {
+            const QString battle = QString::number(stage);
+            const QString victory = battle + u'_';
+            QTest::newRow(qPrintable(battle)) << battle << stage << int(Phase::BattleScene) << victory;
+            QTest::newRow(qPrintable(victory)) << victory << stage << int(Phase::Victory)
+                                               << (stage == 5 ? QStringLiteral("end") : QString::number(stage + 1));
+        }
+        QTest::newRow("badend") << "badend" << 0 << int(Phase::BadEnding) << "opn";
+        QTest::newRow("end") << "end" << 6 << int(Phase::Ending) << "opn";
+    }
+    void startAt()
+    {
+        QFETCH(QString, scene);
+        QFETCH(int, stageNo);
+        QFETCH(int, phase);
+        QFETCH(QString, next);
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path());
+        Fom& fom = *game.fom;
+        fom.dispatch([&] { fom.Form_Load(); });
+        fom.gauge = {-20, -30, 0}; // what a lost battle leaves
+        fom.dispatch([&] { fom.StartAt(scene); });
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(fom), scene);
+        QCOMPARE(fom.stageNo, int16_t(stageNo));
+        QCOMPARE(fom.gauge[0], int16_t(600));
+        QCOMPARE(fom.gauge[1], int16_t(600));
+        const QString mismatch = phaseMismatch(fom, Phase(phase));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        fom.dispatch([&] { fom.BtlStrCom_Click(); });
+        switch (Phase(phase)) {
+        case Phase::Opening:
+        case Phase::Victory:
+            QCOMPARE(fom.stageNo, int16_t(stageNo + 1));
+            QVERIFY(phaseMismatch(fom, Phase::Waiting).isEmpty());
+            game.random.script({0.0f});
+            fom.dispatch([&] { fom.TaiTime_Timer(); });
+            break;
+        case Phase::BattleScene:
+            QVERIFY(phaseMismatch(fom, Phase::Battle).isEmpty());
+            fom.dispatch([&] { fom.ChangeGauge(-600, 1, false); }); // the battle is won
+            break;
+        default:
+            QCOMPARE(fom.stageNo, int16_t(-1));
+            break;
+        }
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(fom), next);
+    }
+
+    // Without a scene to start at, the first activation is the reset, as designed; with one,
+    // the run starts there.
+    void activateStartsAtScene_data()
+    {
+        QTest::addColumn<QString>("startScene");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("none") << QString() << "opn";
+        QTest::newRow("3") << "3" << "3";
+    }
+    void activateStartsAtScene()
+    {
+        QFETCH(QString, startScene);
+        QFETCH(QString, opened);
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path(), 1024, startScene);
+        game.startUp();
+        QVERIFY(game.fatal.reports.isEmpty());
+        QCOMPARE(openScene(*game.fom), opened);
     }
 
     // A picture that fails once and then loads (the recovery point) shows the scene.

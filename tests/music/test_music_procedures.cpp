@@ -128,7 +128,7 @@ void TestMusicProcedures::lifeOfTheMusic()
     QVERIFY(game.fatal.reports.isEmpty());
     QCOMPARE(game.sound.commands.mid(0, 3),
              (Commands{"close MIDI notify",
-                       "open \"" + QFile::encodeName(folder.path() + QStringLiteral("/bgm.wav")) + "\" alias MIDI",
+                       "open \"bgm.wav\" alias MIDI",
                        "play MIDI notify"}));
     QCOMPARE(game.fom->BgmTim.interval(), 1);
     QVERIFY(game.fom->BgmTim.isTicking());
@@ -166,10 +166,11 @@ void TestMusicProcedures::gameOnTheRealDevice()
     StderrCapture stderrText;
 
     ScriptedRandom random;
-    API定義用::MixerDevice device;
+    const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
+    API定義用::MixerDevice device(dir.fd());
     QStringList reports;
     Seams seams;
-    seams.programDir = folder.path();
+    seams.programDir = &dir;
     seams.random = &random;
     seams.screen = Screen{1024, QRect(0, 0, 1024, 768)};
     seams.audio = &device;

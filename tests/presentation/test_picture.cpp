@@ -132,7 +132,7 @@ private slots:
             game.fom->ShowPicture(QStringLiteral("bad"));
             QFAIL("loaded");
         } catch (const Failure& failure) {
-            QVERIFY2(failure.message().startsWith(file.fileName() + ": "), qPrintable(failure.message()));
+            QVERIFY2(failure.message().startsWith(QStringLiteral("img/bad.jpg: ")), qPrintable(failure.message()));
         }
     }
 };

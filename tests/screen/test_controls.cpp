@@ -11,7 +11,8 @@ class ControlsTest : public QObject {
 private slots:
     void designTime()
     {
-        Game game(QStringLiteral("/nowhere"));
+        const QTemporaryDir empty; // never read: the window is not loaded
+        Game game(empty.path());
         Fom& fom = *game.fom;
         QCOMPARE(fom.windowTitle(), QStringLiteral("Olvenna"));
         QCOMPARE(fom.palette().color(QPalette::Window), QColor(Qt::black));

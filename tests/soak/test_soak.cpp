@@ -64,6 +64,7 @@ class SoakTest : public QObject {
     Q_OBJECT
 
     GameFolder folder;
+    GameDir dir;
     SeededRandom gameRandom{20261230};
     std::mt19937 player{4711};
     RecordingSound sound;
@@ -253,7 +254,8 @@ private slots:
         folder.text(QStringLiteral("end"), "fin\r\nfin"); // no line end at the end
 
         Seams seams;
-        seams.programDir = folder.path();
+        dir = GameDir::open(QFile::encodeName(folder.path()));
+        seams.programDir = &dir;
         seams.random = &gameRandom;
         seams.screen = Screen{320, QRect(0, 0, 320, 240)};
         seams.audio = &sound;

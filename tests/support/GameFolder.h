@@ -12,6 +12,9 @@
 class GameFolder {
 public:
     GameFolder();
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
     QString path() const { return dir_.path(); }
     // Writes txt/NAME.txt with these bytes (code page 932, line ends as given).
     void text(const QString& name, const QByteArray& bytes);
@@ -21,14 +24,20 @@ public:
     // scenes start with the correct-action line `action`.
     void complete(int lines = 3, const QByteArray& action = "0");
     void remove(const QString& relative);
+    // Moves the game into a folder of this name, made from these very bytes inside the
+    // temporary folder, and gives the new folder's path.
+    QByteArray moveInto(const QByteArray& name);
 
 private:
     QTemporaryDir dir_;
+    QByteArray moved_;
 };
 
 struct Game {
     // On a screen `screenWidth` pixels wide, three quarters as high.
-    explicit Game(const QString& folder, int screenWidth = 1024);
+    explicit Game(const QString& folder, int screenWidth = 1024, const QString& startScene = QString());
+    explicit Game(const QByteArray& folder, int screenWidth = 1024, const QString& startScene = QString());
+    GameDir dir;
     // The screen the window's seam answers with; a test may change it, as a move to another
     // screen or a change of resolution would.
     Screen screen;
@@ -45,6 +54,12 @@ struct Game {
 
 // What a window system delivers for a double click: press, release, double click, release.
 void doubleClick(QWidget* widget);
+
+// The picture at `path`, loaded as the game loads a scene picture, at full size.
+QImage loadPictureFile(const QString& path);
+
+// A RIFF WAVE file of 16-bit PCM silence.
+QByteArray pcmWav(int rate, int channels, int frames);
 
 // Code page 932 bytes of UTF-8 text.
 QByteArray sjis(const QString& text);
