@@ -4,6 +4,7 @@
 #include "game/commandline.h"
 #include "music/API定義用.h"
 #include "screen/Fom.h"
+#include "screen/display.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
@@ -22,6 +23,14 @@ int main(int argc, char** argv)
             return *command.exitStatus == 0 ? 1 : *command.exitStatus;
         return *command.exitStatus;
     }
+
+    // Without a display Qt aborts; the player gets one line and a failure status instead.
+    if (const QString problem = displayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
+        return 1;
+    }
+    if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+        std::fprintf(stderr, "olvenna: warning: %s\n", qPrintable(missing));
 
     // The command line is read: none of it is Qt's (a folder named like one of its options
     // must stay a folder).
@@ -43,13 +52,16 @@ int main(int argc, char** argv)
 
     ClockRandom random;
     const auto audio = API定義用::openMixerDevice(folder.fd());
-    const QScreen* screen = QGuiApplication::primaryScreen();
 
     Seams seams;
     seams.programDir = &folder;
     seams.startScene = command.scene;
     seams.random = &random;
-    seams.screen = Screen{screen->geometry().width(), screen->availableGeometry()};
+    // The screen the window stands on, each time the layout asks.
+    seams.screen = [](const QWidget& window) {
+        const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+        return Screen{screen->geometry().width(), screen->availableGeometry()};
+    };
     seams.audio = audio.get();
     seams.fatal = [report](const QString& message) {
         report(message);

@@ -8,7 +8,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace {
 
@@ -92,6 +94,10 @@ Fom::Fom(Seams seams)
     Com[0] = button(this, QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
     // The default kind and outline colour of a shape: black, on the black window.
     ClickMe = shape(this, palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
+    // A shape is drawn on its container's own surface, beneath every control on it: where the
+    // scene area covers ClickMe's place (on screens wider than 1024 pixels, or maximized), the
+    // picture hides it.
+    ClickMe->lower();
 
     // The speed menu is never in a menu bar: it only pops up.
     menu = new QMenu(QStringLiteral("Timer"), this);
@@ -123,8 +129,8 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
 void Fom::start()
 {
     dispatch([this] { Form_Load(); });
-    const QRect area = seams_.screen.available.isValid() ? seams_.screen.available
-                                                         : QRect(0, 0, seams_.screen.width, seams_.screen.width);
+    const Screen screen = seams_.screen(*this);
+    const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
     const QSize outer = frameGeometry().size();
     move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     show();
@@ -136,6 +142,13 @@ void Fom::showEvent(QShowEvent* event)
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
+    if (QWindow* handle = windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, [this] {
+            followScreen();
+            screenChanged();
+        });
+        followScreen();
+    }
     // The window becomes active once, after it is first shown: also where no window manager
     // ever reports it active. Later activations do not reset the game.
     QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
@@ -162,11 +175,33 @@ void Fom::moveEvent(QMoveEvent* event)
     // has drawn the first scene: the outer size is laid out again, and the bars follow their
     // frames at once, as they would have stood had the frame been known from the start.
     if (frameSize() != laidOutFrame_)
-        dispatch([this] {
-            Form_Resize();
-            for (int i = 0; i < int(StrtesBak.size()); ++i)
-                DrawBar(i);
-        });
+        relayout();
+}
+
+void Fom::followScreen()
+{
+    disconnect(screenGeometry_);
+    disconnect(screenArea_);
+    const QWindow* handle = windowHandle();
+    QScreen* current = handle ? handle->screen() : nullptr;
+    if (!current)
+        return;
+    screenGeometry_ = connect(current, &QScreen::geometryChanged, this, [this] { screenChanged(); });
+    screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { screenChanged(); });
+}
+
+void Fom::screenChanged()
+{
+    relayout();
+}
+
+void Fom::relayout()
+{
+    dispatch([this] {
+        Form_Resize();
+        for (int i = 0; i < int(StrtesBak.size()); ++i)
+            DrawBar(i);
+    });
 }
 
 void Fom::closeEvent(QCloseEvent* event)

@@ -112,6 +112,8 @@ public:
 
     // ---- screen
     void Form_Resize();
+    // The window moved to another screen, or its screen changed size: laid out again for it.
+    void screenChanged();
 
     // ---- music
     void BgmTim_Timer();
@@ -128,12 +130,19 @@ private:
     void loadSceneFiles(const QString& name, uint8_t mode);
     void fatal(const QString& message);
     QSize frameSize() const;
+    void setTextScale(double scale);
+    void followScreen();
+    // Lays out again, and puts the bars back onto their frames at once.
+    void relayout();
 
     Seams seams_;
     bool shown_ = false;
     bool activated_ = false;
     bool halted_ = false;
     QSize laidOutFrame_;
+    double captionScale_ = 1;
+    QMetaObject::Connection screenGeometry_;
+    QMetaObject::Connection screenArea_;
 };
 
 template <class Handler>

@@ -141,7 +141,7 @@ private slots:
         QTest::newRow("line wider than the row")
             << Setup([](GameFolder& f) { f.text("opn", "a\r\n" + sjis(QString(33, u'あ')) + "\r\n"); })
             << QStringList{"txt/opn.txt:2:1: warning: 528 pixels wide in the default font, wider than the 512-pixel "
-                           "text row: the game cuts off both ends"}
+                           "text row: the game cuts off both ends, on every screen (its text grows with its rows)"}
             << false;
         QTest::newRow("text after the marker")
             << Setup([](GameFolder& f) { f.text("opn", "a\r\n*** end\r\nmemo\r\n" + sjis(QString(40, u'あ')) + "\x80\r\n"); })

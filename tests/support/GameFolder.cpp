@@ -79,13 +79,14 @@ Game::Game(const QString& folder, int screenWidth, const QString& startScene)
 {
 }
 
-Game::Game(const QByteArray& folder, int screenWidth, const QString& startScene) : dir(GameDir::open(folder))
+Game::Game(const QByteArray& folder, int screenWidth, const QString& startScene)
+    : dir(GameDir::open(folder)), screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)}
 {
     Seams seams;
     seams.programDir = &dir;
     seams.startScene = startScene;
     seams.random = &random;
-    seams.screen = Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)};
+    seams.screen = [this](const QWidget&) { return screen; };
     seams.audio = &sound;
     seams.fatal = [this](const QString& message) { fatal.reports << message; };
     fom = std::make_unique<Fom>(std::move(seams));

@@ -34,9 +34,13 @@ private:
 };
 
 struct Game {
+    // On a screen `screenWidth` pixels wide, three quarters as high.
     explicit Game(const QString& folder, int screenWidth = 1024, const QString& startScene = QString());
     explicit Game(const QByteArray& folder, int screenWidth = 1024, const QString& startScene = QString());
     GameDir dir;
+    // The screen the window's seam answers with; a test may change it, as a move to another
+    // screen or a change of resolution would.
+    Screen screen;
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;

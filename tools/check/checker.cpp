@@ -115,6 +115,10 @@ public:
                 picture(*img, name);
         }
         music();
+        // The texts are Japanese: without a font that has the glyphs, every character shows
+        // as a box, as it will in the game.
+        if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+            add(QStringLiteral("txt"), 0, 0, Severity::Warning, missing + QStringLiteral(" (the game plays on)"));
     }
 
 private:
@@ -543,7 +547,7 @@ private:
                 return;
             add({editorLine_, 1}, Severity::Warning,
                 QStringLiteral("%1 pixels wide in the default font, wider than the %2-pixel text row: the game cuts "
-                               "off both ends")
+                               "off both ends, on every screen (its text grows with its rows)")
                     .arg(pixels)
                     .arg(row));
         }
