@@ -9,8 +9,11 @@
 // these options, which are for that alone:
 //   game_bench --first-paint   prints the monotonic clock at the end of the opening's first frame
 //   game_bench --play          plays the game through and prints its peak resident memory
+//   game_bench --music-start DIR   starts the game in DIR, prints the clock at its first frame,
+//                              lets it play on for 2 s and prints its peak resident memory
 #include "support/GameFolder.h"
 #include "support/phases.h"
+#include "wavfiles.h"
 
 #include "battle/Random.h"
 #include "music/API定義用.h"
@@ -22,17 +25,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <numbers>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -107,7 +116,7 @@ Seams programSeams(RealSeams& real, RandomSource* random = nullptr)
 {
     const Seams seams = real.seams();
     return Seams{
-        RunSeams{seams.run.programDir, random ? *random : seams.run.random, seams.run.audio},
+        RunSeams{seams.run.folder, random ? *random : seams.run.random, seams.run.audio},
         seams.screen,
         [](const QString& message) {
             std::printf("fatal: %s\n", qPrintable(message));
@@ -145,7 +154,8 @@ private:
 int firstPaint(QApplication& app, int64_t mainAt)
 {
     app.setFont(defaultFont());
-    RealSeams real(bundledGame());
+    const GameDir folder = GameDir::open(QFile::encodeName(bundledGame()));
+    RealSeams real(folder);
     Fom fom(programSeams(real));
     FirstFrame frame(fom);
     fom.start();
@@ -165,7 +175,8 @@ int play(QApplication& app)
 {
     app.setFont(defaultFont());
     ScriptedRandom random;
-    RealSeams real(bundledGame());
+    const GameDir folder = GameDir::open(QFile::encodeName(bundledGame()));
+    RealSeams real(folder);
     Fom fom(programSeams(real, &random));
     Run& run = fom.run;
     auto handle = [&run](auto handler) {
@@ -268,9 +279,9 @@ QImage photoLike(QSize size)
 }
 
 // The window on a small game folder with fake seams, shown, its opening loaded.
-std::unique_ptr<Window> shownWindow(GameFolder& folder)
+std::unique_ptr<Window> shownWindow(GameFolder& folder, int screenWidth = 1920)
 {
-    auto window = std::make_unique<Window>(folder.path(), 1920);
+    auto window = std::make_unique<Window>(folder.path(), screenWidth);
     window->sound.statusReply = "playing";
     window->fom->start();
     for (int i = 0; i < 100 && window->run().files.openCount() == 0; ++i)
@@ -280,18 +291,58 @@ std::unique_ptr<Window> shownWindow(GameFolder& folder)
     return window;
 }
 
+// Milliseconds of each of `runs` calls of `step`.
+template <typename Step>
+std::vector<double> timed(int runs, Step step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+// The picture file decoded alone, `area` as the loader is given it (none: decoded whole).
+QImage decoded(const QString& path, QSize area)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return loadPicture(file.handle(), path, area);
+}
+
+// Scene loads with large pictures, each on the screen it is meant for, and where their time
+// goes: the decoding as LoadScene does it (scaled to the scene area), the whole picture decoded,
+// the same file through Qt's own JPEG reader (which the game used before), and the least any
+// decoding of that file can take: at 1/8, where only its entropy-coded data is decoded.
 void loadSceneFigures(int runs)
 {
-    std::printf("LoadScene of a scene whose picture is a baseline JPEG, quality 90, %d runs:\n", runs);
-    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+    struct Case {
+        QSize picture;
+        int screen;
+        double target; // ms; 0: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {QSize(800, 600), 1920, 0, ""},
+        {QSize(1920, 1080), 1920, 6.7, "half of the 13.4 ms before"},
+        {QSize(3840, 2160), 1024, 16.7, "a frame at 60 Hz"},
+    };
+    std::printf("LoadScene of a scene whose picture is a baseline JPEG, quality 90, photograph-like; medians\n"
+                "of %d runs:\n",
+                runs);
+    for (const Case& c : cases) {
         GameFolder folder;
         folder.complete(3);
         const QString path = folder.path() + QStringLiteral("/img/0_.jpg");
-        if (!photoLike(size).save(path, "JPEG", 90)) {
+        if (!photoLike(c.picture).save(path, "JPEG", 90)) {
             std::printf("  cannot write %s\n", qPrintable(path));
             continue;
         }
-        const auto window = shownWindow(folder);
+        const auto window = shownWindow(folder, c.screen);
         Fom& fom = *window->fom;
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
@@ -301,24 +352,28 @@ void loadSceneFigures(int runs)
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents(); // its frame, as the game paints it
         }
+        const Spread load = spread(times);
         if (!window->fatal.reports.isEmpty()) {
             std::printf("  fatal: %s\n", qPrintable(window->fatal.reports.join(u' ')));
             continue;
         }
-        // Where the time goes: the decoding alone.
-        std::vector<double> decoding;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            const QImage picture = loadPicture(path);
-            decoding.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        const Spread s = spread(times);
-        std::printf("  %4d x %-4d (%3lld KB) onto a scene area of %d x %d: median %.2f ms, worst %.2f ms%s\n"
-                    "              of which decoding the picture alone: median %.2f ms\n",
-                    size.width(), size.height(), QFileInfo(path).size() / 1024, fom.Pic->width(),
-                    fom.Pic->height(), s.median, s.worst, size.width() == 1920 ? " (target < 16.7 ms)" : "",
-                    spread(decoding).median);
+        const QSize area = fom.Pic->size();
+        const QSize held = fom.run.E.size();
+        const double scaled = spread(timed(runs, [&] { decoded(path, area); })).median;
+        const double whole = spread(timed(runs, [&] { decoded(path, QSize()); })).median;
+        const double byQt = spread(timed(runs, [&] {
+            QImageReader reader(path);
+            reader.read();
+        })).median;
+        const double entropy = spread(timed(runs, [&] { decoded(path, QSize(1, 1)); })).median;
+        std::printf("  %4d x %-4d (%4lld KB), %d-pixel screen, scene area %d x %d: median %.2f ms, worst %.2f ms",
+                    c.picture.width(), c.picture.height(), QFileInfo(path).size() / 1024, c.screen, area.width(),
+                    area.height(), load.median, load.worst);
+        if (c.target > 0)
+            std::printf(" (target < %.1f ms, %s)", c.target, c.why);
+        std::printf("\n      decoded at %d x %d: %.2f ms; whole: %.2f ms; whole through Qt's reader: %.2f ms;"
+                    " entropy-coded data alone: %.2f ms\n",
+                    held.width(), held.height(), scaled, whole, byQt, entropy);
     }
 }
 
@@ -367,6 +422,185 @@ void memoryFigure()
                 kb[1].toDouble() * 1024 / 1e6);
 }
 
+
+// ---- The music's cost at start-up and in memory: the same folder with no bgm.wav, with 20
+// minutes of 44.1 kHz stereo PCM and with 10 minutes of 22.05 kHz stereo IMA ADPCM. The files
+// are written at run time into a temporary folder.
+
+// Notes the end of the first frame that paints the scene area once the opening is loaded,
+// and ends the event loop 2 s later (by exit: a quit would close the window, and the music
+// with it).
+class FirstFrameThenPlay final : public QObject {
+public:
+    explicit FirstFrameThenPlay(Fom& fom) : fom_(fom) { fom.Pic->installEventFilter(this); }
+    int64_t endedAt = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && fom_.run.files.openCount() > 0 && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
+                endedAt = monotonicNs();
+                // The scene holds still meanwhile: only the music goes on.
+                fom_.run.setTimer(fom_.run.LblTim, false);
+                QTimer::singleShot(2000, this, [] { QCoreApplication::exit(0); });
+            });
+        }
+        return false;
+    }
+
+private:
+    Fom& fom_;
+    bool seen_ = false;
+};
+
+// Child: the game in `dir` up to its first frame, then 2 s of play; prints the clock at the
+// frame's end, the peak resident memory and the music's state.
+int musicStart(QApplication& app, const QString& dir)
+{
+    app.setFont(defaultFont());
+    const GameDir folder = GameDir::open(QFile::encodeName(dir));
+    RealSeams real(folder);
+    Fom fom(programSeams(real));
+    FirstFrameThenPlay frame(fom);
+    fom.start();
+    QTimer::singleShot(10000, &app, [] {
+        std::printf("no frame painted within 10 s\n");
+        QCoreApplication::exit(1);
+    });
+    if (app.exec() != 0)
+        return 1;
+    QByteArray reply(16, ' ');
+    real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
+    std::printf("%lld %ld %s\n", (long long)frame.endedAt, statusKb("VmHWM"), reply.constData());
+    fom.run.bgm.MidiClose();
+    return 0;
+}
+
+void writeOrExit(QFile& file, const char* data, qint64 size)
+{
+    if (file.write(data, size) != size) {
+        std::fprintf(stderr, "game_bench: cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(2);
+    }
+}
+
+// 16-bit PCM, written a second at a time: a tone that never repeats within the file.
+void writeLongPcm(const QString& path, int rate, int channels, int seconds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        writeOrExit(file, nullptr, 1);
+    const uint32_t dataBytes = uint32_t(rate) * uint32_t(channels) * 2 * uint32_t(seconds);
+    QByteArray header = wav::encode(wav::Encoding::Pcm16, rate, channels, std::vector<int16_t>(size_t(channels))).file.left(36);
+    const uint32_t riffBytes = 36 + 8 + dataBytes;
+    std::memcpy(header.data() + 4, &riffBytes, 4);
+    header += "data";
+    header.append(reinterpret_cast<const char*>(&dataBytes), 4);
+    writeOrExit(file, header.constData(), header.size());
+    std::vector<int16_t> second(size_t(rate * channels));
+    for (int s = 0; s < seconds; ++s) {
+        for (int i = 0; i < rate; ++i) {
+            const double t = double(s) + double(i) / rate;
+            for (int c = 0; c < channels; ++c)
+                second[size_t(i * channels + c)] =
+                    int16_t(std::lround(6000 * std::sin(2 * std::numbers::pi * (220 + 110 * c + s % 7) * t)));
+        }
+        writeOrExit(file, reinterpret_cast<const char*>(second.data()), qint64(second.size() * 2));
+    }
+}
+
+// IMA ADPCM: about ten seconds encoded, their blocks repeated to the length wanted, with a
+// "fact" chunk for the whole.
+void writeLongImaAdpcm(const QString& path, int rate, int channels, int seconds)
+{
+    const int perBlock = (256 * channels - 4 * channels) * 8 / (4 * channels) + 1;
+    const int blocks = rate * 10 / perBlock;
+    const wav::Sound piece =
+        wav::encode(wav::Encoding::ImaAdpcm, rate, channels, wav::tone(rate, channels, double(blocks * perBlock) / rate));
+    const QByteArray& bytes = piece.file;
+    const qsizetype data = bytes.indexOf("data");
+    const qsizetype fact = bytes.indexOf("fact");
+    const int repeats = (seconds * rate + blocks * perBlock - 1) / (blocks * perBlock);
+    QByteArray header = bytes.left(data);
+    const uint32_t frames = uint32_t(blocks * perBlock) * uint32_t(repeats);
+    std::memcpy(header.data() + fact + 8, &frames, 4);
+    const QByteArray samples = bytes.mid(data + 8, blocks * 256 * channels);
+    const uint32_t dataBytes = uint32_t(samples.size()) * uint32_t(repeats);
+    const uint32_t riffBytes = uint32_t(header.size()) - 8 + 8 + dataBytes;
+    std::memcpy(header.data() + 4, &riffBytes, 4);
+    header += "data";
+    header.append(reinterpret_cast<const char*>(&dataBytes), 4);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        writeOrExit(file, nullptr, 1);
+    writeOrExit(file, header.constData(), header.size());
+    for (int r = 0; r < repeats; ++r)
+        writeOrExit(file, samples.constData(), samples.size());
+}
+
+// The bundled game's scenes and pictures copied into `dir`, without its music.
+void copyGame(const QString& dir)
+{
+    const QString from = bundledGame();
+    for (const char* sub : {"txt", "img"}) {
+        QDir().mkpath(dir + u'/' + QLatin1String(sub));
+        const QDir source(from + u'/' + QLatin1String(sub));
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), dir + u'/' + QLatin1String(sub) + u'/' + name);
+    }
+}
+
+void musicFigures(int launches)
+{
+    QTemporaryDir temp;
+    struct Folder {
+        const char* name;
+        QString dir;
+        std::vector<double> toFrame;
+        std::vector<double> peakMb;
+        bool playing = true;
+    };
+    std::vector<Folder> folders = {{"no bgm.wav", temp.filePath(QStringLiteral("none")), {}, {}},
+                                   {"20 min, 44.1 kHz stereo 16-bit PCM", temp.filePath(QStringLiteral("pcm")), {}, {}},
+                                   {"10 min, 22.05 kHz stereo IMA ADPCM", temp.filePath(QStringLiteral("ima")), {}, {}}};
+    for (const Folder& f : folders)
+        copyGame(f.dir);
+    writeLongPcm(folders[1].dir + QStringLiteral("/bgm.wav"), 44100, 2, 20 * 60);
+    writeLongImaAdpcm(folders[2].dir + QStringLiteral("/bgm.wav"), 22050, 2, 10 * 60);
+    // Launched in turn, so that each folder sees the same load of the machine.
+    for (int i = 0; i < launches; ++i)
+        for (Folder& f : folders) {
+            int64_t startedAt = 0;
+            QProcess process;
+            startedAt = monotonicNs();
+            process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--music-start"), f.dir});
+            if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+                std::printf("  %s: failed: %s\n", f.name, process.readAll().constData());
+                return;
+            }
+            const QList<QByteArray> out = process.readAllStandardOutput().trimmed().split(' ');
+            if (out.size() < 2)
+                return;
+            f.toFrame.push_back(double(out[0].toLongLong() - startedAt) / 1e6);
+            f.peakMb.push_back(out[1].toDouble() * 1024 / 1e6);
+            f.playing = f.playing && out.value(2) == "playing";
+        }
+    std::printf("Start-up to the first painted frame and peak memory (VmHWM, first frame and 2 s of play),\n"
+                "the bundled game's folder with and without a long bgm.wav, %d launches each:\n", launches);
+    const Spread none = spread(folders[0].toFrame);
+    const Spread noneMb = spread(folders[0].peakMb);
+    for (const Folder& f : folders) {
+        const Spread frame = spread(f.toFrame);
+        const Spread mb = spread(f.peakMb);
+        std::printf("  %-36s first frame median %6.1f ms (%.2f x), peak median %5.1f MB (%+.1f MB)%s\n", f.name,
+                    frame.median, frame.median / none.median, mb.median, mb.median - noneMb.median,
+                    &f == &folders[0] ? "" : f.playing ? ", playing" : ", NOT playing");
+    }
+    std::printf("  targets: within 1.25 x and 20 MB of the folder without bgm.wav\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -382,6 +616,8 @@ int main(int argc, char** argv)
         return firstPaint(app, mainAt);
     if (option == "--play")
         return play(app);
+    if (option == "--music-start" && argc == 3)
+        return musicStart(app, QString::fromLocal8Bit(argv[2]));
     int launches = 5;
     if (argc > 2 || (argc == 2 && (launches = std::atoi(argv[1])) <= 0)) {
         std::fprintf(stderr, "usage: game_bench [launches]\n");
@@ -395,5 +631,7 @@ int main(int argc, char** argv)
     tickFigure(2000);
     std::printf("\n");
     memoryFigure();
+    std::printf("\n");
+    musicFigures(launches);
     return 0;
 }

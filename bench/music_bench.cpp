@@ -1,8 +1,9 @@
 // Figures for the music: the longest silence inserted at a loop point, as SDL's disk audio
-// driver records the sound device looping short tones; and the CPU time the game takes over
-// an idle scene while its music plays, as a share of one core.
+// driver records the sound device looping short tones in every encoding; and the CPU time the
+// game takes over an idle scene while its music plays, as a share of one core. The start-up
+// and the memory with long music files are in game_bench.
 //
-//   music_bench [seconds]     the idle scene is timed over `seconds` (10 unless given)
+//   music_bench [seconds]     the idle scene is timed over 5 windows of `seconds` (8 unless given)
 #include "recorder.h"
 #include "support/GameFolder.h"
 #include "wavfiles.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,10 @@ public:
         if (QByteArrayView(command) == "status MIDI mode")
             ++queries;
         return device_.mciSendString(command, reply, length, callback);
+    }
+    void notifyStops(QObject* receiver, std::function<void()> notice) override
+    {
+        device_.notifyStops(receiver, std::move(notice));
     }
     long queries = 0;
 
@@ -58,11 +64,19 @@ int loopSeams(const QTemporaryDir& dir)
         int rate;
         int channels;
     };
+    // Every encoding, at the output's rate and through resampling.
     const Case cases[] = {
         {"16-bit PCM, stereo, 44100 Hz", wav::Encoding::Pcm16, 44100, 2},
-        {"IMA ADPCM, stereo, 44100 Hz", wav::Encoding::ImaAdpcm, 44100, 2},
-        {"MS ADPCM, mono, 22050 Hz", wav::Encoding::MsAdpcm, 22050, 1},
+        {"8-bit PCM, mono, 11025 Hz", wav::Encoding::Pcm8, 11025, 1},
+        {"16-bit PCM, mono, 8000 Hz", wav::Encoding::Pcm16, 8000, 1},
         {"24-bit PCM, stereo, 48000 Hz", wav::Encoding::Pcm24, 48000, 2},
+        {"32-bit float, stereo, 96000 Hz", wav::Encoding::Float32, 96000, 2},
+        {"u-law, mono, 8000 Hz", wav::Encoding::MuLaw, 8000, 1},
+        {"A-law, stereo, 22050 Hz", wav::Encoding::ALaw, 22050, 2},
+        {"IMA ADPCM, stereo, 44100 Hz", wav::Encoding::ImaAdpcm, 44100, 2},
+        {"IMA ADPCM, mono, 32000 Hz", wav::Encoding::ImaAdpcm, 32000, 1},
+        {"MS ADPCM, mono, 22050 Hz", wav::Encoding::MsAdpcm, 22050, 1},
+        {"MS ADPCM, stereo, 44100 Hz", wav::Encoding::MsAdpcm, 44100, 2},
     };
     constexpr int Loops = 8;
     std::printf("Loop points, as the disk driver records %d loops of a 0.2 s tone:\n", Loops);
@@ -93,8 +107,9 @@ int loopSeams(const QTemporaryDir& dir)
     return faulty ? -1 : longest;
 }
 
-// The game's window on the real device over the opening scene once its text has stopped.
-void idleScene(int seconds, const QByteArray& driver)
+// The game's window on the real device over the opening scene once its text has stopped,
+// timed over `windows` windows of `seconds` each.
+void idleScene(int seconds, int windows, const QByteArray& driver)
 {
     qputenv("SDL_AUDIODRIVER", driver);
     GameFolder folder;
@@ -103,10 +118,11 @@ void idleScene(int seconds, const QByteArray& driver)
     wav::write(folder.path() + QStringLiteral("/bgm.wav"), music.file);
 
     // The program's seams, the device counted, and a fatal report printed beside the figures.
-    RealSeams real(folder.path());
+    const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
+    RealSeams real(dir);
     CountingDevice device(*real.audio);
     const Seams seams = real.seams();
-    Fom fom(Seams{RunSeams{seams.run.programDir, seams.run.random, device}, seams.screen,
+    Fom fom(Seams{RunSeams{seams.run.folder, seams.run.random, device}, seams.screen,
                   [](const QString& message) { std::printf("fatal: %s\n", qPrintable(message)); }});
     fom.start();
 
@@ -118,22 +134,31 @@ void idleScene(int seconds, const QByteArray& driver)
 
     QByteArray reply(16, ' ');
     real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
-    const long queriesBefore = device.queries;
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
-    const long queries = device.queries - queriesBefore;
+    std::vector<double> shares;
+    long queries = 0;
+    double elapsedTotal = 0;
+    for (int w = 0; w < windows; ++w) {
+        const long queriesBefore = device.queries;
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        shares.push_back(100 * (cpuSeconds() - cpuBefore) / elapsed);
+        queries += device.queries - queriesBefore;
+        elapsedTotal += elapsed;
+    }
+    std::vector<double> sorted = shares;
+    std::sort(sorted.begin(), sorted.end());
 
-    std::printf("Idle scene with the music %s, %.1f s, SDL audio driver %s:\n",
-                QByteArray(reply.constData()) == "playing" ? "playing" : "NOT playing", elapsed,
+    std::printf("Idle scene with the music %s, %d windows of %d s, SDL audio driver %s:\n",
+                QByteArray(reply.constData()) == "playing" ? "playing" : "NOT playing", windows, seconds,
                 driver.constData());
-    std::printf("  CPU time %.3f s: %.2f %% of one core (target under 1 %%)\n", cpu, 100 * cpu / elapsed);
-    std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsed);
+    std::printf("  CPU time: median %.2f %% of one core, lowest %.2f %%, highest %.2f %% (target at most 0.4 %%)\n",
+                sorted[sorted.size() / 2], sorted.front(), sorted.back());
+    std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsedTotal);
     fom.run.Form_Unload();
 }
 
@@ -146,7 +171,7 @@ int main(int argc, char** argv)
     const QByteArray driver =
         qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") ? QByteArray("dummy") : qgetenv("SDL_AUDIODRIVER");
     QApplication app(argc, argv);
-    int seconds = 10;
+    int seconds = 8;
     if (argc > 1 && (seconds = std::atoi(argv[1])) <= 0) {
         std::fprintf(stderr, "usage: music_bench [seconds]\n");
         return 2;
@@ -159,6 +184,6 @@ int main(int argc, char** argv)
     else
         std::printf("Longest inserted silence at a loop point: %d samples (target 0)\n", longest);
     std::printf("\n");
-    idleScene(seconds, driver);
+    idleScene(seconds, 5, driver);
     return 0;
 }

@@ -1,15 +1,48 @@
+#include "game/Failure.h"
+#include "game/GameDir.h"
+#include "game/commandline.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
+#include "screen/display.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    const CommandLine command = parseCommandLine(argc, argv);
+    if (command.exitStatus) {
+        std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
+        // Help that could not be written (a full disk, a closed pipe) is no success.
+        if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
+            return *command.exitStatus == 0 ? 1 : *command.exitStatus;
+        return *command.exitStatus;
+    }
+
+    // Without a display Qt aborts; the player gets one line and a failure status instead.
+    if (const QString problem = displayProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
+        return 1;
+    }
+    if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+        std::fprintf(stderr, "olvenna: warning: %s\n", qPrintable(missing));
+
+    // The command line is read: none of it is Qt's (a folder named like one of its options
+    // must stay a folder).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     app.setFont(defaultFont());
 
-    RealSeams real(QCoreApplication::applicationDirPath()); // symbolic links resolved
+    GameDir folder;
+    try {
+        folder = GameDir::open(command.folder.isEmpty() ? programFolder() : command.folder);
+    } catch (const Failure& failure) {
+        RealSeams::report(failure.message());
+        return 1;
+    }
+
+    RealSeams real(folder, command.scene);
     Fom fom(real.seams());
     fom.start();
     return app.exec();

@@ -33,14 +33,13 @@ void Run::loadSceneFiles(const QString& name, uint8_t mode)
     }
     sceneMode = mode;
     ShowPicture(scene);
-    const QString path = resolveLetterCase(txtDir + scene + QStringLiteral(".txt"));
-    files.open(fileNo, path);
+    files.open(fileNo, seams_.folder.openFile(txtDir + scene + QStringLiteral(".txt")));
     if (mode == ModeBattle) {
         curLine = files.lineInput(fileNo);
         const auto action = correctActionOf(curLine);
         if (!action)
             throw Failure(QStringLiteral("%1: line 1: overflow: the correct-action number %2 lies outside 0 to 255")
-                              .arg(path, QString::number(leadingNumber(curLine))));
+                              .arg(files.path(fileNo), QString::number(leadingNumber(curLine))));
         correctAction = *action;
     }
     for (size_t i = 0; i < Lbl.size(); ++i) {

@@ -12,6 +12,7 @@
 // the fatal report.
 #include "battle/Random.h"
 #include "game/Failure.h"
+#include "game/GameDir.h"
 #include "game/TextFiles.h"
 #include "game/View.h"
 #include "game/scenario.h"
@@ -28,9 +29,10 @@
 
 // The outside world a run touches, handed in once.
 struct RunSeams {
-    QString programDir; // the folder that holds the program and its game
+    const GameDir& folder; // the game folder, beside the program unless told
     RandomSource& random;
     API定義用::SoundDevice& audio;
+    QString startScene = {}; // the scene the run starts at; empty: the opening
 };
 
 // A text row or its shadow.
@@ -94,7 +96,9 @@ public:
     std::array<Bar, 2> StrtesBak;
     std::array<Bar, 2> Strtes;
     std::array<Control, 3> Com;
-    TimerState BgmTim{true, 1};
+    // Enabled for the whole run, but never on a clock (an interval of 0): its tick is the sound
+    // device's notice that a sound stopped by itself, which a sound that loops needs no asking for.
+    TimerState BgmTim{true, 0};
     TimerState LblTim;
     TimerState TaiTime;
     TimerState BtlTime;
@@ -105,6 +109,9 @@ public:
     void BtlStrCom_Click();
     void Form_Unload();
     void Reset();
+    // In place of the reset, for authors: the run stands at a scene as a run that reached it
+    // in play would, with both gauges full.
+    void StartAt(const QString& scene);
     void LoadScene(const QString& name, uint8_t mode);
     void LoadScene(int16_t stage, uint8_t mode);
 

@@ -2,25 +2,27 @@
 
 #include "Failure.h"
 #include "cp932.h"
+#include "memory.h"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 constexpr qsizetype ChunkSize = 64 * 1024;
 }
 
-LineReader::LineReader(const QString& path) : path_(path), file_(path)
-{
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("%1: cannot open the file (%2)").arg(path, file_.errorString()));
-}
+LineReader::LineReader(FileHandle file, const QString& name) : file_(std::move(file)), name_(name) {}
 
 bool LineReader::fill()
 {
     buffer_.resize(ChunkSize);
-    const qint64 got = file_.read(buffer_.data(), ChunkSize);
+    ssize_t got;
+    do
+        got = ::read(file_.fd(), buffer_.data(), size_t(ChunkSize));
+    while (got < 0 && errno == EINTR);
     if (got < 0)
-        throw Failure(QStringLiteral("%1: cannot read the file (%2)").arg(path_, file_.errorString()));
+        throw Failure(QStringLiteral("%1: cannot read the file (%2)").arg(name_, systemReason(errno)));
     buffer_.resize(got);
     pos_ = 0;
     return got > 0;
@@ -31,23 +33,36 @@ bool LineReader::atEnd()
     return pos_ == buffer_.size() && !fill();
 }
 
+void LineReader::append(QByteArray& line, const char* bytes, qsizetype n)
+{
+    if (line.size() + n > MaxLineBytes)
+        throw Failure(QStringLiteral("%1: line %2: line too long (over 1 MiB)").arg(name_).arg(lineNumber_));
+    try {
+        claimFileMemory(line.size() + n);
+        line.append(bytes, n);
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("%1: line %2: not enough memory to read the line").arg(name_).arg(lineNumber_));
+    }
+}
+
 QByteArray LineReader::readLine()
 {
     if (atEnd())
-        throw Failure(QStringLiteral("%1: input past the end of the file").arg(path_));
+        throw Failure(QStringLiteral("%1: input past the end of the file").arg(name_));
+    ++lineNumber_;
     QByteArray line;
     for (;;) {
         const char* begin = buffer_.constData() + pos_;
         const auto available = size_t(buffer_.size() - pos_);
         const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', available));
         if (!cr) {
-            line.append(begin, qsizetype(available));
+            append(line, begin, qsizetype(available));
             pos_ = buffer_.size();
             if (!fill())
                 return line; // the last line needs no terminator
             continue;
         }
-        line.append(begin, cr - begin);
+        append(line, begin, cr - begin);
         pos_ += (cr - begin) + 1;
         if (!atEnd() && buffer_[pos_] == '\n')
             ++pos_;
@@ -63,11 +78,11 @@ int TextFiles::freeFile() const
     return fileNo;
 }
 
-void TextFiles::open(int fileNo, const QString& path)
+void TextFiles::open(int fileNo, GameFile file)
 {
     if (files_.count(fileNo))
-        throw Failure(QStringLiteral("%1: file number %2 is already open").arg(path).arg(fileNo));
-    files_[fileNo] = std::make_unique<LineReader>(path);
+        throw Failure(QStringLiteral("%1: file number %2 is already open").arg(file.name).arg(fileNo));
+    files_[fileNo] = std::make_unique<LineReader>(std::move(file.handle), file.name);
     ++openings_;
 }
 
@@ -81,7 +96,16 @@ LineReader& TextFiles::reader(int fileNo)
 
 bool TextFiles::eof(int fileNo) { return reader(fileNo).atEnd(); }
 
-QString TextFiles::lineInput(int fileNo) { return decodeCp932(reader(fileNo).readLine()); }
+QString TextFiles::lineInput(int fileNo)
+{
+    LineReader& file = reader(fileNo);
+    const QByteArray line = file.readLine();
+    try {
+        return decodeCp932(line);
+    } catch (const std::bad_alloc&) {
+        throw Failure(QStringLiteral("%1: line %2: not enough memory to read the line").arg(file.path()).arg(file.lineNumber()));
+    }
+}
 
 QString TextFiles::path(int fileNo) { return reader(fileNo).path(); }
 

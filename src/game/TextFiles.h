@@ -1,32 +1,44 @@
 #pragma once
 // Sequential text input by file number: the way the scene loader and the scroller share the
 // open scenario file. Lines end at CR or CR LF; a lone LF stays in the line.
+#include "GameDir.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <map>
 #include <memory>
 
 class LineReader {
 public:
-    explicit LineReader(const QString& path); // throws Failure when the file cannot be opened
+    // No row can show more than this, and the original's runtime failed on longer lines too:
+    // a longer line is a fault of the file, not something to hold in memory.
+    static constexpr qsizetype MaxLineBytes = 1024 * 1024;
+
+    // Reads the open file from its current offset; `name` is what messages name.
+    LineReader(FileHandle file, const QString& name);
     bool atEnd();
-    QByteArray readLine(); // throws Failure at the end of the file or on a read error
-    const QString& path() const { return path_; }
+    // Throws Failure at the end of the file, on a read error, on a line longer than
+    // MaxLineBytes and when memory runs out.
+    QByteArray readLine();
+    const QString& path() const { return name_; }
+    // The line readLine() gave last, from 1; 0 before the first.
+    int lineNumber() const { return lineNumber_; }
 
 private:
     bool fill();
+    void append(QByteArray& line, const char* bytes, qsizetype n);
 
-    QString path_;
-    QFile file_;
+    FileHandle file_;
+    QString name_;
     QByteArray buffer_;
     qsizetype pos_ = 0;
+    int lineNumber_ = 0;
 };
 
 class TextFiles {
 public:
     int freeFile() const;
-    void open(int fileNo, const QString& path);
+    void open(int fileNo, GameFile file);
     bool eof(int fileNo);
     QString lineInput(int fileNo);
     QString path(int fileNo);

@@ -2,8 +2,6 @@
 
 #include "Failure.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -65,30 +63,4 @@ std::optional<uint8_t> correctActionOf(QStringView line)
     if (!(rounded >= 0 && rounded <= 255))
         return std::nullopt;
     return uint8_t(rounded);
-}
-
-QString resolveLetterCase(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists() || path.isEmpty())
-        return path;
-    const QString name = info.fileName();
-    const QString parentPath = info.path();
-    if (name.isEmpty() || parentPath == path)
-        return path;
-    const QString parent = resolveLetterCase(parentPath);
-    const QDir dir(parent);
-    QStringList matches;
-    const auto entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            matches << entry;
-    if (matches.size() > 1)
-        throw Failure(QStringLiteral("%1: %2 names differ only in letter case: %3")
-                          .arg(dir.filePath(name))
-                          .arg(matches.size())
-                          .arg(matches.join(QStringLiteral(", "))));
-    if (matches.isEmpty())
-        return path;
-    return dir.filePath(matches.front());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The rules of a game folder that need no window: scene names, the ending rule, the
-// correct-action line, and finding a file whose name a Windows folder spells in another case.
+// The rules of a game folder that need no window: scene names, the ending rule and
+// the correct-action line.
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,8 +24,3 @@ double leadingNumber(QStringView line);
 
 // That number rounded half to even; empty when it lies outside 0 to 255.
 std::optional<uint8_t> correctActionOf(QStringView line);
-
-// `path` itself when it exists; otherwise the one file or folder whose name matches each
-// missing part ignoring letter case; otherwise `path` unchanged (so opening it fails).
-// Throws Failure when two names match a part.
-QString resolveLetterCase(const QString& path);

@@ -5,8 +5,10 @@
 #include "Mixer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 namespace API定義用 {
 
@@ -15,9 +17,46 @@ constexpr std::string_view OpenPrefix = "open \"";
 constexpr std::string_view OpenSuffix = "\" alias MIDI";
 } // namespace
 
-MixerDevice::MixerDevice() : mixer_(std::make_unique<Mixer>()) {}
+MixerDevice::MixerDevice(int folderFd, Warnings warnings)
+    : folderFd_(folderFd == AT_FDCWD ? AT_FDCWD : ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)),
+      warnings_(warnings), noticeContext_(std::make_unique<QObject>())
+{
+    // The mixer tells of a stop on the audio side; the notices run on this thread.
+    QObject* const context = noticeContext_.get();
+    mixer_ = std::make_unique<Mixer>([this, context] {
+        QMetaObject::invokeMethod(context, [this] { soundStopped(); }, Qt::QueuedConnection);
+    });
+}
 
-MixerDevice::~MixerDevice() = default;
+MixerDevice::~MixerDevice()
+{
+    // The audio side ends first: no stop is told after this.
+    mixer_.reset();
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+}
+
+void MixerDevice::notifyStops(QObject* receiver, std::function<void()> notice)
+{
+    if (receiver && notice)
+        notices_.append({QPointer<QObject>(receiver), std::move(notice)});
+}
+
+void MixerDevice::warn(const std::string& message) const
+{
+    if (warnings_ == Warnings::OnStderr)
+        std::fprintf(stderr, "olvenna: warning: %s; playing without music\n", message.c_str());
+}
+
+void MixerDevice::soundStopped()
+{
+    const std::string fault = mixer_->takeFileFault();
+    if (!fault.empty())
+        warn(fault);
+    for (const auto& [receiver, notice] : std::as_const(notices_))
+        if (receiver)
+            QMetaObject::invokeMethod(receiver.data(), notice); // at once on this thread
+}
 
 int32_t MixerDevice::fail(int32_t code, std::string message)
 {
@@ -28,8 +67,8 @@ int32_t MixerDevice::fail(int32_t code, std::string message)
 int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint32_t returnLength,
                                    intptr_t)
 {
-    // No notification is ever posted: no callback window is given, and the end of a sound
-    // is found by asking for the status.
+    // No notification is ever posted to a callback window: none is given. A sound that stops
+    // by itself is told of through notifyStops().
     error_.clear();
     const std::string_view text = command ? command : "";
     Mixer& mixer = *mixer_;
@@ -55,7 +94,7 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
         // Stopped, the sound is always at its start: only a seek or a close halts it.
         if (play && mixer.isPlaying())
             return Ok;
-        const int32_t result = mixer.play();
+        const int32_t result = mixer.play(replay);
         return result == Ok ? Ok : fail(result, mixer.error());
     }
 
@@ -66,8 +105,13 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
         if (path.find('"') == std::string_view::npos) {
             if (mixer.isLoaded())
                 return fail(AliasInUse, "a sound is already open under the alias MIDI");
-            const int32_t result = mixer.load(std::string(path));
-            return result == Ok ? Ok : fail(result, mixer.error());
+            const int32_t result = mixer.load(folderFd_, std::string(path));
+            if (result == Ok)
+                return Ok;
+            // A missing file is the design's silent game; no audio output is silent too.
+            if (!mixer.isMissing() && result != NoAudioDevice)
+                warn(mixer.error());
+            return fail(result, mixer.error());
         }
     }
     return fail(UnknownCommand, "unknown command: " + std::string(text));
@@ -88,9 +132,9 @@ int32_t MixerDevice::status(char* returnString, uint32_t returnLength)
     return Ok;
 }
 
-std::unique_ptr<SoundDevice> openMixerDevice()
+std::unique_ptr<SoundDevice> openMixerDevice(int folderFd)
 {
-    return std::make_unique<MixerDevice>();
+    return std::make_unique<MixerDevice>(folderFd, MixerDevice::Warnings::OnStderr);
 }
 
 } // namespace API定義用

@@ -1,6 +1,8 @@
 #include "game/Run.h"
 
 // The music timer: ask for the playing state and start the sound again once it has stopped.
+// It runs when the sound device tells that a sound stopped by itself, not on a clock: a sound
+// that loops by itself needs no asking in between.
 void Run::BgmTim_Timer()
 {
     char reply[17] = "                "; // 16 blanks, of which the device may fill 15

@@ -1,57 +1,55 @@
-// The music's one sound, looping without a seam.
+// The music's one sound, streamed and looping without a seam.
 //
-// The whole file is decoded at load time by SDL's own WAV reader, which reads every encoding
-// SDL knows. A compressed sound then ends at the sample count its "fact" chunk declares, not
-// after the encoder's padding of its last block. The cut is made here, on the decoded
-// samples, rather than by SDL (SDL_HINT_WAVE_FACT_CHUNK), whose own cut decodes the last few
-// samples of the second channel of IMA ADPCM from the wrong bytes. The sound is converted
-// once to the output's format, 44100 Hz, signed 16-bit, stereo. A change of rate is made over
-// the sound with a copy of its own end before it and of its own start after it, cut off again
-// afterwards: the resampler then sees across the seam the music that follows in the loop, not
-// silence at both edges. The converted sound is one SDL_mixer chunk played on one channel
-// with endless loops; the mixer carries on from its last sample to its first inside the same
-// output buffer, so nothing is inserted at the seam and nothing waits on the music timer. The
-// channel therefore plays until a seek or a close halts it, and the timer's restart is left
-// for a sound that stopped for any other reason.
+// The audio callback decodes the file a piece at a time and puts it into one SDL_AudioStream,
+// which converts it to the output's format. At the end of the sound the decoder goes on from
+// its first frame into the same stream, so the converter never sees a seam: at every loop
+// nothing is inserted and nothing dropped.
+//
+// SDL's resampler converts each piece put into the stream afresh from a whole output frame,
+// and holds back a few frames of every piece to convert with the next. Each piece it
+// converts is therefore a whole number of the rate's steps (the frames that make a whole
+// number of output frames). When the sound starts, a copy of its own end is put before it
+// and the output made of it is dropped: the resampler then sees, before the first frame, the
+// music that leads into it in the loop, as it does at every later loop.
 #include "Mixer.h"
 
 #include "API定義用.h"
-#include "wavchunk.h"
+#include "MusicFile.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <climits>
 #include <cmath>
-#include <cstdio>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
-#include <memory>
-#include <new>
+#include <utility>
+#include <mutex>
 #include <numeric>
+#include <vector>
 
 using namespace API定義用;
 
 namespace {
 
-constexpr int Channel = 0;
-// About 46 ms per pass of the mixer: background music needs no lower latency, and fewer
-// passes cost less.
+// About 46 ms per pass of the audio callback: background music needs no lower latency, and
+// fewer passes cost less.
 constexpr int BufferFrames = 2048;
-constexpr int OutputFrameBytes = int(sizeof(int16_t)) * Mixer::Channels;
-// Frames copied across the seam on each side of a sound to be resampled: more than the
-// resampler reaches (a few frames at the source's rate).
-constexpr uint64_t SeamFrames = 64;
-// Frames of the source converted at a time, about a second: the conversion's float work space
-// is then small beside the sound.
-constexpr uint64_t PieceFrames = 32768;
+// The stream gives floating point, which the callback rounds to 16 bits itself: SDL's own
+// rounding differs with where a sample falls in its buffer (its vector code rounds, its
+// scalar code truncates), and every loop must come out the same.
+constexpr int StreamFrameBytes = int(sizeof(float)) * Mixer::Channels;
+// Output frames made of each piece decoded, about: the piece is rounded up to whole steps.
+constexpr int64_t PieceFrames = 4096;
+// The most samples a piece may hold: a rate with no short step needs long pieces.
+constexpr int64_t MaxPieceSamples = int64_t(1) << 20;
+// As SDL's resampler counts: its filter's reach, in frames of the source.
+constexpr int ResamplerReach = 512;
 
-// SDL_mixer's state is global, so only one Mixer at a time may hold the output.
-std::atomic<bool> outputHeld{false};
+// SDL's audio subsystem is started and stopped by one thread at a time.
+std::mutex sdlLock;
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -72,114 +70,281 @@ void quietenAlsa()
     setHandler(quietAlsa);
 }
 
-// The sample frames a WAV file's "fact" chunk declares, or 0 when it has none.
-uint32_t declaredFrames(const std::string& path)
+// The frames SDL's resampler holds back from each piece for the next.
+int64_t heldBack(int rate)
 {
-    const std::optional<std::string> fact = readWavChunk(path, "fact", 4);
-    return fact && fact->size() == 4 ? littleEndian32(fact->data()) : 0;
+    if (rate == Mixer::Rate)
+        return 0;
+    if (rate > Mixer::Rate)
+        return int64_t(std::ceil(float(ResamplerReach * int64_t(rate)) / float(Mixer::Rate)));
+    return ResamplerReach;
 }
 
-// The seam copy for a rate: a whole number of the rate's steps, so that the seam's length
-// after resampling is a whole number of output frames and the cut falls exactly on it.
-uint64_t seamFrames(int rate)
-{
-    const uint64_t step = uint64_t(rate / std::gcd(rate, Mixer::Rate));
-    if (step > 4096)
-        return SeamFrames; // an odd rate: the cut may fall within half a frame
-    return step * ((SeamFrames + step - 1) / step);
-}
+// The sound as it plays: the file, its converter and the buffer of one piece. Used by the
+// audio callback, and by the caller only while the callback cannot run.
+struct Voice {
+    std::unique_ptr<MusicFile> file;
+    SDL_AudioStream* stream = nullptr;
+    bool floating = false; // decoded as floating point, as it is stored: no rounding twice
+    int channels = 0;      // put into the stream: mono is doubled here, exactly
+    int64_t step = 1;      // source frames that make a whole number of output frames
+    int64_t piece = 0;     // the most frames put at a time, whole steps
+    int64_t held = 0;      // frames SDL's resampler holds back from each piece for the next
+    int64_t preroll = 0;   // frames of the sound's end put before its start, whole steps
+    bool aligned = false;  // the sound is whole steps: each loop is cut into the same pieces
+    int64_t converted = 0; // where, in the sound, the resampler has been given all before
+    std::vector<int16_t> samples;
+    std::vector<float> floats;
+    std::vector<float> output = std::vector<float>(size_t(BufferFrames * Mixer::Channels));
+    std::string error;
 
-// Converts a decoded sound to the output's format into `out`. Returns the fault, or an empty
-// text on success. The sound is converted a piece at a time, each with the frames on either
-// side of it (wrapping round the loop) so that the resampler sees across the piece's edges
-// the music that follows; only the piece's own part of the result is kept. Each piece is a
-// whole number of the rate's steps, so it converts to a whole number of output frames.
-std::string convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
-                    std::vector<int16_t>& out)
-{
-    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0)
-        return "its format is not one of sound";
-    const uint64_t frames = length / uint64_t(frameBytes);
-    if (frames == 0)
-        return "it holds no sound";
-
-    SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        Mixer::Channels, Mixer::Rate);
-    if (built < 0)
-        return std::string("its format cannot be converted (") + SDL_GetError() + ")";
-
-    const bool resample = spec.freq != Mixer::Rate;
-    const double ratio = double(Mixer::Rate) / spec.freq;
-    const double soundBytes = double(frames) * ratio * OutputFrameBytes;
-    if (soundBytes > double(Mixer::MaxSoundBytes))
-        return "it is too long to load";
-    const uint64_t margin = resample ? seamFrames(spec.freq) : 0;
-    const uint64_t step = uint64_t(spec.freq / std::gcd(spec.freq, Mixer::Rate));
-    // An odd rate has no short step: it is converted whole.
-    const uint64_t piece = !resample ? PieceFrames
-                           : step <= 4096 ? step * std::max<uint64_t>(1, PieceFrames / step)
-                                          : frames;
-    const uint64_t workBytes = (std::min(piece, frames) + 2 * margin) * uint64_t(frameBytes) *
-                               uint64_t(std::max(cvt.len_mult, 1));
-    if (workBytes > uint64_t(INT_MAX))
-        return "it is too long to load";
-
-    uint64_t count = resample ? std::max<uint64_t>(1, uint64_t(std::llround(double(frames) * ratio)))
-                              : frames;
-    out.assign(count * Mixer::Channels, 0);
-    std::vector<Uint8> work(workBytes);
-    auto frame = [&](uint64_t index) { return data + index % frames * uint64_t(frameBytes); };
-    for (uint64_t from = 0; from < frames; from += piece) {
-        const uint64_t to = std::min(frames, from + piece);
-        // [frames before | the piece | frames after]
-        Uint8* at = work.data();
-        const uint64_t before = from + frames * (margin / frames + 1) - margin;
-        for (uint64_t i = 0; i < margin; ++i, at += frameBytes)
-            std::memcpy(at, frame(before + i), size_t(frameBytes));
-        std::memcpy(at, frame(from), size_t((to - from) * frameBytes));
-        at += (to - from) * frameBytes;
-        for (uint64_t i = 0; i < margin; ++i, at += frameBytes)
-            std::memcpy(at, frame(to + i), size_t(frameBytes));
-
-        const uint64_t inBytes = uint64_t(at - work.data());
-        uint64_t outBytes = inBytes;
-        if (built == 1) {
-            cvt.buf = work.data();
-            cvt.len = int(inBytes);
-            if (SDL_ConvertAudio(&cvt) != 0)
-                return std::string("its format cannot be converted (") + SDL_GetError() + ")";
-            outBytes = uint64_t(cvt.len_cvt);
-        }
-        const uint64_t outFrames = outBytes / OutputFrameBytes;
-        const uint64_t first = uint64_t(std::llround(double(margin) * ratio));
-        const uint64_t place = uint64_t(std::llround(double(from) * ratio));
-        if (first >= outFrames || place >= count)
-            return "it could not be converted to the output's rate";
-        const uint64_t wanted = to == frames ? count - place : uint64_t(std::llround(double(to - from) * ratio));
-        const uint64_t kept = std::min({wanted, outFrames - first, count - place});
-        std::memcpy(out.data() + place * Mixer::Channels, work.data() + first * OutputFrameBytes,
-                    size_t(kept * OutputFrameBytes));
-        if (to == frames && kept < wanted) {
-            count = place + kept;
-            out.resize(count * Mixer::Channels);
-        }
+    ~Voice()
+    {
+        if (stream)
+            SDL_FreeAudioStream(stream);
     }
-    return {};
-}
+
+    // Makes the converter and the buffers for the file. Returns why the sound cannot be
+    // played, or an empty text.
+    std::string setUp()
+    {
+        const int rate = file->rate();
+        floating = file->isFloatingPoint();
+        channels = file->channels() == 1 ? 2 : file->channels();
+        stream = SDL_NewAudioStream(floating ? AUDIO_F32SYS : AUDIO_S16SYS, Uint8(channels), rate,
+                                    AUDIO_F32SYS, Mixer::Channels, Mixer::Rate);
+        if (!stream)
+            return std::string("its format cannot be converted (") + SDL_GetError() + ")";
+        step = rate / std::gcd(rate, Mixer::Rate);
+        const int64_t source = std::max<int64_t>(1, (PieceFrames * rate + Mixer::Rate - 1) / Mixer::Rate);
+        piece = step * ((source + step - 1) / step);
+        held = heldBack(rate);
+        if (held > 0)
+            preroll = step * ((held + step - 1) / step);
+        aligned = file->frames() % step == 0;
+        const int64_t most = std::max(piece, preroll + held);
+        if (most * channels > MaxPieceSamples)
+            return "its rate of " + std::to_string(rate) + " Hz cannot be converted a piece at a time";
+        if (floating)
+            floats.resize(size_t(most * channels));
+        else
+            samples.resize(size_t(most * channels));
+        return {};
+    }
+
+    template <class Sample>
+    bool put(std::vector<Sample>& buffer, int64_t frames)
+    {
+        if (!file->readLoop(buffer.data(), frames)) {
+            error = file->error();
+            return false;
+        }
+        // Mono doubled in place, from the end backwards.
+        if (file->channels() == 1)
+            for (int64_t i = frames - 1; i >= 0; --i)
+                buffer[size_t(2 * i)] = buffer[size_t(2 * i + 1)] = buffer[size_t(i)];
+        if (SDL_AudioStreamPut(stream, buffer.data(), int(frames * channels * int64_t(sizeof(Sample)))) != 0) {
+            error = file->name() + ": cannot be converted (" + SDL_GetError() + ")";
+            return false;
+        }
+        return true;
+    }
+
+    bool put(int64_t frames) { return floating ? put(floats, frames) : put(samples, frames); }
+
+    // The next piece. The resampler starts each piece it converts afresh, at the piece's
+    // first frame: each loop is cut in the same places, so that every loop converts to the
+    // same samples.
+    bool putNext()
+    {
+        const int64_t frames = file->frames();
+        const int64_t length = aligned ? std::min(piece, frames - converted) : piece;
+        converted = (converted + length) % frames;
+        return put(length);
+    }
+
+    // Back to the start of the sound, with what leads into it: the preroll, converted and
+    // dropped, and the frames the resampler holds back, which it converts with the next
+    // piece. The preroll is whole steps, so its output is a whole number of frames.
+    bool rewind()
+    {
+        SDL_AudioStreamClear(stream);
+        const int64_t frames = file->frames();
+        converted = 0;
+        if (!file->seek((frames - preroll % frames) % frames) || !put(preroll + held))
+            return false;
+        int64_t drop = preroll * Mixer::Rate / file->rate() * StreamFrameBytes;
+        while (drop > 0) {
+            const int got = SDL_AudioStreamGet(stream, output.data(),
+                                               int(std::min<int64_t>(drop, int64_t(output.size() * sizeof(float)))));
+            if (got <= 0)
+                break;
+            drop -= got;
+        }
+        return true;
+    }
+
+    // Fills `out` with `frames` frames of the output's 16-bit samples.
+    bool fill(int16_t* out, int64_t frames)
+    {
+        while (frames > 0) {
+            const int64_t now = std::min<int64_t>(frames, int64_t(output.size()) / Mixer::Channels);
+            const int bytes = int(now * StreamFrameBytes);
+            while (SDL_AudioStreamAvailable(stream) < bytes)
+                if (!putNext())
+                    return false;
+            if (SDL_AudioStreamGet(stream, output.data(), bytes) != bytes) {
+                error = file->name() + ": cannot be converted (" + SDL_GetError() + ")";
+                return false;
+            }
+            for (int64_t i = 0; i < now * Mixer::Channels; ++i)
+                out[i] = int16_t(std::clamp(std::lrint(output[size_t(i)] * 32768.0f), -32768L, 32767L));
+            out += now * Mixer::Channels;
+            frames -= now;
+        }
+        return true;
+    }
+};
 
 } // namespace
+
+struct Mixer::Shared {
+    std::function<void()> onStop;
+
+    std::mutex lock; // held by the audio callback while it runs
+    std::unique_ptr<Voice> voice;
+    bool wanted = false;  // playing, as asked
+    bool restart = false; // from the start at the next pass
+    bool broken = false;  // the file failed while playing: not played again
+    std::string failure;
+    bool failureTold = false;
+    enum class Output { Opening, Open, Failed } output = Output::Opening;
+    std::string outputError;
+    SDL_AudioDeviceID device = 0;
+    bool quitting = false; // the mixer is gone: an output opened late is closed at once
+    std::condition_variable settled; // the output is open or has failed
+
+    std::atomic<bool> playing{false};
+
+    void stopped(std::unique_lock<std::mutex>& held)
+    {
+        wanted = false;
+        playing = false;
+        held.unlock();
+        if (onStop)
+            onStop();
+    }
+
+    static void callback(void* user, Uint8* out, int length)
+    {
+        auto* shared = static_cast<Shared*>(user);
+        std::unique_lock held(shared->lock);
+        Voice* voice = shared->voice.get();
+        if (!voice || !shared->wanted) {
+            std::memset(out, 0, size_t(length));
+            return;
+        }
+        bool ok = true;
+        if (shared->restart) {
+            shared->restart = false;
+            ok = voice->rewind();
+        }
+        if (ok)
+            ok = voice->fill(reinterpret_cast<int16_t*>(out), length / (int(sizeof(int16_t)) * Channels));
+        if (!ok) {
+            std::memset(out, 0, size_t(length));
+            shared->broken = true;
+            shared->failure = voice->error;
+            shared->stopped(held);
+        }
+    }
+
+    void openOutput()
+    {
+        std::string fault;
+        SDL_AudioDeviceID opened = 0;
+        {
+            const std::lock_guard sdl(sdlLock);
+            // SIGINT and SIGTERM must end the game as they do without music, not become SDL
+            // events that nothing reads.
+            SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+            quietenAlsa();
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                fault = std::string("no audio output: ") + SDL_GetError();
+            } else {
+                SDL_AudioSpec want{};
+                want.freq = Rate;
+                want.format = AUDIO_S16SYS;
+                want.channels = Channels;
+                want.samples = BufferFrames;
+                want.callback = &Shared::callback;
+                want.userdata = this;
+                // No changes allowed: SDL converts to whatever the hardware takes.
+                opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+                if (opened == 0) {
+                    fault = std::string("no audio output: ") + SDL_GetError();
+                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                }
+            }
+        }
+        std::unique_lock held(lock);
+        if (opened == 0) {
+            output = Output::Failed;
+            outputError = fault;
+            settled.notify_all();
+            if (wanted && !quitting)
+                stopped(held);
+            return;
+        }
+        if (quitting) {
+            held.unlock();
+            close(opened);
+            return;
+        }
+        device = opened;
+        output = Output::Open;
+        settled.notify_all();
+        held.unlock();
+        SDL_PauseAudioDevice(opened, 0);
+    }
+
+    // Waits for the callback's pass to end; no pass comes after it.
+    static void close(SDL_AudioDeviceID device)
+    {
+        const std::lock_guard sdl(sdlLock);
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+Mixer::Mixer(std::function<void()> onStop) : shared_(std::make_shared<Shared>())
+{
+    shared_->onStop = std::move(onStop);
+}
 
 Mixer::~Mixer()
 {
     unload();
-    if (output_ == Output::Open) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (opener_.joinable()) {
+        // An output that is slow to open (a sound server that does not answer) must not hold
+        // up the end of the program: after a moment the opener is left to finish by itself,
+        // and closes what it opens. It keeps the shared state alive meanwhile.
+        std::unique_lock held(shared_->lock);
+        const bool settled = shared_->settled.wait_for(held, std::chrono::milliseconds(250), [this] {
+            return shared_->output != Shared::Output::Opening;
+        });
+        shared_->quitting = true;
+        held.unlock();
+        if (settled)
+            opener_.join();
+        else
+            opener_.detach();
     }
-    if (holdsOutput_)
-        outputHeld = false;
+    std::unique_lock held(shared_->lock);
+    const SDL_AudioDeviceID device = std::exchange(shared_->device, 0);
+    held.unlock();
+    if (device != 0)
+        Shared::close(device);
 }
 
 int32_t Mixer::fail(int32_t code, std::string message)
@@ -188,120 +353,96 @@ int32_t Mixer::fail(int32_t code, std::string message)
     return code;
 }
 
-int32_t Mixer::openOutput()
-{
-    static const char* const failed = "no audio output";
-    if (output_ == Output::Open)
-        return Ok;
-    if (output_ == Output::Failed)
-        return fail(NoAudioDevice, outputError_.empty() ? failed : outputError_);
-    output_ = Output::Failed; // tried once only, whatever comes of it
-
-    if (outputHeld.exchange(true)) {
-        outputError_ = "the audio output is held by another sound device";
-        return fail(NoAudioDevice, outputError_);
-    }
-    // SIGINT and SIGTERM must end the game as they do without music, not become SDL events
-    // that nothing reads.
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    // The fact chunk is applied by load(), never by SDL.
-    SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "ignore", SDL_HINT_OVERRIDE);
-    quietenAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        outputError_ = std::string(failed) + ": " + SDL_GetError();
-        outputHeld = false;
-        return fail(NoAudioDevice, outputError_);
-    }
-    // No changes allowed: SDL converts to whatever the hardware takes, and every sound is
-    // converted once to exactly this format.
-    if (Mix_OpenAudioDevice(Rate, AUDIO_S16SYS, Channels, BufferFrames, nullptr, 0) != 0) {
-        outputError_ = std::string(failed) + ": " + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        outputHeld = false;
-        return fail(NoAudioDevice, outputError_);
-    }
-    Mix_AllocateChannels(1);
-    holdsOutput_ = true;
-    output_ = Output::Open;
-    return Ok;
-}
-
-int32_t Mixer::load(const std::string& path)
+int32_t Mixer::load(int folderFd, const std::string& name)
 {
     unload();
-    if (const int32_t result = openOutput(); result != Ok)
-        return result;
-
-    // Checked first, so that a folder or a pipe under the name neither loads nor blocks.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return fail(FileMissing, path + ": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(FileUnplayable, path + ": not a file");
-    if (uint64_t(info.st_size) > MaxFileBytes)
-        return fail(FileUnplayable, path + ": larger than the 1 GiB a sound may have");
-
-    SDL_RWops* const file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file)
-        return fail(FileMissing, path + ": " + SDL_GetError());
-    SDL_AudioSpec spec{};
-    Uint8* data = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(file, 1, &spec, &data, &length))
-        return fail(FileUnplayable, path + ": not a WAV file that can be played (" +
-                                        SDL_GetError() + ")");
-    const std::unique_ptr<Uint8, void (*)(Uint8*)> decoded(data, SDL_FreeWAV);
-    const uint32_t frameBytes = uint32_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (const uint32_t declared = declaredFrames(path);
-        declared > 0 && frameBytes > 0 && declared < length / frameBytes)
-        length = declared * frameBytes;
-
-    std::string fault;
-    try {
-        fault = convert(spec, data, length, samples_);
-    } catch (const std::bad_alloc&) {
-        fault = "not enough memory to load it";
+    {
+        const std::lock_guard held(shared_->lock);
+        if (shared_->output == Shared::Output::Failed)
+            return fail(NoAudioDevice, shared_->outputError);
     }
-    if (!fault.empty()) {
-        samples_ = {};
-        return fail(FileUnplayable, path + ": " + fault);
+
+    MusicFile::Fault fault;
+    auto voice = std::make_unique<Voice>();
+    voice->file = MusicFile::open(folderFd, name, fault);
+    missing_ = fault.missing;
+    if (!voice->file)
+        return fail(fault.result, fault.message);
+    const std::string unplayable = voice->setUp();
+    if (!unplayable.empty())
+        return fail(FileUnplayable, name + ": " + unplayable);
+
+    {
+        const std::lock_guard held(shared_->lock);
+        shared_->voice = std::move(voice);
+        shared_->broken = false;
+        shared_->failure.clear();
+        shared_->failureTold = false;
     }
-    chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_.data()),
-                               Uint32(samples_.size() * sizeof(int16_t)));
-    if (!chunk_) {
-        samples_ = {};
-        return fail(FileUnplayable, path + ": " + Mix_GetError());
-    }
+    loaded_ = true;
+    if (!opener_.joinable())
+        opener_ = std::thread([shared = shared_] {
+            shared->openOutput();
+            // SDL keeps its error text per thread: this thread is not one of SDL's own.
+            SDL_TLSCleanup();
+        });
     return Ok;
 }
 
-int32_t Mixer::play()
+int32_t Mixer::play(bool fromStart)
 {
-    if (!chunk_)
+    if (!loaded_)
         return fail(NotOpen, "no sound is loaded");
-    if (Mix_PlayChannel(Channel, chunk_, -1) < 0)
-        return fail(PlaybackFailed, std::string("the sound cannot be played: ") + Mix_GetError());
+    const std::lock_guard held(shared_->lock);
+    if (shared_->broken)
+        return fail(PlaybackFailed, shared_->failure);
+    if (shared_->output == Shared::Output::Failed)
+        return fail(NoAudioDevice, shared_->outputError);
+    if (!shared_->wanted || fromStart)
+        shared_->restart = true;
+    shared_->wanted = true;
+    shared_->playing = true;
     return Ok;
 }
 
 void Mixer::stop()
 {
-    if (chunk_)
-        Mix_HaltChannel(Channel);
+    const std::lock_guard held(shared_->lock);
+    shared_->wanted = false;
+    shared_->restart = false;
+    shared_->playing = false;
+}
+
+std::string Mixer::takeFileFault()
+{
+    const std::lock_guard held(shared_->lock);
+    if (!shared_->broken || shared_->failureTold)
+        return {};
+    shared_->failureTold = true;
+    return shared_->failure;
+}
+
+std::string Mixer::conversionFault(std::unique_ptr<MusicFile> file)
+{
+    Voice voice;
+    voice.file = std::move(file);
+    return voice.setUp();
 }
 
 bool Mixer::isPlaying() const
 {
-    return chunk_ && Mix_Playing(Channel) != 0;
+    return shared_->playing;
 }
 
 void Mixer::unload()
 {
-    if (chunk_) {
-        Mix_HaltChannel(Channel);
-        // Frees the chunk's header only: the samples are ours.
-        Mix_FreeChunk(chunk_);
-        chunk_ = nullptr;
+    std::unique_ptr<Voice> voice;
+    {
+        const std::lock_guard held(shared_->lock);
+        voice = std::move(shared_->voice);
+        shared_->wanted = false;
+        shared_->restart = false;
+        shared_->playing = false;
     }
-    samples_ = {};
+    loaded_ = false;
 }

@@ -1,46 +1,56 @@
 #pragma once
-// One looping sound over SDL2_mixer: the audio output, opened at the first load, and the
-// sound loaded from a WAV file into memory.
+// One looping sound, streamed: the file is decoded a piece at a time on the audio side and
+// converted to the output's format by one SDL_AudioStream that sees the loop as one endless
+// sound. The audio output is opened on a thread of its own, so that nothing on the caller's
+// thread waits for it.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
+#include <thread>
 
-struct Mix_Chunk;
+class MusicFile;
 
 class Mixer {
 public:
-    // The format of the audio output, and so of every loaded sound.
+    // The format of the audio output.
     static constexpr int Rate = 44100;
     static constexpr int Channels = 2;
-    // The largest file, and the largest sound once converted to the output's format.
-    static constexpr uint64_t MaxFileBytes = uint64_t(1) << 30;
-    static constexpr uint64_t MaxSoundBytes = uint64_t(1) << 30;
 
-    Mixer() = default;
+    // `onStop` runs on the audio side, never on the caller's thread, each time a playing
+    // sound stops by itself: its file failed to give the next piece, or no audio output
+    // could be opened.
+    explicit Mixer(std::function<void()> onStop = {});
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
     // Each returns an API定義用::Result; on a failure error() says what went wrong.
-    int32_t load(const std::string& path); // opens the audio output first, once
-    int32_t play();                        // from the start, looping until stop() or unload()
-    void stop();                           // halts and goes back to the start
+    // load() reads the file's header only; the first load starts opening the audio output.
+    int32_t load(int folderFd, const std::string& name);
+    int32_t play(bool fromStart); // from the start when stopped or asked; loops until stop()
+    void stop();                  // halts; the next play starts from the start
     void unload();
-    bool isLoaded() const { return chunk_ != nullptr; }
+    bool isLoaded() const { return loaded_; }
     bool isPlaying() const;
-    // The loaded sound's length as it plays, the "fact" cut made.
-    double seconds() const { return double(samples_.size()) / Channels / Rate; }
     const std::string& error() const { return error_; }
+    // Whether the last load failed because there is no such file.
+    bool isMissing() const { return missing_; }
+    // Why the file failed while it played, once: empty after the first call, and when the
+    // sound stopped for another reason.
+    std::string takeFileFault();
+    // Why an opened file would not play here (its format cannot be converted), or an empty
+    // text: what load() finds after opening the file.
+    static std::string conversionFault(std::unique_ptr<MusicFile> file);
+
+    struct Shared;
 
 private:
-    enum class Output { Unopened, Open, Failed };
-    int32_t openOutput();
     int32_t fail(int32_t code, std::string message);
 
-    Output output_ = Output::Unopened;
-    std::string outputError_; // why the output could not be opened, repeated on every load
-    bool holdsOutput_ = false;
-    std::vector<int16_t> samples_;
-    Mix_Chunk* chunk_ = nullptr;
+    std::shared_ptr<Shared> shared_;
+    std::thread opener_;
+    bool loaded_ = false;
+    bool missing_ = false;
     std::string error_;
 };

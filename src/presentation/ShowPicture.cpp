@@ -2,12 +2,21 @@
 #include "game/Run.h"
 #include "presentation/picture.h"
 
+#include <new>
+
 void Run::ShowPicture(const QString& name)
 {
     PicPainted = false; // Cls: black until painted again
     view_.pictureChanged();
-    if (!name.isEmpty())
-        E = loadPicture(resolveLetterCase(imgDir + name + QStringLiteral(".jpg")));
+    if (!name.isEmpty()) {
+        const GameFile file = seams_.folder.openFile(imgDir + name + QStringLiteral(".jpg"));
+        // Decoded no larger than the scene area needs; painted over the whole of it as ever.
+        try {
+            E = loadPicture(file.fd(), file.name, view_.sceneArea());
+        } catch (const std::bad_alloc&) {
+            throw Failure(QStringLiteral("%1: cannot load the picture (not enough memory)").arg(file.name));
+        }
+    }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted = true;
     PicVisible = true;

@@ -1,109 +1,468 @@
 #include "picture.h"
 
 #include "game/Failure.h"
+#include "game/memory.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace {
 
-// A picture is held whole while its scene lasts. Up to this size in memory it loads (8000 x
-// 6000 takes 183 MB); a larger one fails, naming itself, before it is decoded.
-constexpr int PictureLimitMB = 512;
+constexpr size_t ChunkBytes = 64 * 1024;
 
-// The kinds of picture a game folder's "img" may hold.
-bool isPictureFormat(const QByteArray& format)
+Failure fault(const QString& name, const QString& why)
 {
-    return format == "jpeg" || format == "gif" || format == "bmp" || format == "ico";
+    return Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(name, why));
 }
 
-// Whether JPEG data runs on to its end-of-image marker. The decoder paints a picture cut
-// short grey from where its data stops and only warns, so the loader has to look itself.
-bool reachesEndOfImage(const QByteArray& data)
+Failure tooLarge(const QString& name, const QString& what)
 {
-    const auto* b = reinterpret_cast<const uchar*>(data.constData());
-    const qsizetype n = data.size();
-    auto nextFF = [&](qsizetype from) {
-        const void* ff = from < n ? std::memchr(b + from, 0xFF, size_t(n - from)) : nullptr;
-        return ff ? static_cast<const uchar*>(ff) - b : n;
-    };
-    if (n < 2 || b[0] != 0xFF || b[1] != 0xD8)
-        return false;
-    qsizetype pos = 2;
-    for (;;) {
-        pos = nextFF(pos);
-        while (pos < n && b[pos] == 0xFF) // fill bytes before a marker
-            ++pos;
-        if (pos >= n)
-            return false;
-        const uchar marker = b[pos++];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // markers without a segment
-        if (pos + 2 > n)
-            return false;
-        const qsizetype length = (qsizetype(b[pos]) << 8) | b[pos + 1];
-        if (length < 2)
-            return false;
-        pos += length; // past thumbnails too, whose own end markers do not count
-        if (marker != 0xDA)
-            continue;
-        // After a start of scan: coded data, where FF 00 and the restart markers belong to the
-        // data and any other FF begins the next marker.
-        for (;;) {
-            pos = nextFF(pos);
-            if (pos + 1 >= n)
-                return false;
-            const uchar next = b[pos + 1];
-            if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
-                break;
-            pos += 2;
+    return Failure(QStringLiteral("%1: the picture is too large to load (%2)").arg(name, what));
+}
+
+// The kinds of picture, besides JPEG, that a game folder's "img" may hold.
+bool isOtherPictureFormat(const QByteArray& format)
+{
+    return format == "gif" || format == "bmp" || format == "ico";
+}
+
+// ---- JPEG through libjpeg ------------------------------------------------------------------
+//
+// libjpeg reports errors by calling back, and its callbacks must not return; they leave by
+// longjmp to the step that called libjpeg. Everything a step touches is a plain C struct or a
+// raw pointer, and each step calls only libjpeg between its setjmp and its return, so no C++
+// object's destructor is ever skipped.
+
+// Where the decoder stands when it says something decides what it means.
+enum class Stage {
+    Header,    // before the image data: its warnings concern no pixel
+    ImageData, // lines or scans still owed: a warning means the picture is incomplete or wrong
+    Finishing, // every line is out: nothing said now changes a pixel
+};
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    Stage stage;
+    char reason[JMSG_LENGTH_MAX + 80];
+};
+
+// Reads the file chunk by chunk. When it ends, an end-of-image marker stands in, and the
+// decoder tells whether anything was missing: a file whose image data is whole may end there.
+struct Source {
+    jpeg_source_mgr pub;
+    int fd;
+    JOCTET* buffer;
+    qint64 allowed; // bytes the file may still give
+    bool ended;
+};
+
+ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
+Source& sourceOf(j_decompress_ptr cinfo) { return *reinterpret_cast<Source*>(cinfo->src); }
+
+[[noreturn]] void leave(j_common_ptr cinfo) { std::longjmp(errorsOf(cinfo).jump, 1); }
+
+// libjpeg's text for its current message, after `lead`, without its "Corrupt JPEG data: ".
+void describe(j_common_ptr cinfo, const char* lead)
+{
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    const char* text = message;
+    static const char corrupt[] = "Corrupt JPEG data: ";
+    if (std::strncmp(text, corrupt, sizeof corrupt - 1) == 0)
+        text += sizeof corrupt - 1;
+    ErrorManager& errors = errorsOf(cinfo);
+    std::snprintf(errors.reason, sizeof errors.reason, "%s%s", lead, text);
+}
+
+void setReason(j_common_ptr cinfo, const char* reason)
+{
+    ErrorManager& errors = errorsOf(cinfo);
+    std::snprintf(errors.reason, sizeof errors.reason, "%s", reason);
+}
+
+void onError(j_common_ptr cinfo)
+{
+    const int code = cinfo->err->msg_code;
+    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+        setReason(cinfo, "not enough memory to decode it");
+    else if (errorsOf(cinfo).stage == Stage::Header && sourceOf(reinterpret_cast<j_decompress_ptr>(cinfo)).ended)
+        setReason(cinfo, "its data ends before the image data begins");
+    else
+        describe(cinfo, "");
+    leave(cinfo);
+}
+
+void onMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0 || errorsOf(cinfo).stage != Stage::ImageData)
+        return; // traces; warnings that concern no pixel
+    switch (cinfo->err->msg_code) {
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC: // the colour profile, which the game does not use
+        return;
+    case JWRN_EXTRANEOUS_DATA: {
+        // Bytes no segment claims, before the next marker. Before a restart marker they lie
+        // within a scan, whose data then went astray; before any other marker they follow a
+        // scan decoded to its end (padding that some tools leave), and whether every scan came
+        // is told once all are in.
+        const int marker = cinfo->err->msg_parm.i[1];
+        if (marker < JPEG_RST0 || marker > JPEG_RST0 + 7)
+            return;
+        break;
+    }
+    case JWRN_HIT_MARKER:
+        if (reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI) {
+            setReason(cinfo, "its data ends before the last line of the image");
+            leave(cinfo);
+        }
+        break;
+    default:
+        break;
+    }
+    describe(cinfo, "corrupt data: ");
+    leave(cinfo);
+}
+
+void silent(j_common_ptr) {}
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+boolean fillInput(j_decompress_ptr cinfo)
+{
+    Source& source = sourceOf(cinfo);
+    ssize_t got = 0;
+    if (source.allowed > 0 && !source.ended) {
+        do
+            got = ::read(source.fd, source.buffer, size_t(std::min<qint64>(ChunkBytes, source.allowed)));
+        while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            char why[128];
+            std::snprintf(why, sizeof why, "cannot read it: %s", std::strerror(errno));
+            setReason(reinterpret_cast<j_common_ptr>(cinfo), why);
+            leave(reinterpret_cast<j_common_ptr>(cinfo));
         }
     }
+    if (got == 0) {
+        static const JOCTET end[] = {0xFF, JPEG_EOI};
+        source.ended = true;
+        source.pub.next_input_byte = end;
+        source.pub.bytes_in_buffer = sizeof end;
+        return TRUE;
+    }
+    source.allowed -= got;
+    source.pub.next_input_byte = source.buffer;
+    source.pub.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr cinfo, long count)
+{
+    Source& source = sourceOf(cinfo);
+    if (count <= 0)
+        return;
+    while (size_t(count) > source.pub.bytes_in_buffer) {
+        count -= long(source.pub.bytes_in_buffer);
+        fillInput(cinfo);
+        if (source.ended)
+            return; // the end marker that stands in is read next
+    }
+    source.pub.next_input_byte += count;
+    source.pub.bytes_in_buffer -= size_t(count);
+}
+
+struct Decoder {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    Source source{};
+    std::unique_ptr<JOCTET[]> buffer{new JOCTET[ChunkBytes]};
+    bool seen[MAX_COMPONENTS]{}; // components that some scan has carried
+    bool created = false;
+
+    Decoder(int fd, qint64 allowed)
+    {
+        jpeg_std_error(&errors.pub);
+        errors.pub.error_exit = onError;
+        errors.pub.emit_message = onMessage;
+        errors.pub.output_message = silent;
+        errors.stage = Stage::Header;
+        cinfo.err = &errors.pub;
+        source.pub.init_source = initSource;
+        source.pub.fill_input_buffer = fillInput;
+        source.pub.skip_input_data = skipInput;
+        source.pub.resync_to_restart = jpeg_resync_to_restart;
+        source.pub.term_source = termSource;
+        source.fd = fd;
+        source.buffer = buffer.get();
+        source.allowed = allowed;
+    }
+    ~Decoder()
+    {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    void noteScan()
+    {
+        for (int i = 0; i < cinfo.comps_in_scan; ++i)
+            seen[cinfo.cur_comp_info[i]->component_index] = true;
+    }
+
+    // Whether every component came in some scan and, in a progressive picture, every
+    // coefficient of each was refined to its last bit.
+    bool everyScanCame() const
+    {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            if (!seen[c])
+                return false;
+            if (cinfo.progressive_mode)
+                for (int k = 0; k < DCTSIZE2; ++k)
+                    if (cinfo.coef_bits[c][k] != 0)
+                        return false;
+        }
+        return true;
+    }
+};
+
+// The steps. Each returns false when libjpeg gave up, with the reason in errors.reason.
+
+// `primed` bytes of the file are already in the buffer.
+bool readHeader(Decoder& d, size_t primed, qint64 decoderBytes)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    d.created = true; // destroying a half-made decompressor is safe
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = long(decoderBytes);
+    d.cinfo.src = &d.source.pub;
+    d.source.pub.next_input_byte = d.buffer.get();
+    d.source.pub.bytes_in_buffer = primed;
+    jpeg_read_header(&d.cinfo, TRUE);
+    d.noteScan();
+    return true;
+}
+
+// The output: the colours as QImage's RGB32 holds them, and the smallest of libjpeg's scales
+// M/8 that is not smaller than `area` either way; never enlarged, which painting does better.
+bool configure(Decoder& d, QSize area)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    j_decompress_ptr c = &d.cinfo;
+    if (c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK)
+        c->out_color_space = JCS_CMYK;
+    else
+        c->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    // Several scans all come in before the picture is made, so the decoder can tell whether
+    // the last one did.
+    c->buffered_image = jpeg_has_multiple_scans(c);
+    c->scale_denom = 8;
+    for (unsigned m = 1; m <= 8; ++m) {
+        c->scale_num = m;
+        jpeg_calc_output_dimensions(c);
+        if (area.isEmpty() || m == 8)
+            c->scale_num = 8;
+        else if (int(c->output_width) < area.width() || int(c->output_height) < area.height())
+            continue;
+        break;
+    }
+    jpeg_calc_output_dimensions(c);
+    return true;
+}
+
+bool readLines(j_decompress_ptr c, uchar* bits, qsizetype stride)
+{
+    while (c->output_scanline < c->output_height) {
+        JSAMPROW rows[16];
+        const JDIMENSION first = c->output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(16, c->output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = bits + qsizetype(first + i) * stride;
+        if (jpeg_read_scanlines(c, rows, count) == 0) { // only a suspending source stops
+            setReason(reinterpret_cast<j_common_ptr>(c), "the decoder stopped before the last line of the image");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool decode(Decoder& d, uchar* bits, qsizetype stride)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    j_decompress_ptr c = &d.cinfo;
+    d.errors.stage = Stage::ImageData;
+    jpeg_start_decompress(c);
+    if (c->buffered_image) {
+        for (;;) {
+            const int got = jpeg_consume_input(c);
+            if (got == JPEG_REACHED_EOI)
+                break;
+            if (got == JPEG_SUSPENDED) {
+                setReason(reinterpret_cast<j_common_ptr>(c), "the decoder stopped before the end of its data");
+                return false;
+            }
+            if (got == JPEG_REACHED_SOS)
+                d.noteScan();
+        }
+        if (!d.everyScanCame()) {
+            setReason(reinterpret_cast<j_common_ptr>(c), "its data ends before the last scan of the image");
+            return false;
+        }
+        jpeg_start_output(c, c->input_scan_number);
+        if (!readLines(c, bits, stride))
+            return false;
+        d.errors.stage = Stage::Finishing;
+        jpeg_finish_output(c);
+    } else {
+        if (!readLines(c, bits, stride))
+            return false;
+        d.errors.stage = Stage::Finishing;
+    }
+    jpeg_finish_decompress(c);
+    return true;
+}
+
+// The JPEG whose first `primed` bytes are in the decoder's buffer.
+QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, const PictureLimits& limits)
+{
+    auto failed = [&] { return fault(name, QString::fromLocal8Bit(d.errors.reason)); };
+    if (!readHeader(d, primed, limits.decoderBytes))
+        throw failed();
+    const qint64 width = d.cinfo.image_width, height = d.cinfo.image_height;
+    if (width * height * 4 > limits.pictureBytes)
+        throw tooLarge(name, QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
+    if (!configure(d, area))
+        throw failed();
+    if (d.cinfo.output_components != 4)
+        throw fault(name, QStringLiteral("its colours cannot be decoded"));
+    QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
+    if (image.isNull())
+        throw fault(name, QStringLiteral("not enough memory to hold it"));
+    if (!decode(d, image.bits(), image.bytesPerLine()) && d.errors.stage != Stage::Finishing)
+        throw failed();
+    if (d.cinfo.out_color_space == JCS_CMYK) {
+        // Inverted, as Adobe writes CMYK JPEGs and as Qt reads them.
+        for (int y = 0; y < image.height(); ++y) {
+            uchar* p = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x, p += 4) {
+                const int k = p[3];
+                const QRgb rgb = qRgb(k * p[0] / 255, k * p[1] / 255, k * p[2] / 255);
+                std::memcpy(p, &rgb, sizeof rgb);
+            }
+        }
+    }
+    return image;
+}
+
+// ---- The other kinds, through Qt ----------------------------------------------------------
+
+QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name, const PictureLimits& limits)
+{
+    bytes.reserve(qsizetype(fileSize) + 1);
+    for (;;) {
+        const qsizetype had = bytes.size();
+        bytes.resize(had + qsizetype(ChunkBytes));
+        ssize_t got;
+        do
+            got = ::read(fd, bytes.data() + had, ChunkBytes);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw fault(name, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        bytes.resize(had + got);
+        if (got == 0)
+            break;
+        if (bytes.size() > limits.fileBytes) // it grew since it was measured
+            throw tooLarge(name, QStringLiteral("a file of more than %1 MiB").arg(limits.fileBytes >> 20));
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(int(limits.pictureBytes >> 20));
+    if (!reader.canRead())
+        throw fault(name, reader.errorString());
+    const QByteArray format = reader.format();
+    if (!isOtherPictureFormat(format))
+        throw Failure(QStringLiteral("%1: not a picture of a kind the game reads (%2)")
+                          .arg(name, QString::fromLatin1(format)));
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > limits.pictureBytes)
+        throw tooLarge(name, QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw fault(name, reader.errorString());
+    return picture;
+}
+
+QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw fault(name, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        throw fault(name, QStringLiteral("not a regular file"));
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    const qint64 size = qint64(status.st_size) - std::max<qint64>(offset, 0);
+    if (size > limits.fileBytes)
+        throw tooLarge(name, QStringLiteral("a file of %1 MiB; the game loads pictures of up to %2 MiB")
+                                 .arg((size + (1 << 20) - 1) >> 20)
+                                 .arg(limits.fileBytes >> 20));
+    claimFileMemory(size_t(std::max<qint64>(size, 0)));
+
+    // The first bytes tell the kind.
+    Decoder d(fd, limits.fileBytes);
+    size_t primed = 0;
+    while (primed < 2) {
+        ssize_t got;
+        do
+            got = ::read(fd, d.buffer.get() + primed, ChunkBytes - primed);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw fault(name, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (got == 0)
+            break;
+        primed += size_t(got);
+    }
+    d.source.allowed -= qint64(primed);
+    if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
+        return loadJpeg(d, primed, name, area, limits);
+    return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name,
+                     limits);
 }
 
 } // namespace
 
-QImage loadPicture(const QString& path)
+QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits& limits)
 {
-    auto fault = [&path](const QString& why) {
-        return Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(path, why));
-    };
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(PictureLimitMB);
-    if (!reader.canRead())
-        throw fault(reader.errorString());
-    const QByteArray format = reader.format();
-    if (!isPictureFormat(format))
-        throw Failure(QStringLiteral("%1: not a picture of a kind the game reads (%2)")
-                          .arg(path, QString::fromLatin1(format)));
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(PictureLimitMB) * 1024 * 1024)
-        throw Failure(QStringLiteral("%1: the picture is too large to load (%2 x %3 pixels)")
-                          .arg(path)
-                          .arg(size.width())
-                          .arg(size.height()));
-    // A JPEG is read whole to find its end, then decoded from the bytes read.
-    QBuffer bytes;
-    if (format == "jpeg") {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw fault(file.errorString());
-        bytes.setData(file.readAll());
-        if (!reachesEndOfImage(bytes.data()))
-            throw fault(QStringLiteral("cut short: its data ends before the end of the image"));
-        bytes.open(QIODevice::ReadOnly);
-        reader.setDevice(&bytes);
-        reader.setFormat(format);
+    try {
+        return load(fd, name, area, limits);
+    } catch (const std::bad_alloc&) {
+        throw fault(name, QStringLiteral("not enough memory to load it"));
     }
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw fault(reader.errorString());
-    return picture;
+}
+
+QImage loadPicture(int fd, const QString& name, QSize area)
+{
+    return loadPicture(fd, name, area, GamePictureLimits);
 }

@@ -1,7 +1,32 @@
 #pragma once
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <QtGlobal>
 
-// Reads a scene picture: JPEG, or the other kinds the game's pictures may be (GIF, BMP, ICO),
-// whatever the file's name says. Throws Failure naming the file and the fault.
-QImage loadPicture(const QString& path);
+// What the picture loader accepts, so that no file decides how much memory it takes.
+struct PictureLimits {
+    // The whole picture decoded at 4 bytes a pixel, whatever size it is then shown at.
+    qint64 pictureBytes;
+    // The file: refused by its size before a byte of it is read.
+    qint64 fileBytes;
+    // The decoder's working memory (a progressive JPEG holds every coefficient of the picture).
+    qint64 decoderBytes;
+};
+
+// The game's limits. Up to 512 MiB decoded (8000 x 6000 takes 183 MiB) a picture loads. Its file
+// may be as large as that: a picture's file is smaller than its pixels in practice (pure noise
+// at quality 100 takes 2 bytes a pixel, a 32-bit BMP 4), so a larger file holds a picture the
+// loader would refuse anyway, or mostly something else. A progressive JPEG needs 2 bytes a pixel
+// for each full-size component while it decodes, 6 for colour: twice the picture's limit lets
+// the largest picture accepted decode.
+inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024ll << 20};
+
+// Reads a scene picture from the open regular file `fd`, from its current offset; `fd` stays
+// open. JPEG, or the other kinds the game's pictures may be (GIF, BMP, ICO), whatever the file's
+// name says. A JPEG larger than `area` (when valid) is scaled down as it decodes, to the smallest
+// size it can take that is not smaller than `area` either way. Throws Failure naming `name`
+// and the fault: a JPEG whose image data ends or is corrupt before its last line is refused; one
+// whose data is whole but lacks its end marker loads.
+QImage loadPicture(int fd, const QString& name, QSize area = QSize());
+QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits& limits);

@@ -6,6 +6,9 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QIcon>
 #include <QMetaObject>
 #include <QShowEvent>
@@ -28,6 +31,8 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
 {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(place);
+    // Played with the mouse: a key must never press a button that nothing shows as chosen.
+    b->setFocusPolicy(Qt::NoFocus);
     // A graphical button: its back colour is drawn.
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                     " border: 2px outset %2; }"
@@ -53,6 +58,11 @@ Fom::Fom(Seams seams)
     , BtlTime(this, run.BtlTime, [this] { run.dispatch([this] { run.BtlTime_Timer(); }); })
     , seams_(std::move(seams))
 {
+    // The music timer's tick is the sound device's notice that a sound stopped: it never polls.
+    seams_.run.audio.notifyStops(this, [this] {
+        if (run.BgmTim.enabled)
+            run.dispatch([this] { run.BgmTim_Timer(); });
+    });
     setWindowTitle(QStringLiteral("Olvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
     setAutoFillBackground(true);
@@ -80,6 +90,10 @@ Fom::Fom(Seams seams)
     Com[0] = button(this, QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
     // The default kind and outline colour of a shape: black, on the black window.
     ClickMe = shape(this, palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
+    // A shape is drawn on its container's own surface, beneath every control on it: where the
+    // scene area covers ClickMe's place (on screens wider than 1024 pixels, or maximized), the
+    // picture hides it.
+    ClickMe->lower();
 
     // The speed menu is never in a menu bar: it only pops up.
     menu = new QMenu(QStringLiteral("Timer"), this);
@@ -111,8 +125,8 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
 void Fom::start()
 {
     run.dispatch([this] { run.Form_Load(); });
-    const QRect area = seams_.screen.available.isValid() ? seams_.screen.available
-                                                         : QRect(0, 0, seams_.screen.width, seams_.screen.width);
+    const Screen screen = seams_.screen(*this);
+    const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
     const QSize outer = frameGeometry().size();
     move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     show();
@@ -124,6 +138,13 @@ void Fom::showEvent(QShowEvent* event)
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
+    if (QWindow* handle = windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, [this] {
+            followScreen();
+            screenChanged();
+        });
+        followScreen();
+    }
     // The window becomes active once, after it is first shown: also where no window manager
     // ever reports it active. Later activations do not reset the game.
     QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
@@ -150,16 +171,59 @@ void Fom::moveEvent(QMoveEvent* event)
     // has drawn the first scene: the outer size is laid out again, and the bars follow their
     // frames at once, as they would have stood had the frame been known from the start.
     if (frameSize() != laidOutFrame_)
-        run.dispatch([this] {
-            Form_Resize();
-            placeBars();
-        });
+        relayout();
+}
+
+void Fom::followScreen()
+{
+    disconnect(screenGeometry_);
+    disconnect(screenArea_);
+    const QWindow* handle = windowHandle();
+    QScreen* current = handle ? handle->screen() : nullptr;
+    if (!current)
+        return;
+    screenGeometry_ = connect(current, &QScreen::geometryChanged, this, [this] { screenChanged(); });
+    screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { screenChanged(); });
+}
+
+void Fom::screenChanged()
+{
+    relayout();
+}
+
+void Fom::relayout()
+{
+    run.dispatch([this] {
+        Form_Resize();
+        placeBars();
+    });
 }
 
 void Fom::closeEvent(QCloseEvent* event)
 {
     run.dispatch([this] { run.Form_Unload(); });
     event->accept();
+}
+
+void Fom::keyPressEvent(QKeyEvent* event)
+{
+    // Space and Enter bring the next line as a click on the picture does: one tick a press,
+    // so a key held down does not race through the text. Every other key does nothing.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain) {
+            if (!event->isAutoRepeat())
+                run.dispatch([this] { run.Pic_Click(); });
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QSize Fom::frameSize() const

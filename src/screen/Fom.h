@@ -62,19 +62,30 @@ public:
     QSize sceneArea() const override { return Pic->size(); }
     void fatal(const QString& message) override;
 
+    // The window moved to another screen, or its screen changed size: laid out again for it.
+    void screenChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TextRow* newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow);
     void placeBars();
     QSize frameSize() const;
+    void setTextScale(double scale);
+    void followScreen();
+    // Lays out again, and puts the bars back onto their frames at once.
+    void relayout();
 
     Seams seams_;
     bool shown_ = false;
     bool activated_ = false;
     QSize laidOutFrame_;
+    double captionScale_ = 1;
+    QMetaObject::Connection screenGeometry_;
+    QMetaObject::Connection screenArea_;
 };

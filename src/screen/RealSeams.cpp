@@ -4,22 +4,34 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWidget>
 #include <cstdio>
 
-RealSeams::RealSeams(QString programDir)
-    : random(clockSeed()), audio(API定義用::openMixerDevice()), programDir_(std::move(programDir))
+RealSeams::RealSeams(const GameDir& folder, QString startScene)
+    : random(clockSeed())
+    , audio(API定義用::openMixerDevice(folder.fd()))
+    , folder_(folder)
+    , startScene_(std::move(startScene))
 {
+}
+
+void RealSeams::report(const QString& message)
+{
+    std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
+    QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
 }
 
 Seams RealSeams::seams()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     return Seams{
-        RunSeams{programDir_, random, *audio},
-        Screen{screen->geometry().width(), screen->availableGeometry()},
+        RunSeams{folder_, random, *audio, startScene_},
+        // The screen the window stands on, each time the layout asks.
+        [](const QWidget& window) {
+            const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+            return Screen{screen->geometry().width(), screen->availableGeometry()};
+        },
         [](const QString& message) {
-            std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
-            QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
+            report(message);
             // Queued, so that it also ends a program whose event loop has not started yet.
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         },

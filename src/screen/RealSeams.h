@@ -1,25 +1,32 @@
 #pragma once
 // The program's real seams, built in one place for the program, the benchmarks and the tests
-// that run the real thing: a random source seeded from the clock, the sound device, the
-// primary screen, and a fatal report in a message box that then ends the program.
+// that run the real thing: a random source seeded from the clock, the sound device on the game
+// folder, the screen the window stands on, and a fatal report in a message box that then ends
+// the program.
 #include "Seams.h"
 #include "battle/Random.h"
+#include "game/GameDir.h"
 #include "music/API定義用.h"
 
 #include <memory>
 
 class RealSeams {
 public:
-    explicit RealSeams(QString programDir);
+    explicit RealSeams(const GameDir& folder, QString startScene = {});
     RealSeams(const RealSeams&) = delete;
     RealSeams& operator=(const RealSeams&) = delete;
 
-    // Refers to this object's random source and sound device, which must outlive it.
+    // Refers to this object's random source and sound device and to the folder, which must
+    // outlive what is given them.
     Seams seams();
+
+    // The report of a failure the program cannot go on from: on stderr and in a message box.
+    static void report(const QString& message);
 
     SeededRandom random;
     std::unique_ptr<API定義用::SoundDevice> audio;
 
 private:
-    QString programDir_;
+    const GameDir& folder_;
+    QString startScene_;
 };

@@ -16,13 +16,30 @@ void TextRow::setText(const QString& text)
     update();
 }
 
+void TextRow::setTextScale(double scale)
+{
+    if (scale == scale_ || !(scale > 0))
+        return;
+    scale_ = scale;
+    update();
+}
+
 void TextRow::paintEvent(QPaintEvent*)
 {
     if (text_.isEmpty())
         return;
     QPainter painter(this);
     painter.setPen(color_);
-    painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text_);
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    if (scale_ == 1) {
+        painter.drawText(rect(), flags, text_);
+        return;
+    }
+    // Scaling the painter rather than the font keeps every glyph's place in proportion: a
+    // font of a larger pixel size rounds each advance to whole pixels of its own.
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale_, scale_);
+    painter.drawText(QRectF(0, 0, width() / scale_, height() / scale_), flags, text_);
 }
 
 void TextRow::mousePressEvent(QMouseEvent* event)

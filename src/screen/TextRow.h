@@ -1,6 +1,8 @@
 #pragma once
 // A text row of the scene area: plain text, centred across the row, drawn from its top,
 // transparent around the letters. A click is reported once; a double click adds nothing.
+// The text is laid out in the default font at its 1024-pixel size and drawn magnified by the
+// row's text scale, so that a line takes the same share of its row at every screen size.
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -13,6 +15,8 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     QColor color() const { return color_; }
+    void setTextScale(double scale);
+    double textScale() const { return scale_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -24,6 +28,7 @@ private:
     QColor color_;
     QString text_;
     std::function<void()> onClick_;
+    double scale_ = 1;
     bool pressed_ = false;
 };
 

@@ -1,5 +1,21 @@
 #pragma once
+// The window's fonts: the default font at the size a 1024-pixel screen gives, the same font
+// scaled with the layout's unit, and whether the system has a font that shows Japanese.
 #include <QFont>
+#include <QString>
 
-// The window's default font, which every caption, menu entry and text row uses.
+// The window's default font, which every caption, menu entry and text row uses, at its size on
+// a screen 1024 pixels wide.
 QFont defaultFont();
+
+// How much larger than on a 1024-pixel screen the text is drawn for a layout unit of `unit`
+// twips (1 at 1536 twips): the rows, the buttons and the picture all scale with the unit.
+double textScale(float unit);
+
+// The default font at `scale` times its size, for captions; a whole number of pixels, at
+// least 1.
+QFont scaledFont(double scale);
+
+// Empty when fontconfig knows a font with Japanese glyphs; otherwise the one warning to give,
+// naming what is missing and the Debian package that brings it.
+QString missingJapaneseFont();

@@ -3,6 +3,9 @@
 #include "layout.h"
 
 #include "Fom.h"
+#include "fonts.h"
+
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +37,13 @@ QRect unitsToPixels(const QRectF& place, QSizeF units, QSize area)
 
 void Fom::Form_Resize()
 {
+    // The screen the window stands on now: it may have moved, or the screen changed.
+    const Screen screen = seams_.screen(*this);
     // A minimized or maximized window cannot take the layout's size; it is laid out as it is
     // and gets its size back once restored.
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         laidOutFrame_ = frameSize();
-        const QSize client = outerWindowSize(seams_.screen) - laidOutFrame_;
+        const QSize client = outerWindowSize(screen) - laidOutFrame_;
         if (size() != client)
             resize(client);
     }
@@ -59,5 +64,35 @@ void Fom::Form_Resize()
     place(SetCom, 5, 0, 1, 0.5);
     for (int i = 0; i < int(Com.size()); ++i)
         place(Com[size_t(i)], 5, 0.5 * i + 0.5, 1, 0.5);
+    // Maximized, the scene area is larger than the unit makes it: the text follows the area (at
+    // most as far as its shorter side allows), so that it keeps its share of the rows.
+    float unit = layoutUnit(screen);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) && !(windowState() & Qt::WindowMinimized))
+        unit = float(std::min(Pic->width(), Pic->height()) * TwipsPerPixel) / 5.0f;
+    setTextScale(textScale(unit));
     Pic->setVisible(true);
+}
+
+void Fom::setTextScale(double scale)
+{
+    for (QList<TextRow*>* rows : {&Lbl, &lblBak})
+        for (TextRow* row : *rows)
+            row->setTextScale(scale);
+    if (scale == captionScale_)
+        return;
+    captionScale_ = scale;
+    // Captions are a few characters in a box far wider than they are: a whole pixel size is
+    // close enough. The popup's entries grow with them, so that they stay readable.
+    const QFont font = scaledFont(scale);
+    for (QWidget* caption : {static_cast<QWidget*>(BtlStrCom), static_cast<QWidget*>(SetCom),
+                             static_cast<QWidget*>(Com[0]), static_cast<QWidget*>(Com[1]),
+                             static_cast<QWidget*>(Com[2]), static_cast<QWidget*>(menu)})
+        caption->setFont(font);
+    // The style sizes a menu's entries for small fonts: in a large one it keeps too little room
+    // beside the text, and cuts the longer captions short.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QAction* entry : speedmenu)
+        widest = std::max(widest, metrics.horizontalAdvance(entry->text()));
+    menu->setMinimumWidth(widest + 3 * metrics.height());
 }

@@ -2,12 +2,18 @@
 // the correct-action line, and the program's exit statuses.
 #include "checker.h"
 #include "support/GameFolder.h"
+#include "support/Watchdog.h"
+#include "support/hostile.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Setup = std::function<void(GameFolder&)>;
 Q_DECLARE_METATYPE(Setup)
@@ -25,17 +31,6 @@ void rename(const GameFolder& folder, const QString& from, const QString& to)
 {
     if (!QDir(folder.path()).rename(from, to))
         qFatal("cannot rename %s", qPrintable(from));
-}
-
-// A RIFF WAVE file of 16-bit PCM silence.
-QByteArray pcmWav(int rate, int channels, int frames)
-{
-    auto le32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, b.data()); return b; };
-    auto le16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, b.data()); return b; };
-    const quint32 data = quint32(frames * channels * 2);
-    return "RIFF" + le32(36 + data) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(quint16(channels))
-        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2)) + le16(16)
-        + "data" + le32(data) + QByteArray(int(data), '\0');
 }
 
 QStringList lines(const Report& report)
@@ -146,7 +141,7 @@ private slots:
         QTest::newRow("line wider than the row")
             << Setup([](GameFolder& f) { f.text("opn", "a\r\n" + sjis(QString(33, u'あ')) + "\r\n"); })
             << QStringList{"txt/opn.txt:2:1: warning: 528 pixels wide in the default font, wider than the 512-pixel "
-                           "text row: the game cuts off both ends"}
+                           "text row: the game cuts off both ends, on every screen (its text grows with its rows)"}
             << false;
         QTest::newRow("text after the marker")
             << Setup([](GameFolder& f) { f.text("opn", "a\r\n*** end\r\nmemo\r\n" + sjis(QString(40, u'あ')) + "\x80\r\n"); })
@@ -215,13 +210,17 @@ private slots:
             << false;
         QTest::newRow("music in capitals")
             << Setup([](GameFolder& f) { write(f, "BGM.WAV", pcmWav(8000, 1, 4000)); })
-            << QStringList{"bgm.wav: note: missing: the game plays without music (BGM.WAV is there, but the game opens "
-                           "\"bgm.wav\" exactly: rename it)"}
+            << QStringList{"BGM.WAV: note: named in another letter case than \"bgm.wav\", which the game accepts",
+                           "BGM.WAV: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop"}
             << false;
         QTest::newRow("music unplayable")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })
-            << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Could not read "
-                           "RIFF header); it plays without music"}
+            << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Format not "
+                           "recognised.); it plays without music"}
+            << false;
+        QTest::newRow("music as a named pipe: not opened, so no wait for a writer")
+            << Setup([](GameFolder& f) { QVERIFY(mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0); })
+            << QStringList{"bgm.wav: warning: not a regular file: the game plays without music"}
             << false;
     }
 
@@ -245,6 +244,92 @@ private slots:
                 found << line;
         QVERIFY2(found == expected, qPrintable(QStringLiteral("found:\n") + found.join(u'\n')));
         QCOMPARE(report.fatal(), fatal);
+    }
+
+    // The game's table of hostile files: the checker reads each as the game does, never hangs
+    // or holds what a file holds, and names the one fault that stops the game, as the game does.
+    void hostileFile_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<HostileCase> cases = hostileCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+    void hostileFile()
+    {
+        QFETCH(int, index);
+        const HostileCase hostile = hostileCases().at(index);
+        if (hostile.unlessRoot && ::geteuid() == 0)
+            QSKIP("permissions do not hold for root");
+        GameFolder sound;
+        sound.complete();
+        const QStringList baseline = lines(checkFolder(sound.path()));
+        GameFolder folder;
+        folder.complete();
+        hostile.setup(folder);
+        const qint64 peakBefore = peakResidentBytes();
+        Report report;
+        {
+            const Watchdog watchdog(QStringLiteral("the checker on a folder with a %1").arg(hostile.name));
+            const MemoryLimit limit(hostile.memoryLimit);
+            report = checkFolder(folder.path());
+        }
+        QStringList faults;
+        for (const Finding& finding : report.findings)
+            if (finding.severity != Severity::Note && !baseline.contains(finding.text()))
+                faults << finding.text();
+        QVERIFY2(faults.size() == 1 && faults[0].startsWith(hostile.finding), qPrintable(faults.join(u'\n')));
+        QVERIFY(report.fatal());
+        QVERIFY(peakResidentBytes() - peakBefore < 256 * 1024 * 1024);
+    }
+
+    // The folder's path is never decoded or quoted, and the music is found as the game finds
+    // it; music that is not a regular file is named, and the game plays without it.
+    void folderAndMusic_data()
+    {
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::addColumn<Setup>("music");
+        QTest::addColumn<QString>("expected");
+        const QString plays = QStringLiteral(": note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop");
+        auto wav = [](const QString& name) {
+            return Setup([name](GameFolder& f) { write(f, name, pcmWav(8000, 1, 4000)); });
+        };
+        QTest::newRow("Shift JIS path") << QByteArray("\x83\x51\x81\x5B\x83\x80") << wav("bgm.wav") << "bgm.wav" + plays;
+        QTest::newRow("double quote in the path") << QByteArray("say \"hi\"") << wav("bgm.wav") << "bgm.wav" + plays;
+        QTest::newRow("pipe as bgm.wav")
+            << QByteArray("game")
+            << Setup([](GameFolder& f) { QVERIFY(::mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0); })
+            << "bgm.wav: warning: not a regular file: the game plays without music";
+        QTest::newRow("/dev/zero as BGM.WAV")
+            << QByteArray("game")
+            << Setup([](GameFolder& f) { QVERIFY(QFile::link("/dev/zero", f.path() + "/BGM.WAV")); })
+            << "BGM.WAV: warning: not a regular file: the game plays without music";
+        QTest::newRow("two names, neither exact")
+            << QByteArray("game") << Setup([](GameFolder& f) {
+                   write(f, "BGM.WAV", pcmWav(8000, 1, 4000));
+                   write(f, "Bgm.wav", pcmWav(8000, 1, 4000));
+               })
+            << "bgm.wav: warning: 2 names differ only in letter case: BGM.WAV, Bgm.wav; the game cannot choose and "
+               "plays without music";
+    }
+    void folderAndMusic()
+    {
+        QFETCH(QByteArray, folderName);
+        QFETCH(Setup, music);
+        QFETCH(QString, expected);
+        GameFolder folder;
+        folder.complete();
+        music(folder);
+        const QByteArray path = folder.moveInto(folderName);
+        const Watchdog watchdog(QStringLiteral("the checker"));
+        const Report report = checkFolder(path);
+        QVERIFY2(report.cannotRun.isEmpty(), qPrintable(report.cannotRun));
+        QStringList found;
+        for (const Finding& finding : report.findings)
+            if (finding.path.startsWith(QStringLiteral("bgm.wav"), Qt::CaseInsensitive) && !finding.message.startsWith("named in"))
+                found << finding.text();
+        QCOMPARE(found, QStringList{expected});
+        QVERIFY(!report.fatal());
     }
 
     // Issue 2's table of first lines: the checker reads each as the game's loader does.

@@ -1,21 +1,27 @@
 // The real program in a real X server with a window manager, played with real clicks and
 // checked by the pixels of screenshots. The steps of the good run follow one another in one
 // process: each goes on from where the one before left the game.
+#include "screen/fonts.h"
+#include "screen/layout.h"
 #include "support/GameFolder.h"
 #include "xsession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +41,19 @@ const QColor BattleScene1(100, 110, 20); // its correct action is 7: none
 const QColor BadEnding(110, 0, 110);
 
 const QColor ButtonFace(192, 255, 255);
+
+// A closed window goes at once, and the program ends a few milliseconds later. The sanitizer
+// build (this test is built with the game's flags) checks for leaks as it exits, which takes
+// it about a second, and far longer on a loaded machine: it is given more time for that.
+constexpr int WindowGoneMs = 5000;
+#ifdef __SANITIZE_ADDRESS__
+constexpr int ProgramEndsMs = 60'000;
+#else
+constexpr int ProgramEndsMs = 5000;
+#endif
+
+// The opening's first line, as testGame() writes it.
+const QString OpeningFirstLine = QString(5, QChar(0x25A0)) + QStringLiteral(" はじまり 1");
 
 std::unique_ptr<GameFolder> testGame()
 {
@@ -265,6 +284,66 @@ bool barShortOfFull(const QImage& shot, const QRectF& frame)
     return false;
 }
 
+// The box of the text's cyan pixels in one row.
+QRect inkInRow(const QImage& shot, const Places& at, int row)
+{
+    const QRect r = inset(at.row(row), 1) & shot.rect();
+    QRect ink;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (isCyan(shot.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Pixels of the scene area that belong to no part of the opening's picture: the picture's
+// colours, and the blends where they meet, are all far from black. Rows holding text (with
+// their black shadows) are left out.
+QString foreignInSceneArea(const QImage& shot, const Places& at)
+{
+    const QString rows = textRows(shot, at);
+    auto holdsText = [&](int i) { return i >= 0 && i < rows.size() && rows[i] == u'#'; };
+    const QRect area = inset(at.window(0, 0, 5, 5), 1);
+    int dark = 0;
+    QPoint first;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const int row = int((y - at.window(0, 0, 5, 5).top()) * 11 / at.window(0, 0, 5, 5).height());
+        if (holdsText(row) || holdsText(row - 1))
+            continue;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70 && dark++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (dark == 0)
+        return QString();
+    return QStringLiteral("%1 dark pixels in the scene area, the first at %2,%3 (client %4,%5)")
+        .arg(dark)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(first.x() - at.client.x())
+        .arg(first.y() - at.client.y());
+}
+
+// What became of a program: still running, its exit status or the signal that ended it, and
+// what it wrote to its standard error.
+QString whatBecameOf(QProcess& process, QByteArray& errors)
+{
+    errors += process.readAllStandardError();
+    QString state;
+    if (process.state() != QProcess::NotRunning)
+        state = QStringLiteral("still running (pid %1)").arg(process.processId());
+    else if (process.exitStatus() == QProcess::CrashExit)
+        state = QStringLiteral("ended by signal %1 (%2)")
+                    .arg(process.exitCode())
+                    .arg(QString::fromLocal8Bit(strsignal(process.exitCode())));
+    else
+        state = QStringLiteral("ended with status %1").arg(process.exitCode());
+    return QStringLiteral("the game is %1; its standard error:\n%2")
+        .arg(state, errors.isEmpty() ? QStringLiteral("(nothing)") : QString::fromLocal8Bit(errors));
+}
+
 void saveShot(const QImage& shot, const char* name)
 {
     const QString dir = qEnvironmentVariable("OLVENNA_E2E_SHOTS");
@@ -289,18 +368,26 @@ private:
     qint64 openingShown = -1; // when the opening's picture was first on the screen
     bool onTrack = true;      // every step of the run so far went as it should
 
+    QByteArray gameErrors;    // what the game wrote to its standard error so far
+
     Places places() const { return Places{x.clientRect(window)}; }
 
     // Screenshots until one satisfies `wanted`, for at most `timeoutMs`.
     std::optional<QImage> waitFor(const std::function<bool(const QImage&, const Places&)>& wanted, int timeoutMs,
                                   int pollMs = 30)
     {
+        return waitFor(x, window, wanted, timeoutMs, pollMs);
+    }
+    static std::optional<QImage> waitFor(const XSession& session, qulonglong window,
+                                         const std::function<bool(const QImage&, const Places&)>& wanted,
+                                         int timeoutMs, int pollMs = 30)
+    {
         QElapsedTimer waited;
         waited.start();
         QImage shot;
         do {
-            const Places at = places();
-            shot = x.grab();
+            const Places at{session.clientRect(window)};
+            shot = session.grab();
             if (wanted(shot, at))
                 return shot;
             QThread::msleep(pollMs);
@@ -309,9 +396,10 @@ private:
         return std::nullopt;
     }
 
-    void startGame(QProcess& process, const QString& dir)
+    void startGame(QProcess& process, const QString& dir) { startGame(x, process, dir); }
+    static void startGame(const XSession& session, QProcess& process, const QString& dir)
     {
-        process.setProcessEnvironment(x.environment());
+        process.setProcessEnvironment(session.environment());
         process.setWorkingDirectory(dir);
         process.start(dir + QStringLiteral("/olvenna"), {});
         QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
@@ -320,11 +408,15 @@ private:
     // The game's visible windows, waiting until there are `n` of them.
     QList<qulonglong> windowsOf(QProcess& process, int n, int timeoutMs = 10'000)
     {
+        return windowsOf(x, process, n, timeoutMs);
+    }
+    static QList<qulonglong> windowsOf(const XSession& session, QProcess& process, int n, int timeoutMs = 10'000)
+    {
         QElapsedTimer waited;
         waited.start();
         QList<qulonglong> windows;
         do {
-            windows = x.windowsOf(process.processId());
+            windows = session.windowsOf(process.processId());
             if (windows.size() >= n)
                 break;
             QThread::msleep(30);
@@ -332,11 +424,34 @@ private:
         return windows;
     }
 
-    void closeWindow(qulonglong id)
+    static void closeWindow(const XSession& session, qulonglong id)
     {
         // The window manager's own close, as a player's alt+F4: a polite request to the window.
-        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
-        x.key(QStringLiteral("alt+F4"));
+        session.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+        session.key(QStringLiteral("alt+F4"));
+    }
+
+    // Waits for a program asked to close to take its windows away, then to end; one that does
+    // not is shown with its threads' stacks, then killed. Empty when it ended.
+    static QString waitForEnd(const XSession& session, QProcess& process, QByteArray& errors)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty()
+               && waited.elapsed() < WindowGoneMs)
+            QThread::msleep(50);
+        QString late;
+        if (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty())
+            late = QStringLiteral("its window was still shown %1 s after it was closed").arg(WindowGoneMs / 1000);
+        else if (!process.waitForFinished(ProgramEndsMs))
+            late = QStringLiteral("the program had not ended %1 s after its window closed").arg(ProgramEndsMs / 1000);
+        if (late.isEmpty())
+            return QString();
+        const QString stacks = XSession::stacks(process.processId());
+        const QString what = whatBecameOf(process, errors);
+        process.kill();
+        process.waitForFinished(5000);
+        return QStringLiteral("%1; %2\nits threads:\n%3").arg(late, what, stacks);
     }
 
 private slots:
@@ -358,8 +473,15 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed())
-            onTrack = false;
+        if (!QTest::currentTestFailed())
+            return;
+        // The steps of the good run share its game; the others have programs of their own.
+        const bool ownProgram = QLatin1String(QTest::currentTestFunction()) == QLatin1String("screenSizes")
+            || QLatin1String(QTest::currentTestFunction()) == QLatin1String("brokenFolderReportsFatal");
+        if (ownProgram || !onTrack)
+            return;
+        std::fprintf(stderr, "%s\n", qPrintable(whatBecameOf(game, gameErrors)));
+        onTrack = false;
     }
 
     void cleanupTestCase()
@@ -549,11 +671,15 @@ private slots:
     {
         if (!onTrack)
             QSKIP("an earlier step of the run failed");
-        closeWindow(window);
-        QVERIFY2(game.waitForFinished(5000), "the program did not end");
-        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(game.exitCode(), 0);
+        closeWindow(x, window);
+        const QString stuck = waitForEnd(x, game, gameErrors);
+        QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
+                 qPrintable(whatBecameOf(game, gameErrors)));
     }
+
+    void screenSizes_data();
+    void screenSizes();
 
     // A folder without the opening's picture: the report is a second window, nothing moves
     // behind it, and closing it ends the program with a failure status naming the file.
@@ -584,13 +710,97 @@ private slots:
 
         x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
         x.key(QStringLiteral("Return"));
-        QVERIFY2(program.waitForFinished(5000), "closing the report did not end the program");
+        QByteArray programErrors;
+        const QString stuck = waitForEnd(x, program, programErrors);
+        QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY(program.exitCode() != 0);
-        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(errors.contains(broken->path() + QStringLiteral("/img/opn.jpg")), qPrintable(errors));
+        const QString errors = QString::fromLocal8Bit(programErrors + program.readAllStandardError());
+        // Named within the game folder, as the folder holds it.
+        QVERIFY2(errors.contains(QStringLiteral("olvenna: img/opn.jpg: ")), qPrintable(errors));
     }
 };
+
+// The window on the screens people have, each in an X server of its size: it fits the screen,
+// the scene area shows the picture and nothing else before the first line, and the text is as
+// tall and as wide as the layout's unit makes it.
+void EndToEndTest::screenSizes_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024 × 768") << QSize(1024, 768);
+    QTest::newRow("1366 × 768") << QSize(1366, 768);
+    QTest::newRow("1920 × 1080") << QSize(1920, 1080);
+    QTest::newRow("3840 × 2160") << QSize(3840, 2160);
+}
+
+void EndToEndTest::screenSizes()
+{
+    QFETCH(QSize, screen);
+    XSession session;
+    const QString error = session.start(screen);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(session.waitForWindowManager(10'000), "openbox did not take the screen");
+    QCOMPARE(session.grab().size(), screen);
+    const Screen expected{screen.width(), QRect(QPoint(0, 0), screen)};
+    const QSize outer = outerWindowSize(expected);
+
+    auto folder = testGame();
+    installProgram(folder->path());
+    QProcess program;
+    QByteArray errors;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    startGame(session, program, folder->path());
+    auto failed = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(program, errors)); };
+    const QList<qulonglong> windows = windowsOf(session, program, 1, 20'000);
+    QVERIFY2(windows.size() == 1, failed(QStringLiteral("no window")));
+    const qulonglong id = windows.first();
+
+    // Before the first line: the picture, and nothing over it (the empty first line shows
+    // nothing; rows that already hold text are left out with their shadows).
+    const auto opening = waitFor(session, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 20'000);
+    QVERIFY2(opening, failed(QStringLiteral("the opening's picture never covered the scene area")));
+    saveShot(*opening, qPrintable(QStringLiteral("opening-%1x%2").arg(screen.width()).arg(screen.height())));
+    const QString foreign = foreignInSceneArea(*opening, Places{session.clientRect(id)});
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign));
+
+    // The window, frame included, has the layout's size and lies on the screen.
+    QElapsedTimer waited;
+    waited.start();
+    QRect frame;
+    do {
+        frame = session.clientRect(id).marginsAdded(session.frameExtents(id));
+        if (!session.frameExtents(id).isNull() && frame.size() == outer)
+            break;
+        QThread::msleep(100);
+    } while (waited.elapsed() < 10'000);
+    QCOMPARE(frame.size(), outer);
+    QVERIFY2(QRect(QPoint(0, 0), screen).contains(frame),
+             qPrintable(QStringLiteral("the window spans %1,%2 to %3,%4").arg(frame.left()).arg(frame.top())
+                            .arg(frame.right()).arg(frame.bottom())));
+
+    // The first line, drawn as the test draws it in the default font, magnified by the unit.
+    const auto line = waitFor(session, id, [](const QImage& s, const Places& at) { return cyanInRow(s, at, 10) >= 20; }, 10'000, 100);
+    QVERIFY2(line, failed(QStringLiteral("no text came into the bottom row")));
+    const QRect ink = inkInRow(*line, Places{session.clientRect(id)}, 10);
+    const double scale = textScale(layoutUnit(expected));
+    // Across, the line is laid out at the 1024-pixel size and magnified; down, its glyphs are
+    // as tall as in the font at the magnified size (at 16 pixels hinting makes them taller).
+    const int across = QFontMetrics(defaultFont()).tightBoundingRect(OpeningFirstLine).width();
+    const int down = QFontMetrics(scaledFont(scale)).tightBoundingRect(OpeningFirstLine).height();
+    const QString sizes = QStringLiteral("the line is %1 × %2 pixels, not %3 × %4 (scale %5)")
+                              .arg(ink.width()).arg(ink.height()).arg(across * scale).arg(down).arg(scale);
+    QVERIFY2(std::abs(ink.height() - down) <= 2 + 0.04 * down, qPrintable(sizes));
+    QVERIFY2(std::abs(ink.width() - across * scale) <= 2 + 0.02 * across * scale, qPrintable(sizes));
+
+    closeWindow(session, id);
+    const QString stuck = waitForEnd(session, program, errors);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+             qPrintable(whatBecameOf(program, errors)));
+}
 
 int main(int argc, char** argv)
 {

@@ -79,7 +79,7 @@ QString readLog(const QString& path)
 
 } // namespace
 
-QString XSession::start()
+QString XSession::start(QSize size)
 {
     char dir[] = "/tmp/olvenna-e2e-XXXXXX";
     if (!mkdtemp(dir))
@@ -91,7 +91,8 @@ QString XSession::start()
     int fds[2];
     if (pipe(fds) != 0)
         return QStringLiteral("cannot make a pipe");
-    server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-noreset",
+    const std::string geometry = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
+    server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-noreset",
                      "-nolisten", "tcp"},
                     logDir + "/xvfb.log", nullptr, fds[1]);
     close(fds[1]);
@@ -237,5 +238,29 @@ QString XSession::title(qulonglong window) const
 
 QImage XSession::grab() const
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    if (qgetenv("DISPLAY") == display_.toLocal8Bit())
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    QProcess import;
+    import.setProcessEnvironment(environment());
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
+    if (!import.waitForFinished(20'000)) {
+        import.kill();
+        import.waitForFinished();
+        return QImage();
+    }
+    return QImage::fromData(import.readAllStandardOutput(), "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+QString XSession::stacks(qint64 pid)
+{
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+    if (!gdb.waitForFinished(60'000)) {
+        gdb.kill();
+        gdb.waitForFinished();
+        return QStringLiteral("gdb did not finish within a minute");
+    }
+    return QString::fromLocal8Bit(gdb.readAll());
 }

@@ -1,21 +1,23 @@
 #pragma once
-// An X server of the test's own (Xvfb, 1024 × 768 × 24, on a free display) with a window
-// manager (openbox), and the X tools that drive it: xdotool for the pointer and the keys,
-// xwininfo and xprop for windows, and screenshots of the root window.
+// An X server of the test's own (Xvfb, 1024 × 768 × 24 unless told, on a free display) with a
+// window manager (openbox), and the X tools that drive it: xdotool for the pointer and the
+// keys, xwininfo and xprop for windows, and screenshots of the root window.
 #include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
 
 class XSession {
 public:
-    // Starts the server and the window manager. Call before the application object exists:
-    // it connects to the display that this names. Empty on success, else what went wrong.
-    QString start();
+    // Starts the server and the window manager. For the test's main session, call before the
+    // application object exists: it connects to the display that this names. Empty on
+    // success, else what went wrong.
+    QString start(QSize size = QSize(1024, 768));
     ~XSession();
 
     QString display() const { return display_; }
@@ -38,8 +40,11 @@ public:
     QMargins frameExtents(qulonglong window) const;
     QString title(qulonglong window) const;
 
-    // The whole screen as it is now, in RGB32.
+    // The whole screen as it is now, in RGB32: through the application where it is connected
+    // to this display, else with ImageMagick's import.
     QImage grab() const;
+    // The threads' stacks of a running process, from gdb in batch mode.
+    static QString stacks(qint64 pid);
 
 private:
     QString display_;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<QByteArray> lines;
     {
-        LineReader reader(QFile::decodeName(filePath()));
+        LineReader reader(FileHandle(::open(filePath().constData(), O_RDONLY | O_CLOEXEC)), QStringLiteral("input"));
         while (!reader.atEnd()) {
             lines.push_back(reader.readLine());
             if (lines.back().contains('\r'))

@@ -1,8 +1,11 @@
-// Odd game folders played on a run: broken or odd pictures, a huge scenario file, a very long
-// line, bytes that are not code page 932, and a missing or unplayable bgm.wav on the real
-// sound device; how the window paints an odd picture or a long line. Each plays as it should or ends in one fatal report naming the file and
-// the fault; and the game folder is never written to.
+// Odd game folders played on a run: broken or odd pictures, hostile files, a huge scenario
+// file, a very long line, bytes that are not code page 932, odd bytes in the folder's path, and
+// a missing or unplayable bgm.wav on the real sound device; how the window paints an odd
+// picture or a long line. Each plays as it should or ends in one fatal report naming the file
+// and the fault; and the game folder is never written to.
 #include "support/GameFolder.h"
+#include "support/Watchdog.h"
+#include "support/hostile.h"
 
 #include "game/cp932.h"
 #include "music/API定義用.h"
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,7 +93,12 @@ bool near(QColor seen, QColor expected)
 
 // A run on the real sound device: the seams of the test helper, but the device that plays.
 struct RealSoundGame {
-    explicit RealSoundGame(const QString& folder) : device(API定義用::openMixerDevice()), run(RunSeams{folder, random, *device}, view) {}
+    explicit RealSoundGame(const QString& folder) : RealSoundGame(QFile::encodeName(folder)) {}
+    explicit RealSoundGame(const QByteArray& folder)
+        : dir(GameDir::open(folder)), device(API定義用::openMixerDevice(dir.fd())), run(RunSeams{dir, random, *device}, view)
+    {
+    }
+    GameDir dir;
     ScriptedRandom random;
     std::unique_ptr<API定義用::SoundDevice> device;
     FatalRecorder fatal;
@@ -103,7 +113,11 @@ QByteArray hugeLine(int k)
     return text + QByteArray::number(k) + QByteArray(60, '.');
 }
 
+using Setup = std::function<void(GameFolder&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
 
 class BadFoldersTest : public QObject {
     Q_OBJECT
@@ -117,7 +131,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("fault");
         const QByteArray jpeg = detailedJpeg();
-        QTest::newRow("missing") << false << QByteArray() << "cannot load the picture";
+        QTest::newRow("missing") << false << QByteArray() << "cannot open the file (No such file or directory)";
         QTest::newRow("empty") << true << QByteArray() << "cannot load the picture";
         QTest::newRow("first half of a JPEG") << true << jpeg.left(jpeg.size() / 2) << "ends before";
         QTest::newRow("only the JPEG's first bytes") << true << jpeg.left(200) << "cannot load the picture";
@@ -139,9 +153,9 @@ private slots:
         QFETCH(QString, fault);
         GameFolder folder;
         folder.complete();
-        const QString file = folder.path() + QStringLiteral("/img/opn.jpg");
+        const QString file = QStringLiteral("img/opn.jpg");
         if (present)
-            writeFile(file, bytes);
+            writeFile(folder.path() + u'/' + file, bytes);
         else
             folder.remove(QStringLiteral("img/opn.jpg"));
         const QStringList before = snapshot(folder.path());
@@ -155,6 +169,85 @@ private slots:
         QVERIFY(!game.run.PicPainted); // the scene area is left black
         game.run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // Files that would block the reader, hold it for ever or make it run out of memory, and
+    // files it may not read: one fatal report, naming the file as the folder holds it with the
+    // real reason, and no hang.
+    void hostileFile_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<HostileCase> cases = hostileCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+    void hostileFile()
+    {
+        QFETCH(int, index);
+        const HostileCase hostile = hostileCases().at(index);
+        if (hostile.unlessRoot && ::geteuid() == 0)
+            QSKIP("permissions do not hold for root");
+        GameFolder folder;
+        folder.complete();
+        hostile.setup(folder);
+        const qint64 peakBefore = peakResidentBytes();
+        {
+            const Watchdog watchdog(QStringLiteral("the game on a folder with a %1").arg(hostile.name));
+            const MemoryLimit limit(hostile.memoryLimit);
+            Game game(folder.path());
+            game.startUp();
+            game.scrollToEnd(20);
+            QCOMPARE(game.fatal.reports.size(), 1);
+            QVERIFY2(game.fatal.reports[0].startsWith(hostile.report), qPrintable(game.fatal.reports[0]));
+            QVERIFY(game.run.isHalted());
+            game.run.Form_Unload();
+        }
+        // Nothing of a huge file was held: what was read stayed within a few lines' worth.
+        QVERIFY2(peakResidentBytes() - peakBefore < 256 * 1024 * 1024,
+                 qPrintable(QStringLiteral("the peak grew by %1 MB").arg((peakResidentBytes() - peakBefore) >> 20)));
+    }
+
+    // The game folder's own path is never decoded or quoted: bytes that are not UTF-8 (a
+    // Japanese archive unpacked as Windows named it) and a double quote play, with the music,
+    // which is found in any letter case and opened by its name alone.
+    void folderPath_data()
+    {
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::addColumn<QString>("music");
+        QTest::addColumn<QByteArray>("open");
+        const QByteArray shiftJis("\x83\x51\x81\x5B\x83\x80"); // ゲーム
+        QTest::newRow("Shift JIS") << shiftJis << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
+        QTest::newRow("double quote") << QByteArray("say \"hi\"") << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
+        QTest::newRow("BGM.WAV") << QByteArray("game") << "BGM.WAV" << QByteArray("open \"BGM.WAV\" alias MIDI");
+        QTest::newRow("all at once") << shiftJis + " \"" + shiftJis << "Bgm.Wav" << QByteArray("open \"Bgm.Wav\" alias MIDI");
+    }
+    void folderPath()
+    {
+        QFETCH(QByteArray, folderName);
+        QFETCH(QString, music);
+        QFETCH(QByteArray, open);
+        GameFolder folder;
+        folder.complete();
+        writeFile(folder.path() + u'/' + music, pcmWav(8000, 1, 8000));
+        const QByteArray path = folder.moveInto(folderName);
+        const Watchdog watchdog(QStringLiteral("the game in a folder with odd bytes in its path"));
+        {
+            Game game(path);
+            game.startUp();
+            QCOMPARE(game.sound.commands.at(1), open);
+            game.scrollToEnd();
+            QCOMPARE(game.rows().last(), QStringLiteral("opn 3"));
+            QCOMPARE(game.fatal.reports, QStringList());
+        }
+        RealSoundGame game(path);
+        Run& run = game.run;
+        run.dispatch([&] { run.Form_Load(); });
+        run.dispatch([&] { run.Form_Activate(); });
+        char reply[16] = {};
+        QCOMPARE(game.device->mciSendString("status MIDI mode", reply, sizeof reply, 0), int32_t(API定義用::Ok));
+        QCOMPARE(QByteArray(reply), QByteArray("playing"));
+        run.dispatch([&] { run.Form_Unload(); });
+        QCOMPARE(game.fatal.reports, QStringList());
     }
 
     // However small or large, the picture covers the scene area corner to corner, as one of a
@@ -178,8 +271,14 @@ private slots:
         window.startUp();
         QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
         Fom& fom = *window.fom;
-        QCOMPARE(window.run().E.size(), size);
         QVERIFY(window.run().PicPainted);
+        // E holds the whole picture, shrunk as it was decoded when it is much larger than the
+        // scene area, but never below the area's size.
+        const QSize held = window.run().E.size();
+        QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
+        QVERIFY2(held == size || (held.width() >= fom.Pic->width() && held.height() >= fom.Pic->height()
+                                  && held.width() < size.width()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
         const QImage& surface = fom.Pic->surface();
         QCOMPARE(surface.size(), fom.Pic->size());
         const int w = surface.width(), h = surface.height();
@@ -198,6 +297,53 @@ private slots:
         }
         window.run().Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // A JPEG whose scans are whole but whose end marker is missing, as some cameras and tools
+    // write them, plays, painted exactly as the whole file is. One whose scan data is cut out
+    // in the middle, its end marker kept, stops the game naming the file.
+    void jpegEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fault");
+        const QByteArray jpeg = detailedJpeg();
+        QVERIFY(jpeg.endsWith("\xFF\xD9"));
+        QTest::newRow("no end marker") << jpeg.chopped(2) << QString();
+        const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+        const qsizetype data = sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+        const qsizetype third = (jpeg.size() - 2 - data) / 3;
+        QTest::newRow("scan cut out in the middle, end marker kept")
+            << jpeg.left(data + third) + jpeg.mid(data + 2 * third)
+            << "cannot load the picture (its data ends before the last line of the image)";
+    }
+    void jpegEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fault);
+        GameFolder folder;
+        folder.complete();
+        const QString file = folder.path() + QStringLiteral("/img/opn.jpg");
+        writeFile(file, bytes);
+        Window window(folder.path());
+        window.startUp();
+        const QImage& surface = window.fom->Pic->surface();
+        if (fault.isEmpty()) {
+            QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
+            QVERIFY(window.run().PicPainted);
+            GameFolder whole;
+            whole.complete();
+            writeFile(whole.path() + QStringLiteral("/img/opn.jpg"), detailedJpeg());
+            Window reference(whole.path());
+            reference.startUp();
+            QVERIFY(reference.fatal.reports.isEmpty());
+            QCOMPARE(window.run().E, reference.run().E);
+            QCOMPARE(surface, reference.fom->Pic->surface());
+        } else {
+            QCOMPARE(window.fatal.reports, QStringList{QStringLiteral("img/opn.jpg: ") + fault});
+            QVERIFY(!window.run().PicPainted);
+            QCOMPARE(surface.pixelColor(surface.width() / 2, surface.height() / 2), QColor(Qt::black));
+        }
+        window.run().Form_Unload();
     }
 
     // 50 MB of scenario: every line comes up the rows in its turn, one per tick, read as the
@@ -326,34 +472,45 @@ private slots:
     }
 
     // Without music the game plays silent on the real device: nothing is reported, the music
-    // timer goes on asking, and the scenes play.
+    // timer stays on and restarts nothing, and the scenes play.
     void noMusic_data()
     {
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("no bgm.wav") << false << QByteArray();
-        QTest::newRow("empty") << true << QByteArray();
-        QTest::newRow("text") << true << QByteArray("not a sound\r\n");
-        QTest::newRow("RIFF header only") << true << QByteArray("RIFF\x24\x00\x00\x00WAVE", 12);
-        QTest::newRow("a JPEG") << true << detailedJpeg();
+        QTest::addColumn<Setup>("setup");
+        auto bytes = [](const QByteArray& bytes) {
+            return Setup([bytes](GameFolder& f) { writeFile(f.path() + QStringLiteral("/bgm.wav"), bytes); });
+        };
+        QTest::newRow("no bgm.wav") << Setup([](GameFolder&) {});
+        QTest::newRow("empty") << bytes(QByteArray());
+        QTest::newRow("text") << bytes("not a sound\r\n");
+        QTest::newRow("RIFF header only") << bytes(QByteArray("RIFF\x24\x00\x00\x00WAVE", 12));
+        QTest::newRow("a JPEG") << bytes(detailedJpeg());
+        QTest::newRow("a pipe") << Setup([](GameFolder& f) {
+            QVERIFY(::mkfifo(QFile::encodeName(f.path() + QStringLiteral("/BGM.WAV")).constData(), 0600) == 0);
+        });
+        QTest::newRow("a folder") << Setup([](GameFolder& f) { QVERIFY(QDir(f.path()).mkdir(QStringLiteral("bgm.wav"))); });
+        QTest::newRow("two names, neither exact") << Setup([](GameFolder& f) {
+            writeFile(f.path() + QStringLiteral("/BGM.WAV"), pcmWav(8000, 1, 800));
+            writeFile(f.path() + QStringLiteral("/Bgm.wav"), pcmWav(8000, 1, 800));
+        });
     }
     void noMusic()
     {
-        QFETCH(bool, present);
-        QFETCH(QByteArray, bytes);
+        QFETCH(Setup, setup);
         GameFolder folder;
         folder.complete();
-        if (present)
-            writeFile(folder.path() + QStringLiteral("/bgm.wav"), bytes);
+        setup(folder);
         const QStringList before = snapshot(folder.path());
+        const Watchdog watchdog(QStringLiteral("the game with music it cannot play"));
 
         RealSoundGame game(folder.path());
         Run& run = game.run;
         run.dispatch([&] { run.Form_Load(); });
         run.dispatch([&] { run.Form_Activate(); });
-        for (int tick = 0; tick < 5; ++tick) // the music timer asks, and asks again
+        // Its tick is the sound device's notice of a stop: the run's own calls of it, as
+        // notices would make them, ask and ask again and restart nothing.
+        for (int tick = 0; tick < 5; ++tick)
             run.dispatch([&] { run.BgmTim_Timer(); });
-        QVERIFY(run.BgmTim.ticking());
+        QVERIFY(run.BgmTim.enabled);
         QByteArray reply(16, ' ');
         QVERIFY(game.device->mciSendString("status MIDI mode", reply.data(), 15, 0) != API定義用::Ok);
         QCOMPARE(reply, QByteArray(16, ' ')); // no reply: nothing is restarted

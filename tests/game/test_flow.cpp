@@ -47,9 +47,10 @@ private slots:
         Game game(folder.path());
         Run& run = game.run;
         run.dispatch([&] { run.Form_Load(); });
-        QCOMPARE(run.appDir, folder.path() + u'/');
-        QCOMPARE(run.txtDir, folder.path() + QStringLiteral("/txt/"));
-        QCOMPARE(run.imgDir, folder.path() + QStringLiteral("/img/"));
+        // Relative to the game folder's handle: its path is in none of them.
+        QCOMPARE(run.appDir, QString());
+        QCOMPARE(run.txtDir, QStringLiteral("txt/"));
+        QCOMPARE(run.imgDir, QStringLiteral("img/"));
         QCOMPARE(run.bgm.bgmEnabled, int16_t(-1));
         QCOMPARE(run.Lbl.size(), size_t(11));
         QCOMPARE(run.lblBak.size(), size_t(11));
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(!run.LblTim.enabled);
         QCOMPARE(game.view.layouts, 1);
         QCOMPARE(game.sound.commands.first(), QByteArray("close MIDI notify"));
-        QCOMPARE(game.sound.commands.at(1), "open \"" + QFile::encodeName(folder.path()) + "/bgm.wav\" alias MIDI");
+        QCOMPARE(game.sound.commands.at(1), QByteArray("open \"bgm.wav\" alias MIDI"));
         QCOMPARE(game.sound.commands.at(2), QByteArray("play MIDI notify"));
 
         run.dispatch([&] { run.Form_Activate(); });
@@ -71,24 +72,6 @@ private slots:
         QVERIFY(!run.Strtes[0].visible && !run.StrtesBak[1].visible);
         QCOMPARE(run.files.openCount(), 1);
         QVERIFY(game.fatal.reports.isEmpty());
-    }
-
-    // A folder at the root already ends in the separator and gets no second one.
-    void programFolder_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("txtDir");
-        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/txt/");
-        QTest::newRow("other") << QStringLiteral("/opt/game") << QStringLiteral("/opt/game/txt/");
-        QTest::newRow("with separator") << QStringLiteral("/opt/game/") << QStringLiteral("/opt/game/txt/");
-    }
-    void programFolder()
-    {
-        QFETCH(QString, folder);
-        QFETCH(QString, txtDir);
-        Game game(folder);
-        game.run.Form_Load();
-        QCOMPARE(game.run.txtDir, txtDir);
     }
 
     // The reset runs once, after the window is first shown, with no window manager to say
@@ -249,12 +232,97 @@ private slots:
             run.dispatch([&] { run.TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
-        QVERIFY2(game.fatal.reports[0].contains(folder.path() + u'/' + named), qPrintable(game.fatal.reports[0]));
+        QVERIFY2(game.fatal.reports[0].startsWith(named + QStringLiteral(": ")), qPrintable(game.fatal.reports[0]));
         QVERIFY(run.isHalted());
+        // Disabled, not only still: the music timer never ticks on a clock, but a stop notice
+        // would run it while it is enabled.
         for (const TimerState* timer : {&run.BgmTim, &run.LblTim, &run.TaiTime, &run.BtlTime})
-            QVERIFY(!timer->ticking());
+            QVERIFY(!timer->enabled);
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
+    }
+
+    // A run started at a scene stands as a run that reached it in play: the stage its name
+    // implies, both gauges full, the loader's mode for the name; and its advance button leads
+    // on to the scene that follows it in play.
+    void startAt_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("stageNo");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("opn") << "opn" << -1 << int(Phase::Opening) << "0";
+        for (int stage = 0; stage < 6; ++stage) {
+            const QString battle = QString::number(stage);
+            const QString victory = battle + u'_';
+            QTest::newRow(qPrintable(battle)) << battle << stage << int(Phase::BattleScene) << victory;
+            QTest::newRow(qPrintable(victory)) << victory << stage << int(Phase::Victory)
+                                               << (stage == 5 ? QStringLiteral("end") : QString::number(stage + 1));
+        }
+        QTest::newRow("badend") << "badend" << 0 << int(Phase::BadEnding) << "opn";
+        QTest::newRow("end") << "end" << 6 << int(Phase::Ending) << "opn";
+    }
+    void startAt()
+    {
+        QFETCH(QString, scene);
+        QFETCH(int, stageNo);
+        QFETCH(int, phase);
+        QFETCH(QString, next);
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path());
+        Run& run = game.run;
+        run.dispatch([&] { run.Form_Load(); });
+        run.gauge = {-20, -30, 0}; // what a lost battle leaves
+        run.dispatch([&] { run.StartAt(scene); });
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(run), scene);
+        QCOMPARE(run.stageNo, int16_t(stageNo));
+        QCOMPARE(run.gauge[0], int16_t(600));
+        QCOMPARE(run.gauge[1], int16_t(600));
+        const QString mismatch = phaseMismatch(run, Phase(phase));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        run.dispatch([&] { run.BtlStrCom_Click(); });
+        switch (Phase(phase)) {
+        case Phase::Opening:
+        case Phase::Victory:
+            QCOMPARE(run.stageNo, int16_t(stageNo + 1));
+            QVERIFY(phaseMismatch(run, Phase::Waiting).isEmpty());
+            game.random.script({0.0f});
+            run.dispatch([&] { run.TaiTime_Timer(); });
+            break;
+        case Phase::BattleScene:
+            QVERIFY(phaseMismatch(run, Phase::Battle).isEmpty());
+            run.dispatch([&] { run.ChangeGauge(-600, 1, false); }); // the battle is won
+            break;
+        default:
+            QCOMPARE(run.stageNo, int16_t(-1));
+            break;
+        }
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(run), next);
+    }
+
+    // Without a scene to start at, the first activation is the reset; with one,
+    // the run starts there.
+    void activateStartsAtScene_data()
+    {
+        QTest::addColumn<QString>("startScene");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("none") << QString() << "opn";
+        QTest::newRow("3") << "3" << "3";
+    }
+    void activateStartsAtScene()
+    {
+        QFETCH(QString, startScene);
+        QFETCH(QString, opened);
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path(), startScene);
+        game.startUp();
+        QVERIFY(game.fatal.reports.isEmpty());
+        QCOMPARE(openScene(game.run), opened);
     }
 
     // The first try of a load fails on a fault that is mended before the second (the one
@@ -284,7 +352,8 @@ private slots:
         RecordingSound sound;
         FatalRecorder fatal;
         MendingView view(fatal);
-        Run run(RunSeams{folder.path(), random, sound}, view);
+        const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
+        Run run(RunSeams{dir, random, sound}, view);
         view.run = &run;
         run.dispatch([&] { run.Form_Load(); });
         run.dispatch([&] { run.Form_Activate(); });

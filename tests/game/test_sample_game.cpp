@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
 
         TextFiles files;
-        files.open(1, path);
+        files.open(1, GameDir::open(QFile::encodeName(Sample)).openFile("txt/" + scene + ".txt"));
         const bool battle = scene.size() == 1;
         if (battle) {
             const auto action = correctActionOf(files.lineInput(1));
@@ -66,7 +66,7 @@ private slots:
         QSet<int> actions;
         for (int stage = 0; stage < 6; ++stage) {
             TextFiles files;
-            files.open(1, Sample + "/txt/" + QString::number(stage) + ".txt");
+            files.open(1, GameDir::open(QFile::encodeName(Sample)).openFile("txt/" + QString::number(stage) + ".txt"));
             actions << *correctActionOf(files.lineInput(1));
         }
         QCOMPARE(actions, (QSet<int>{0, 1, 2}));
@@ -90,8 +90,9 @@ private slots:
         QSet<QByteArray> seen;
         for (const QString& name : sceneNames()) {
             const QString path = Sample + "/img/" + name + ".jpg";
-            const QImage picture = loadPicture(path);
-            QVERIFY2(picture.width() >= 640 && picture.height() >= 480, qPrintable(path));
+            const QImage picture = loadPictureFile(path);
+            // Drawn for the square scene area, large enough to stay sharp on a 4K screen.
+            QCOMPARE(picture.size(), QSize(1536, 1536));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();

@@ -17,13 +17,15 @@ class ScenarioTest : public QObject {
 
     QTemporaryDir dir;
 
-    QString write(const QString& name, const QByteArray& bytes)
+    // Writes the file and opens it as the game does.
+    GameFile write(const QString& name, const QByteArray& bytes)
     {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot write the fixture");
         file.write(bytes);
-        return file.fileName();
+        file.close();
+        return GameDir::open(QFile::encodeName(dir.path())).openFile(name);
     }
 
 private slots:
@@ -84,7 +86,7 @@ private slots:
         QCOMPARE(files.openCount(), 0);
         QVERIFY_THROWS_EXCEPTION(Failure, files.eof(1));
         try {
-            files.open(1, dir.filePath(QStringLiteral("missing.txt")));
+            files.open(1, GameDir::open(QFile::encodeName(dir.path())).openFile(QStringLiteral("missing.txt")));
             QFAIL("opened a missing file");
         } catch (const Failure& failure) {
             QVERIFY(failure.message().contains(QStringLiteral("missing.txt")));
@@ -195,16 +197,17 @@ private slots:
         touch(QStringLiteral("txt/1.TXT"));
         touch(QStringLiteral("txt/2.txt"));
         touch(QStringLiteral("txt/2.Txt"));
-        const QString base = game.path() + u'/';
-        QCOMPARE(resolveLetterCase(base + "img/opn.jpg"), base + "IMG/OPN.JPG");
-        QCOMPARE(resolveLetterCase(base + "txt/0.txt"), base + "txt/0.txt");
-        QCOMPARE(resolveLetterCase(base + "txt/1.txt"), base + "txt/1.TXT");
-        QCOMPARE(resolveLetterCase(base + "txt/2.txt"), base + "txt/2.txt"); // the exact name wins
-        QCOMPARE(resolveLetterCase(base + "txt/9.txt"), base + "txt/9.txt"); // missing: unchanged
+        const GameDir folder = GameDir::open(QFile::encodeName(game.path()));
+        QCOMPARE(folder.find("img/opn.jpg"), "IMG/OPN.JPG");
+        QCOMPARE(folder.find("txt/0.txt"), "txt/0.txt");
+        QCOMPARE(folder.find("txt/1.txt"), "txt/1.TXT");
+        QCOMPARE(folder.find("txt/2.txt"), "txt/2.txt"); // the exact name wins
+        QCOMPARE(folder.find("txt/9.txt"), "txt/9.txt"); // missing: unchanged
+        QCOMPARE(folder.find("Img/9.jpg"), "IMG/9.jpg"); // from the first missing part on, as given
         touch(QStringLiteral("txt/3.TXT"));
         touch(QStringLiteral("txt/3.tXt"));
         try {
-            resolveLetterCase(base + "txt/3.txt");
+            folder.find("txt/3.txt");
             QFAIL("two candidates were not a failure");
         } catch (const Failure& failure) {
             QVERIFY2(failure.message().contains(QStringLiteral("3.TXT")) && failure.message().contains(QStringLiteral("3.tXt")),

@@ -1,6 +1,7 @@
 // The real sound device's command strings, on SDL's dummy audio driver: the six commands on
-// the alias MIDI, the replies of the status query, what a bad file or no audio output does,
-// and that the device stays quiet and keeps its hands off the process's signals.
+// the alias MIDI, the replies of the status query, what a bad file or no audio output does, a
+// file that fails while it plays, the names it opens relative to its folder, the one warning
+// line the game's device gives, and that it keeps its hands off the process's signals.
 #include "StderrCapture.h"
 #include "wavfiles.h"
 
@@ -13,6 +14,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace API定義用;
 
@@ -53,8 +57,12 @@ private slots:
     void statusReplyFitsItsBuffer();
     void noAudioOutput_data();
     void noAudioOutput();
+    void failsWhilePlaying_data();
+    void failsWhilePlaying();
+    void opensRelativeToItsFolder();
+    void warnings_data();
+    void warnings();
     void leavesSignalsAlone();
-    void oneDeviceHoldsTheOutput();
 
 private:
     QByteArray path(const QString& name) const { return QFile::encodeName(dir_.filePath(name)); }
@@ -88,12 +96,20 @@ void TestMusicCommands::initTestCase()
     QVERIFY(huge.open(QIODevice::WriteOnly));
     QVERIFY(huge.write(tone.file.left(44)) == 44);
     QVERIFY(huge.resize(qint64(3) << 30));
+    // 64 KiB at 12 Hz: each sample would become thousands at the output's rate.
+    wav::write(dir_.filePath(QStringLiteral("slow.wav")),
+               wav::encode(wav::Encoding::Pcm8, 12, 1, std::vector<int16_t>(65536, 4000)).file);
+    // Names that must never be opened in a way that can block, nor read.
+    QVERIFY(mkfifo(QFile::encodeName(dir_.filePath(QStringLiteral("pipe.wav"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir_.filePath(QStringLiteral("zero.wav"))));
+    QVERIFY(QFile::link(dir_.filePath(QStringLiteral("nowhere")), dir_.filePath(QStringLiteral("dangling.wav"))));
 }
 
 QByteArray TestMusicCommands::expand(QByteArray command) const
 {
     command.replace("$WAV", path(QStringLiteral("tone.wav")));
     command.replace("$BLANKS", path(QStringLiteral("曲 の フォルダ/bgm 1.wav")));
+    command.replace("$HUGE", path(QStringLiteral("huge.wav")));
     command.replace("$DIR", QFile::encodeName(dir_.path()));
     return command;
 }
@@ -136,6 +152,8 @@ void TestMusicCommands::commands_data()
                                             {"close MIDI notify", NotOpen}};
     QTest::newRow("a path with blanks and non-ASCII characters")
         << Script{{"open \"$BLANKS\" alias MIDI", Ok}, {"play MIDI notify", Ok}, status("playing")};
+    // Streamed: the header is read, the rest only as it plays.
+    QTest::newRow("a sparse file of 3 GiB") << Script{{"open \"$HUGE\" alias MIDI", Ok}, {"play MIDI notify", Ok}, status("playing")};
     QTest::newRow("a missing file: every command fails")
         << Script{{"open \"$DIR/no such.wav\" alias MIDI", FileMissing}, {"play MIDI notify", NotOpen},
                   statusFails(NotOpen), {"seek MIDI to start", NotOpen}, {"play MIDI from 0", NotOpen},
@@ -197,8 +215,11 @@ void TestMusicCommands::badFiles_data()
     QTest::newRow("an empty file") << "empty.wav" << int(FileUnplayable) << "not a WAV file";
     QTest::newRow("cut off in its header") << "cut.wav" << int(FileUnplayable) << "not a WAV file";
     QTest::newRow("no samples") << "nosamples.wav" << int(FileUnplayable) << "";
-    QTest::newRow("a folder") << "folder.wav" << int(FileUnplayable) << "not a file";
-    QTest::newRow("larger than 1 GiB") << "huge.wav" << int(FileUnplayable) << "larger than";
+    QTest::newRow("a dangling symbolic link") << "dangling.wav" << int(FileMissing) << "No such file";
+    QTest::newRow("a folder") << "folder.wav" << int(FileUnplayable) << "not a regular file";
+    QTest::newRow("a named pipe: not opened, so no wait for a writer") << "pipe.wav" << int(FileUnplayable) << "not a regular file";
+    QTest::newRow("a device") << "zero.wav" << int(FileUnplayable) << "not a regular file";
+    QTest::newRow("12 Hz") << "slow.wav" << int(FileUnplayable) << "rate of 12 Hz is not one that plays";
 }
 
 void TestMusicCommands::badFiles()
@@ -265,21 +286,126 @@ void TestMusicCommands::noAudioOutput()
 
     StderrCapture stderrText;
     {
+        // The open reads the file; the output is opened on the device's own thread and the
+        // play waits for neither. When the output fails, the sound stops and says so.
         MixerDevice device;
+        QObject receiver;
+        int stops = 0;
+        device.notifyStops(&receiver, [&stops] { ++stops; });
         QCOMPARE(send(device, "close MIDI notify"), NotOpen);
-        QCOMPARE(send(device, expand(Open)), NoAudioDevice);
-        QVERIFY2(device.lastError().starts_with("no audio output"), device.lastError().c_str());
-        QCOMPARE(send(device, "play MIDI notify"), NotOpen);
+        QCOMPARE(send(device, expand(Open)), Ok);
+        QCOMPARE(send(device, "play MIDI notify"), Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 20000);
         QByteArray reply = Blanks;
-        QCOMPARE(send(device, "status MIDI mode", reply.data(), 15), NotOpen);
-        QCOMPARE(reply, Blanks);
-        QCOMPARE(send(device, "seek MIDI to start"), NotOpen);
-        QCOMPARE(send(device, "play MIDI from 0"), NotOpen);
+        QCOMPARE(send(device, "status MIDI mode", reply.data(), 15), Ok);
+        QCOMPARE(QByteArray(reply.constData()), QByteArray("stopped"));
+        // The music timer's restart fails at once, and nothing stops again.
+        QCOMPARE(send(device, "seek MIDI to start"), Ok);
+        QCOMPARE(send(device, "play MIDI from 0"), NoAudioDevice);
+        QVERIFY2(device.lastError().starts_with("no audio output"), device.lastError().c_str());
         // The output is not tried again.
         qputenv("SDL_AUDIODRIVER", "dummy");
+        QCOMPARE(send(device, "close MIDI notify"), Ok);
         QCOMPARE(send(device, expand(Open)), NoAudioDevice);
+        QCOMPARE(send(device, "play MIDI notify"), NotOpen);
+        QCOMPARE(send(device, "status MIDI mode", reply.data(), 15), NotOpen);
+        QCoreApplication::processEvents();
+        QCOMPARE(stops, 1);
     }
     QCOMPARE(stderrText.release(), QByteArray());
+}
+
+void TestMusicCommands::failsWhilePlaying_data()
+{
+    QTest::addColumn<qint64>("keep"); // bytes of the file left
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("cut to its header") << qint64(44) << "cut short";
+    QTest::newRow("cut in the middle") << qint64(44 + 44100 * 4) << "cut short";
+}
+
+void TestMusicCommands::failsWhilePlaying()
+{
+    QFETCH(qint64, keep);
+    QFETCH(QString, fault);
+    // Two seconds, cut while they play: the sound stops once, says why, and is not played
+    // again until it is opened again. Nothing waits meanwhile.
+    const QString file = dir_.filePath(QStringLiteral("cut while playing.wav"));
+    wav::write(file, wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2, 2.0)).file);
+    StderrCapture stderrText;
+    MixerDevice device(AT_FDCWD, MixerDevice::Warnings::OnStderr);
+    QObject receiver;
+    int stops = 0;
+    device.notifyStops(&receiver, [&stops] { ++stops; });
+    QCOMPARE(send(device, "open \"" + QFile::encodeName(file) + "\" alias MIDI"), Ok);
+    QCOMPARE(send(device, "play MIDI notify"), Ok);
+    QVERIFY(QFile::resize(file, keep));
+    QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 20000);
+    QByteArray reply = Blanks;
+    QCOMPARE(send(device, "status MIDI mode", reply.data(), 15), Ok);
+    QCOMPARE(QByteArray(reply.constData()), QByteArray("stopped"));
+    QCOMPARE(send(device, "seek MIDI to start"), Ok);
+    QCOMPARE(send(device, "play MIDI from 0"), PlaybackFailed);
+    const QString error = QString::fromStdString(device.lastError());
+    QVERIFY2(error.startsWith(file + u':') && error.contains(fault), qPrintable(error));
+    QTest::qWait(100);
+    QCOMPARE(stops, 1);
+    const QByteArray warned = stderrText.release();
+    QVERIFY2(warned.startsWith("olvenna: warning: " + QFile::encodeName(file) + ": ") && warned.count('\n') == 1,
+             warned.constData());
+    // Opened again, it plays what is left of it.
+    QCOMPARE(send(device, "close MIDI notify"), Ok);
+    if (keep > 44) {
+        QCOMPARE(send(device, "open \"" + QFile::encodeName(file) + "\" alias MIDI"), Ok);
+        QCOMPARE(send(device, "play MIDI notify"), Ok);
+    }
+}
+
+void TestMusicCommands::opensRelativeToItsFolder()
+{
+    // The folder's own path is never in a command: names are opened relative to it, and the
+    // device keeps its own handle of the folder.
+    const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    MixerDevice device(folder);
+    ::close(folder);
+    QCOMPARE(send(device, "open \"tone.wav\" alias MIDI"), Ok);
+    QCOMPARE(send(device, "play MIDI notify"), Ok);
+    QByteArray reply = Blanks;
+    QCOMPARE(send(device, "status MIDI mode", reply.data(), 15), Ok);
+    QCOMPARE(QByteArray(reply.constData()), QByteArray("playing"));
+    QCOMPARE(send(device, "close MIDI notify"), Ok);
+    QCOMPARE(send(device, "open \"曲 の フォルダ/bgm 1.wav\" alias MIDI"), Ok);
+    QCOMPARE(send(device, "close MIDI notify"), Ok);
+    QCOMPARE(send(device, "open \"missing.wav\" alias MIDI"), FileMissing);
+    QCOMPARE(QString::fromStdString(device.lastError()), QStringLiteral("missing.wav: No such file or directory"));
+}
+
+void TestMusicCommands::warnings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("warning");
+    QTest::newRow("missing: silent, as the game has always been") << "missing.wav" << QByteArray();
+    QTest::newRow("a named pipe") << "pipe.wav" << QByteArray("pipe.wav: not a regular file; playing without music\n");
+    QTest::newRow("a folder") << "folder.wav" << QByteArray("folder.wav: not a regular file; playing without music\n");
+    QTest::newRow("text") << "text.wav"
+                          << QByteArray("text.wav: not a WAV file that can be played (Format not recognised.); playing without music\n");
+    QTest::newRow("no samples") << "nosamples.wav" << QByteArray("nosamples.wav: it holds no sound; playing without music\n");
+}
+
+void TestMusicCommands::warnings()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, warning);
+    const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    StderrCapture stderrText;
+    {
+        const auto device = openMixerDevice(folder);
+        ::close(folder);
+        QVERIFY(device->mciSendString("open \"" + QFile::encodeName(name) + "\" alias MIDI", nullptr, 0, 0) != Ok);
+        QVERIFY(device->mciSendString("play MIDI notify", nullptr, 0, 0) != Ok);
+    }
+    QCOMPARE(stderrText.release(), warning.isEmpty() ? QByteArray() : "olvenna: warning: " + warning);
 }
 
 void TestMusicCommands::leavesSignalsAlone()
@@ -305,20 +431,6 @@ void TestMusicCommands::leavesSignalsAlone()
         sigaction(signal, nullptr, &now);
         QVERIFY2(now.sa_handler == SIG_DFL, strsignal(signal));
     }
-}
-
-void TestMusicCommands::oneDeviceHoldsTheOutput()
-{
-    auto first = std::make_unique<MixerDevice>();
-    QCOMPARE(send(*first, expand(Open)), Ok);
-    {
-        MixerDevice second;
-        QCOMPARE(send(second, expand(Open)), NoAudioDevice);
-    }
-    QCOMPARE(send(*first, "play MIDI notify"), Ok);
-    first.reset();
-    MixerDevice third;
-    QCOMPARE(send(third, expand(Open)), Ok);
 }
 
 QTEST_GUILESS_MAIN(TestMusicCommands)

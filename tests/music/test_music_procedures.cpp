@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using Commands = QList<QByteArray>;
 
 class TestMusicProcedures : public QObject {
@@ -156,19 +159,34 @@ void TestMusicProcedures::lifeOfTheMusic()
     QVERIFY(game.fatal.reports.isEmpty());
     QCOMPARE(game.sound.commands.mid(0, 3),
              (Commands{"close MIDI notify",
-                       "open \"" + QFile::encodeName(folder.path() + QStringLiteral("/bgm.wav")) + "\" alias MIDI",
+                       "open \"bgm.wav\" alias MIDI",
                        "play MIDI notify"}));
-    QCOMPARE(game.run().BgmTim.interval, 1);
+    // The timer is on, and never polls: nothing is asked while the sound plays.
     QVERIFY(game.run().BgmTim.enabled);
-    QVERIFY(game.fom->BgmTim.isTicking());
+    QCOMPARE(game.run().BgmTim.interval, 0);
+    QVERIFY(!game.fom->BgmTim.isTicking());
+    QTest::qWait(50);
+    QCOMPARE(game.sound.commands.size(), 3);
 
-    // The timer asks while the event loop runs, and restarts a sound that has stopped.
-    QTRY_VERIFY(game.sound.commands.count("status MIDI mode") >= 2);
-    QVERIFY(!game.sound.commands.contains("seek MIDI to start"));
+    // Each time the sound stops by itself, the device's notice runs the timer's handler once,
+    // which restarts the sound from its beginning.
     game.sound.statusReply = "stopped";
-    QTRY_VERIFY(game.sound.commands.contains("seek MIDI to start"));
-    const auto seek = game.sound.commands.indexOf("seek MIDI to start");
-    QCOMPARE(game.sound.commands.value(seek + 1), QByteArray("play MIDI from 0"));
+    for (int stop = 1; stop <= 3; ++stop) {
+        game.sound.stopByItself();
+        QTRY_COMPARE(game.sound.commands.size(), 3 + 3 * stop);
+        QCOMPARE(game.sound.commands.mid(3 * stop),
+                 (Commands{"status MIDI mode", "seek MIDI to start", "play MIDI from 0"}));
+    }
+    // A notice while the sound plays again restarts nothing.
+    game.sound.statusReply = "playing";
+    game.sound.stopByItself();
+    QTRY_COMPARE(game.sound.commands.size(), 13);
+    QCOMPARE(game.sound.commands.last(), QByteArray("status MIDI mode"));
+    // Once the game has stopped on a fatal failure, no notice runs the handler.
+    game.run().dispatch([] { throw std::runtime_error("a failure"); });
+    game.sound.stopByItself();
+    QTest::qWait(20);
+    QCOMPARE(game.sound.commands.size(), 13);
 
     game.run().Form_Unload();
     QCOMPARE(game.sound.commands.last(), QByteArray("close MIDI notify"));
@@ -176,37 +194,46 @@ void TestMusicProcedures::lifeOfTheMusic()
 
 void TestMusicProcedures::gameOnTheRealDevice_data()
 {
-    QTest::addColumn<bool>("withMusic");
-    QTest::newRow("with bgm.wav: the music plays") << true;
-    QTest::newRow("without bgm.wav: silent, nothing reported") << false;
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QByteArray>("warning");
+    QTest::newRow("with bgm.wav: the music plays") << "a sound" << QByteArray();
+    QTest::newRow("without bgm.wav: silent, nothing reported") << "" << QByteArray();
+    QTest::newRow("a named pipe as bgm.wav: no wait for a writer, silent, one warning")
+        << "a pipe" << QByteArray("bgm.wav: not a regular file; playing without music\n");
 }
 
 void TestMusicProcedures::gameOnTheRealDevice()
 {
-    QFETCH(bool, withMusic);
+    QFETCH(QString, music);
+    QFETCH(QByteArray, warning);
+    const bool withMusic = music == QLatin1String("a sound");
     GameFolder folder;
     folder.complete();
+    const QString file = folder.path() + QStringLiteral("/bgm.wav");
     if (withMusic) {
         const wav::Sound tone = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2));
-        wav::write(folder.path() + QStringLiteral("/bgm.wav"), tone.file);
+        wav::write(file, tone.file);
+    } else if (music == QLatin1String("a pipe")) {
+        QVERIFY(mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
     }
 
     StderrCapture stderrText;
     {
-        RealSeams real(folder.path());
+        const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
+        RealSeams real(dir);
         FatalRecorder fatal;
         RecordingView view(fatal);
         Run run(real.seams().run, view);
         run.dispatch([&] { run.Form_Load(); });
         run.dispatch([&] { run.Form_Activate(); });
-        for (int tick = 0; tick < 5; ++tick) // the music timer, as the event loop calls it
+        for (int tick = 0; tick < 5; ++tick) // the music timer, as a stop notice runs it
             run.dispatch([&] { run.BgmTim_Timer(); });
         QCOMPARE(status(*real.audio), withMusic ? QByteArray("playing") : QByteArray("not open"));
         run.dispatch([&] { run.Form_Unload(); });
         QCOMPARE(status(*real.audio), QByteArray("not open"));
         QCOMPARE(fatal.reports, QStringList());
     }
-    QCOMPARE(stderrText.release(), QByteArray());
+    QCOMPARE(stderrText.release(), warning.isEmpty() ? QByteArray() : "olvenna: warning: " + warning);
 }
 
 QTEST_MAIN(TestMusicProcedures)

@@ -1,7 +1,167 @@
-// The scene picture: stretched over the whole scene area, kept until the next scene.
+// The scene picture: stretched over the whole scene area, kept until the next scene; and the
+// loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded.
 #include "support/GameFolder.h"
 
+#include "presentation/picture.h"
+
+#include <QBuffer>
 #include <QtTest>
+
+#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+enum class Scans { Baseline, Progressive, OnePerComponent, Restarts };
+
+// The picture as a JPEG made by libjpeg itself, so that its scans are as asked.
+QByteArray encode(const QImage& picture, Scans scans, int quality = 90)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(image.width());
+    c.image_height = JDIMENSION(image.height());
+    c.input_components = 4;
+    c.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    static const jpeg_scan_info perComponent[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    if (scans == Scans::Progressive)
+        jpeg_simple_progression(&c);
+    else if (scans == Scans::OnePerComponent) {
+        c.scan_info = perComponent;
+        c.num_scans = 3;
+    } else if (scans == Scans::Restarts)
+        c.restart_in_rows = 1;
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(c.next_scanline)));
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
+}
+
+// A CMYK JPEG of one colour, with the Adobe marker that says its values are inverted.
+QByteArray cmykJpeg(QSize size, const uchar (&cmyk)[4])
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long bytes = 0;
+    jpeg_mem_dest(&c, &out, &bytes);
+    c.image_width = JDIMENSION(size.width());
+    c.image_height = JDIMENSION(size.height());
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uchar> line;
+    for (int x = 0; x < size.width(); ++x)
+        line.insert(line.end(), std::begin(cmyk), std::end(cmyk));
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = line.data();
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    const QByteArray result(reinterpret_cast<const char*>(out), qsizetype(bytes));
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return result;
+}
+
+// Soft shapes over a gradient, with fine detail, so that the scan data is most of the file.
+QImage scene(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int ring = ((x - size.width() / 3) * (x - size.width() / 3) + (y - size.height() / 2) * (y - size.height() / 2)) / 97;
+            image.setPixel(x, y, qRgb(255 * x / size.width(), (ring * 9) % 256, 255 * y / size.height() ^ (x & 8 ? 24 : 0)));
+        }
+    return image;
+}
+
+// Gradients and soft waves only, which every way of shrinking shrinks alike.
+QImage smooth(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(255 * x / size.width(), 255 * y / size.height(),
+                                      int(128 + 100 * std::sin(x / 40.0) * std::cos(y / 30.0))));
+    return image;
+}
+
+// The bytes as an open file, read from its start.
+struct Bytes {
+    explicit Bytes(const QByteArray& bytes) : fd(memfd_create("picture", MFD_CLOEXEC))
+    {
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::lseek(fd, 0, SEEK_SET) != 0)
+            qFatal("cannot make a file in memory");
+    }
+    ~Bytes() { ::close(fd); }
+    int fd;
+};
+
+const QString Name = QStringLiteral("img/p.jpg");
+
+QImage load(const QByteArray& bytes, QSize area = QSize(), const PictureLimits& limits = GamePictureLimits)
+{
+    const Bytes file(bytes);
+    return loadPicture(file.fd, Name, area, limits);
+}
+
+// The failure's message, or "loaded".
+QString refusal(const QByteArray& bytes, const PictureLimits& limits = GamePictureLimits)
+{
+    try {
+        load(bytes, QSize(), limits);
+        return QStringLiteral("loaded");
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
+}
+
+// Where the entropy-coded data of the last scan starts, past its SOS segment.
+qsizetype lastScanData(const QByteArray& jpeg)
+{
+    const qsizetype sos = jpeg.lastIndexOf("\xFF\xDA");
+    return sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+}
+
+// Where the segments before the last scan begin (its tables, or its SOS).
+qsizetype beforeLastScan(const QByteArray& jpeg)
+{
+    const qsizetype sos = jpeg.lastIndexOf("\xFF\xDA");
+    const qsizetype previous = jpeg.lastIndexOf("\xFF\xDA", sos - 1);
+    const qsizetype tables = jpeg.lastIndexOf("\xFF\xC4", sos);
+    return tables > previous ? tables : sos;
+}
+
+const QByteArray EndOfImage("\xFF\xD9", 2);
+
+} // namespace
+
+Q_DECLARE_METATYPE(PictureLimits)
 
 class PictureTest : public QObject {
     Q_OBJECT
@@ -113,6 +273,207 @@ private slots:
         QVERIFY(game.run.E.pixelColor(20, 15).red() > 200);
     }
 
+    // Image data that is all there shows, end marker or not, with not a pixel different.
+    void completeDataWithoutEndMarker_data()
+    {
+        QTest::addColumn<int>("scans");
+        QTest::newRow("baseline") << int(Scans::Baseline);
+        QTest::newRow("progressive") << int(Scans::Progressive);
+        QTest::newRow("one scan per component") << int(Scans::OnePerComponent);
+        QTest::newRow("baseline with restart markers") << int(Scans::Restarts);
+    }
+    void completeDataWithoutEndMarker()
+    {
+        QFETCH(int, scans);
+        const QByteArray whole = encode(scene(QSize(96, 64)), Scans(scans));
+        QVERIFY(whole.endsWith(EndOfImage));
+        const QImage expected = load(whole);
+        QCOMPARE(expected.size(), QSize(96, 64));
+        QCOMPARE(load(whole.chopped(2)), expected);
+        QCOMPARE(load(whole.chopped(1)), expected);
+        // Padding after the last scan, as some tools leave it: still nothing missing.
+        QCOMPARE(load(whole.chopped(2) + QByteArray(20, '\0') + EndOfImage), expected);
+    }
+
+    // Image data that ends early or is cut about is refused, naming the file and why, however
+    // the file ends.
+    void incompleteDataRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString endsEarly = QStringLiteral("its data ends before the last line of the image");
+        const QString scanMissing = QStringLiteral("its data ends before the last scan of the image");
+        for (const Scans scans : {Scans::Baseline, Scans::Progressive, Scans::OnePerComponent}) {
+            const char* kind = scans == Scans::Baseline ? "baseline" : scans == Scans::Progressive ? "progressive" : "one scan per component";
+            const QByteArray whole = encode(scene(QSize(96, 64)), scans);
+            const qsizetype data = lastScanData(whole), end = whole.size() - 2;
+            const QByteArray half = whole.left((data + end) / 2);
+            QTest::addRow("%s, last scan cut in its middle", kind) << half << endsEarly;
+            QTest::addRow("%s, last scan cut in its middle, end marker added", kind) << half + EndOfImage << endsEarly;
+            // The middle third of the scan taken out: what follows is read as the rest.
+            const qsizetype third = (end - data) / 3;
+            QTest::addRow("%s, middle of the last scan cut out", kind)
+                << whole.left(data + third) + whole.mid(data + 2 * third) << endsEarly;
+            if (scans != Scans::Baseline) {
+                const QByteArray before = whole.left(beforeLastScan(whole));
+                QTest::addRow("%s, last scan missing", kind) << before << scanMissing;
+                QTest::addRow("%s, last scan missing, end marker added", kind) << before + EndOfImage << scanMissing;
+            }
+        }
+        QByteArray corrupt = encode(scene(QSize(96, 64)), Scans::Baseline);
+        const qsizetype data = lastScanData(corrupt);
+        for (qsizetype i = data + 40; i < data + 60; i += 2) // ones, which no Huffman code is
+            corrupt.replace(i, 2, QByteArray("\xFF\x00", 2));
+        QTest::newRow("baseline, bytes of its scan overwritten") << corrupt << "corrupt data: bad Huffman code";
+        QTest::newRow("the header alone") << corrupt.left(data - 10) << "its data ends before the image data begins";
+    }
+    void incompleteDataRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QCOMPARE(refusal(bytes), QStringLiteral("%1: cannot load the picture (%2)").arg(Name, reason));
+    }
+
+    // Given a scene area, a larger picture is decoded at the smallest of the decoder's sizes
+    // (M/8 of its own) not below the area either way, and looks as the whole picture shrunk.
+    void scaledToTheArea_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("no area") << QSize(640, 480) << QSize() << QSize(640, 480);
+        QTest::newRow("an area not yet laid out") << QSize(640, 480) << QSize(0, 0) << QSize(640, 480);
+        QTest::newRow("a quarter, set by the height") << QSize(640, 480) << QSize(100, 100) << QSize(160, 120);
+        QTest::newRow("a half, both ways") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
+        QTest::newRow("just over a half") << QSize(640, 480) << QSize(321, 100) << QSize(400, 300);
+        QTest::newRow("an eighth, rounded up") << QSize(641, 481) << QSize(81, 61) << QSize(81, 61);
+        QTest::newRow("a pixel more than an eighth") << QSize(641, 481) << QSize(82, 61) << QSize(161, 121);
+        QTest::newRow("smaller than the area: never enlarged") << QSize(640, 480) << QSize(700, 700) << QSize(640, 480);
+    }
+    void scaledToTheArea()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, area);
+        QFETCH(QSize, decoded);
+        for (const Scans scans : {Scans::Baseline, Scans::Progressive}) {
+            const QByteArray bytes = encode(smooth(size), scans);
+            const QImage scaled = load(bytes, area);
+            QCOMPARE(scaled.size(), decoded);
+            const QImage full = load(bytes).scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            qint64 difference = 0;
+            for (int y = 0; y < decoded.height(); ++y)
+                for (int x = 0; x < decoded.width(); ++x) {
+                    const QRgb a = scaled.pixel(x, y), b = full.pixel(x, y);
+                    difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                }
+            const double mean = double(difference) / (3.0 * decoded.width() * decoded.height());
+            QVERIFY2(mean < 4, qPrintable(QStringLiteral("differs by %1 on average").arg(mean)));
+        }
+    }
+
+    // What the loader accepts is bounded, and each bound is a failure naming the file: a file
+    // too large is refused before a byte of it is read.
+    void limits_data()
+    {
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<PictureLimits>("limits");
+        QTest::addColumn<QString>("message");
+        const PictureLimits game = GamePictureLimits;
+        QTest::newRow("a file a byte over the game's limit")
+            << int(Scans::Baseline) << game.fileBytes + 1 << game
+            << "the picture is too large to load (a file of 513 MiB; the game loads pictures of up to 512 MiB)";
+        PictureLimits fewPixels = game;
+        fewPixels.pictureBytes = 96 * 640 * 4 - 1;
+        QTest::newRow("a picture a byte over its limit")
+            << int(Scans::Baseline) << qint64(0) << fewPixels << "the picture is too large to load (96 x 640 pixels)";
+        PictureLimits littleMemory = game;
+        littleMemory.decoderBytes = 1024;
+        QTest::newRow("the decoder out of memory")
+            << int(Scans::Progressive) << qint64(0) << littleMemory << "cannot load the picture (not enough memory to decode it)";
+        QTest::newRow("a baseline picture needs little memory")
+            << int(Scans::Baseline) << qint64(0) << littleMemory << "loaded";
+    }
+    void limits()
+    {
+        QFETCH(int, scans);
+        QFETCH(qint64, fileSize);
+        QFETCH(PictureLimits, limits);
+        QFETCH(QString, message);
+        // Tall enough that a progressive picture's coefficients do not fit in the least memory.
+        const Bytes file(encode(scene(QSize(96, 640)), Scans(scans)));
+        if (fileSize > 0)
+            QCOMPARE(::ftruncate(file.fd, fileSize), 0); // sparse: nothing is written
+        QString seen = QStringLiteral("loaded");
+        try {
+            loadPicture(file.fd, Name, QSize(), limits);
+        } catch (const Failure& failure) {
+            seen = failure.message();
+        }
+        QCOMPARE(seen, message == QLatin1String("loaded") ? message : Name + QStringLiteral(": ") + message);
+        if (fileSize > 0)
+            QCOMPARE(::lseek(file.fd, 0, SEEK_CUR), off_t(0));
+    }
+
+    // Only a regular file is read: a pipe, which a read could wait on for ever, is refused.
+    void onlyRegularFiles()
+    {
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        QString seen;
+        try {
+            loadPicture(ends[0], Name);
+        } catch (const Failure& failure) {
+            seen = failure.message();
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+        QCOMPARE(seen, Name + QStringLiteral(": cannot load the picture (not a regular file)"));
+    }
+
+    // Every kind of picture the game reads loads in its colours: JPEGs in each colour space
+    // through libjpeg, the other kinds through Qt. Each is read from where the file stands, and
+    // the file is left open.
+    void kinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");
+        auto saved = [](QImage::Format format, QColor colour, const char* kind) {
+            QImage image(20, 10, format);
+            image.fill(colour);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, kind);
+            return buffer.data();
+        };
+        const QColor red(Qt::red), grey(200, 200, 200);
+        QTest::newRow("colour JPEG") << saved(QImage::Format_RGB32, QColor(40, 90, 200), "JPEG") << QSize(20, 10)
+                                     << QColor(40, 90, 200);
+        QTest::newRow("grey JPEG") << saved(QImage::Format_Grayscale8, grey, "JPEG") << QSize(20, 10) << grey;
+        QTest::newRow("CMYK JPEG") << cmykJpeg(QSize(20, 10), {255, 0, 0, 255}) << QSize(20, 10) << red;
+        QTest::newRow("BMP") << saved(QImage::Format_RGB32, red, "BMP") << QSize(20, 10) << red;
+        QTest::newRow("ICO") << saved(QImage::Format_RGB32, red, "ICO") << QSize(20, 10) << red;
+        // A red 2 x 1 GIF.
+        QTest::newRow("GIF") << QByteArray::fromBase64("R0lGODlhAgABAPAAAP8AAAAAACH5BAAAAAAALAAAAAACAAEAAAIChF8AOw==")
+                             << QSize(2, 1) << red;
+    }
+    void kinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        const Bytes file("not the picture" + bytes);
+        QCOMPARE(::lseek(file.fd, 15, SEEK_SET), off_t(15));
+        const QImage picture = loadPicture(file.fd, Name);
+        QCOMPARE(picture.size(), size);
+        const QColor seen = picture.pixelColor(size.width() / 2, size.height() / 2);
+        QVERIFY2(std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
+                     && std::abs(seen.blue() - colour.blue()) <= 3,
+                 qPrintable(seen.name()));
+        QVERIFY(::fcntl(file.fd, F_GETFD) != -1);
+    }
+
     // A picture the game cannot read is a failure that names it and what is wrong.
     void notAPicture_data()
     {
@@ -136,7 +497,7 @@ private slots:
             game.run.ShowPicture(QStringLiteral("bad"));
             QFAIL("loaded");
         } catch (const Failure& failure) {
-            QVERIFY2(failure.message().startsWith(file.fileName() + ": "), qPrintable(failure.message()));
+            QVERIFY2(failure.message().startsWith(QStringLiteral("img/bad.jpg: ")), qPrintable(failure.message()));
         }
     }
 };

@@ -13,7 +13,8 @@ private slots:
     // captions, the menu that only pops up, and the timers as designed.
     void designTime()
     {
-        Window window(QStringLiteral("/nowhere"));
+        const QTemporaryDir empty; // never read: the window is not loaded
+        Window window(empty.path());
         Fom& fom = *window.fom;
         const Run& run = fom.run;
         QCOMPARE(fom.windowTitle(), QStringLiteral("Olvenna"));
@@ -34,13 +35,12 @@ private slots:
         QCOMPARE(fom.lblBak[0]->color(), QColor(0, 0, 0));
         QCOMPARE(fom.StrtesBak[0]->outline(), QColor(255, 255, 255));
         QCOMPARE(fom.Strtes[1]->outline(), QColor(255, 192, 255));
-        QVERIFY(run.BgmTim.enabled && run.BgmTim.interval == 1);
+        // The music timer is on and never polls: the sound device's notice of a stop is its tick.
+        QVERIFY(run.BgmTim.enabled && run.BgmTim.interval == 0);
         for (const TimerState* timer : {&run.LblTim, &run.TaiTime, &run.BtlTime})
             QVERIFY(!timer->enabled && timer->interval == 100);
-        // The real timers follow: the music's at the platform's resolution, the rest idle.
-        QVERIFY(fom.BgmTim.isTicking());
-        QCOMPARE(fom.BgmTim.period(), Timer::Resolution);
-        for (const Timer* timer : {&fom.LblTim, &fom.TaiTime, &fom.BtlTime})
+        // The real timers follow: none ticks, the music's included.
+        for (const Timer* timer : {&fom.BgmTim, &fom.LblTim, &fom.TaiTime, &fom.BtlTime})
             QVERIFY(!timer->isTicking());
         QCOMPARE(fom.menu->title(), QStringLiteral("Timer"));
         QStringList speeds;
@@ -56,7 +56,8 @@ private slots:
     // button stands in the column right of it, inside the window, none over another.
     void beforeAndAfterTheLayout()
     {
-        Window window(QStringLiteral("/nowhere"));
+        const QTemporaryDir empty; // never read: no scene is loaded
+        Window window(empty.path());
         Fom& fom = *window.fom;
         QVERIFY(!fom.Pic->isVisibleTo(&fom));
         window.run().dispatch([&] { window.run().Form_Load(); });

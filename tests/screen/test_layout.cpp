@@ -1,12 +1,32 @@
 // The layout: the window's size from the screen's width and every control's place on it.
+#include "screen/fonts.h"
 #include "screen/layout.h"
 #include "support/GameFolder.h"
 
+#include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 using Places = QList<QRect>; // Pic, Lbl(0), Lbl(10), lblBak(0), lblBak(10), frames 0 and 1, SetCom, Com 0..2, BtlStrCom
 
 namespace {
+
+bool isInk(QRgb p) { return qRed(p) < 100 && qGreen(p) >= 128 && qBlue(p) >= 128; }
+
+// The box of the text's cyan pixels in the bottom row, in the row's own pixels.
+QRect inkOfBottomRow(Fom& fom)
+{
+    const QRect row = fom.Lbl[10]->geometry();
+    const QImage image = fom.Pic->grab(row).toImage();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isInk(image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+const QString LongLine = QStringLiteral("山あいの村 Olvenna には、七つの鐘が ありました 1234");
 
 Places placesOf(const Fom& fom)
 {
@@ -22,6 +42,9 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the program sets it.
+    void initTestCase() { QApplication::setFont(defaultFont()); }
+
     void screens_data()
     {
         QTest::addColumn<int>("width");
@@ -116,6 +139,157 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QSize, outer);
         QCOMPARE(outerWindowSize(Screen{width, available}), outer);
+    }
+
+    // The text grows with the layout's unit, as the rows do: at 1024 pixels it is drawn as it
+    // always was, and a line takes the same share of its row, across and down, at every size.
+    void textFollowsUnit_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("captionPixels");
+        QTest::newRow("800 × 600") << Screen{800, QRect(0, 0, 800, 600)} << QSize(480, 400) << 0.78125 << 13;
+        QTest::newRow("1024 × 768") << Screen{1024, QRect(0, 0, 1024, 768)} << QSize(614, 512) << 1.0 << 16;
+        QTest::newRow("1366 × 768") << Screen{1366, QRect(0, 0, 1366, 768)} << QSize(820, 683) << 2049 / 1536.0 << 21;
+        QTest::newRow("1920 × 1080") << Screen{1920, QRect(0, 0, 1920, 1080)} << QSize(1152, 960) << 1.875 << 30;
+        QTest::newRow("3840 × 2160") << Screen{3840, QRect(0, 0, 3840, 2160)} << QSize(2304, 1920) << 3.75 << 60;
+    }
+    void textFollowsUnit()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QSize, outer);
+        QFETCH(double, scale);
+        QFETCH(int, captionPixels);
+        GameFolder folder;
+        folder.complete();
+
+        Window reference(folder.path());
+        reference.startUp();
+        reference.run().Lbl[10].caption = LongLine;
+        reference.fom->rowsChanged();
+        const QRect ink1024 = inkOfBottomRow(*reference.fom);
+        const QSize row1024 = reference.fom->Lbl[10]->size();
+        QVERIFY2(ink1024.width() > row1024.width() * 3 / 4, "the line is too short to show a fault");
+        QCOMPARE(reference.fom->Lbl[10]->textScale(), 1.0);
+        QCOMPARE(reference.fom->SetCom->font().pixelSize(), 16);
+
+        Window game(folder.path());
+        game.screen = screen;
+        game.startUp();
+        Fom& fom = *game.fom;
+        QVERIFY(game.fatal.reports.isEmpty());
+        QCOMPARE(fom.size(), outer);
+        for (const TextRow* row : {fom.Lbl[0], fom.Lbl[10], fom.lblBak[0], fom.lblBak[10]})
+            QCOMPARE(float(row->textScale()), float(scale));
+        for (const QWidget* caption : {static_cast<QWidget*>(fom.SetCom), static_cast<QWidget*>(fom.BtlStrCom),
+                                       static_cast<QWidget*>(fom.Com[2]), static_cast<QWidget*>(fom.menu)})
+            QCOMPARE(caption->font().pixelSize(), captionPixels);
+
+        game.run().Lbl[10].caption = LongLine;
+        fom.rowsChanged();
+        const QRect ink = inkOfBottomRow(fom);
+        const QSize row = fom.Lbl[10]->size();
+        auto share = [](int part, int whole) { return double(part) / whole; };
+        const QString shares = QStringLiteral("ink %1 × %2 of a row %3 × %4; at 1024: %5 × %6 of %7 × %8")
+                                   .arg(ink.width()).arg(ink.height()).arg(row.width()).arg(row.height())
+                                   .arg(ink1024.width()).arg(ink1024.height()).arg(row1024.width()).arg(row1024.height());
+        QVERIFY2(std::abs(share(ink.width(), row.width()) - share(ink1024.width(), row1024.width())) < 0.01,
+                 qPrintable(shares));
+        QVERIFY2(std::abs(share(ink.height(), row.height()) - share(ink1024.height(), row1024.height())) < 0.04,
+                 qPrintable(shares));
+        QVERIFY2(std::abs(share(ink.center().x(), row.width()) - 0.5) < 0.01, qPrintable(shares));
+    }
+
+    // ClickMe lies on the window itself, beneath the scene area: wherever the scene area covers
+    // its place, the picture shows there and nothing of ClickMe does.
+    void clickMeBeneath_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("1280") << 1280 << false;
+        QTest::newRow("1920") << 1920 << false;
+        QTest::newRow("3840") << 3840 << false;
+        QTest::newRow("1024, maximized") << 1024 << true;
+    }
+    void clickMeBeneath()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, maximized);
+        GameFolder folder;
+        folder.complete();
+        folder.picture(QStringLiteral("opn"), QSize(64, 48), Qt::white);
+        Window game(folder.path(), width);
+        game.startUp();
+        Fom& fom = *game.fom;
+        QVERIFY(game.fatal.reports.isEmpty());
+        if (maximized) {
+            fom.showMaximized();
+            QVERIFY(QTest::qWaitForWindowExposed(&fom));
+            QTRY_VERIFY(fom.Pic->width() > 600);
+            // The text follows the larger rows.
+            const QSize area = fom.Pic->size();
+            QCOMPARE(fom.Lbl[4]->textScale(), std::min(area.width(), area.height()) / 512.0);
+        }
+        const QRect clickMe = fom.ClickMe->geometry();
+        QVERIFY(fom.Pic->geometry().contains(clickMe));
+        const QImage shot = fom.grab().toImage();
+        int dark = 0;
+        for (int x = clickMe.left(); x <= clickMe.right(); ++x)
+            for (int y : {clickMe.top(), clickMe.bottom()})
+                dark += qGray(shot.pixel(x, y)) < 200;
+        for (int y = clickMe.top(); y <= clickMe.bottom(); ++y)
+            for (int x : {clickMe.left(), clickMe.right()})
+                dark += qGray(shot.pixel(x, y)) < 200;
+        QCOMPARE(dark, 0);
+        QCOMPARE(fom.children().indexOf(fom.ClickMe) < fom.children().indexOf(fom.Pic), true);
+    }
+
+    // The layout asks the screen each time: when the window's screen changes size, or the
+    // window moves to another screen, it is laid out for the screen it is on now, its text
+    // scaled with it, and the bars follow their frames at once.
+    void screenChange_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("the screen's geometry changed") << 0;
+        QTest::newRow("the screen's available area changed") << 1;
+        QTest::newRow("the window moved to another screen") << 2;
+    }
+    void screenChange()
+    {
+        QFETCH(int, signal);
+        GameFolder folder;
+        folder.complete();
+        Window game(folder.path());
+        game.startUp();
+        Fom& fom = *game.fom;
+        fom.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fom));
+        QTRY_COMPARE(fom.frameGeometry().size(), QSize(614, 512));
+        game.run().dispatch([&] { game.run().ChangeGauge(300, 0, true); });
+        QVERIFY(game.fatal.reports.isEmpty());
+
+        game.screen = Screen{1920, QRect(0, 0, 1920, 1080)};
+        QScreen* screen = fom.windowHandle()->screen();
+        if (signal == 0)
+            emit screen->geometryChanged(QRect(0, 0, 1920, 1080));
+        else if (signal == 1)
+            emit screen->availableGeometryChanged(QRect(0, 0, 1920, 1080));
+        else
+            emit fom.windowHandle()->screenChanged(screen);
+        QTRY_COMPARE(fom.frameGeometry().size(), QSize(1152, 960));
+        QCOMPARE(fom.Lbl[10]->textScale(), 1.875);
+        QCOMPARE(fom.Com[0]->font().pixelSize(), 30);
+        const QRect frame = fom.StrtesBak[0]->geometry();
+        const QRect bar = fom.Strtes[0]->geometry();
+        QCOMPARE(bar.topLeft(), frame.topLeft());
+        QCOMPARE(bar.height(), frame.height());
+        QVERIFY2(std::abs(bar.width() - frame.width() / 2) <= 1, qPrintable(QString::number(bar.width())));
+
+        // After a move, the new screen's own changes are followed as well.
+        game.screen = Screen{800, QRect(0, 0, 800, 600)};
+        emit screen->geometryChanged(QRect(0, 0, 800, 600));
+        QTRY_COMPARE(fom.frameGeometry().size(), QSize(480, 400));
     }
 };
 

@@ -54,6 +54,7 @@ class SoakTest : public QObject {
     Q_OBJECT
 
     GameFolder folder;
+    GameDir dir;
     SeededRandom gameRandom{20261230};
     std::mt19937 player{4711};
     RecordingSound sound;
@@ -241,7 +242,8 @@ private slots:
         folder.text(QStringLiteral("end"), "fin\r\nfin"); // no line end at the end
 
         view.area = QSize(160, 160); // the scene area of a window on a small screen
-        game = std::make_unique<Run>(RunSeams{folder.path(), gameRandom, sound}, view);
+        dir = GameDir::open(QFile::encodeName(folder.path()));
+        game = std::make_unique<Run>(RunSeams{dir, gameRandom, sound}, view);
         game->dispatch([this] { game->Form_Load(); });
         game->dispatch([this] { game->Form_Activate(); });
         openings = game->files.openings();

@@ -1,12 +1,18 @@
 #include "GameFolder.h"
 
 #include "game/scenario.h"
+#include "presentation/picture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringEncoder>
 #include <QTest>
+#include <QtEndian>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 GameFolder::GameFolder()
 {
@@ -46,6 +52,28 @@ void GameFolder::remove(const QString& relative)
     QFile::remove(dir_.filePath(relative));
 }
 
+QByteArray GameFolder::moveInto(const QByteArray& name)
+{
+    const QByteArray root = QFile::encodeName(dir_.path());
+    moved_ = root + '/' + name;
+    if (::mkdir(moved_.constData(), 0700) != 0)
+        qFatal("cannot make the folder %s", moved_.constData());
+    const QStringList entries = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const QByteArray part = QFile::encodeName(entry);
+        if (root + '/' + part != moved_ && ::rename(root + '/' + part, moved_ + '/' + part) != 0)
+            qFatal("cannot move %s", part.constData());
+    }
+    return moved_;
+}
+
+GameFolder::~GameFolder()
+{
+    // Back under a name the temporary folder's own removal can spell.
+    if (!moved_.isEmpty())
+        (void)::rename(moved_.constData(), QFile::encodeName(dir_.filePath(QStringLiteral("moved"))).constData());
+}
+
 QStringList captions(const std::vector<Label>& rows)
 {
     QStringList out;
@@ -68,7 +96,12 @@ int scroll(Run& run, int limit)
 
 } // namespace
 
-Game::Game(const QString& folder) : run(RunSeams{folder, random, sound}, view) {}
+Game::Game(const QString& folder, const QString& startScene) : Game(QFile::encodeName(folder), startScene) {}
+
+Game::Game(const QByteArray& folder, const QString& startScene)
+    : dir(GameDir::open(folder)), run(RunSeams{dir, random, sound, startScene}, view)
+{
+}
 
 void Game::startUp()
 {
@@ -81,11 +114,17 @@ int Game::scrollToEnd(int limit)
     return scroll(run, limit);
 }
 
-Window::Window(const QString& folder, int screenWidth)
+Window::Window(const QString& folder, int screenWidth, const QString& startScene)
+    : Window(QFile::encodeName(folder), screenWidth, startScene)
+{
+}
+
+Window::Window(const QByteArray& folder, int screenWidth, const QString& startScene)
+    : dir(GameDir::open(folder)), screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)}
 {
     fom = std::make_unique<Fom>(Seams{
-        RunSeams{folder, random, sound},
-        Screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)},
+        RunSeams{dir, random, sound, startScene},
+        [this](const QWidget&) { return screen; },
         [this](const QString& message) { fatal.reports << message; },
     });
 }
@@ -99,6 +138,24 @@ void Window::startUp()
 int Window::scrollToEnd(int limit)
 {
     return scroll(run(), limit);
+}
+
+QImage loadPictureFile(const QString& path)
+{
+    const FileHandle file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
+        throw Failure(QStringLiteral("%1: cannot open the file (%2)").arg(path, systemReason(errno)));
+    return loadPicture(file.fd(), path);
+}
+
+QByteArray pcmWav(int rate, int channels, int frames)
+{
+    auto le32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, b.data()); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, b.data()); return b; };
+    const quint32 data = quint32(frames * channels * 2);
+    return "RIFF" + le32(36 + data) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(quint16(channels))
+        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2)) + le16(16)
+        + "data" + le32(data) + QByteArray(int(data), '\0');
 }
 
 QByteArray sjis(const QString& text)

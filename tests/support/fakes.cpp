@@ -22,3 +22,15 @@ int32_t RecordingSound::mciSendString(const char* command, char* returnString, u
     }
     return result;
 }
+
+void RecordingSound::notifyStops(QObject* receiver, std::function<void()> notice)
+{
+    notices_.append({QPointer<QObject>(receiver), std::move(notice)});
+}
+
+void RecordingSound::stopByItself()
+{
+    for (const auto& [receiver, notice] : std::as_const(notices_))
+        if (receiver)
+            QMetaObject::invokeMethod(receiver, notice, Qt::QueuedConnection);
+}

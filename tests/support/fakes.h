@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -31,6 +32,12 @@ public:
     bool writeReply = true;
     int32_t result = 0;
     int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t callback) override;
+    void notifyStops(QObject* receiver, std::function<void()> notice) override;
+    // Tells of a sound that stopped by itself, as the real device does: queued to the receiver.
+    void stopByItself();
+
+private:
+    QList<QPair<QPointer<QObject>, std::function<void()>>> notices_;
 };
 
 struct FatalRecorder {

@@ -1,29 +1,36 @@
 #include "checker.h"
 
-#include "wav.h"
-
 #include "game/Failure.h"
+#include "game/GameDir.h"
 #include "game/TextFiles.h"
 #include "game/cp932.h"
 #include "game/scenario.h"
 #include "music/API定義用.h"
 #include "music/Mixer.h"
+#include "music/MusicFile.h"
 #include "presentation/picture.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Scenario files are a few kilobytes; a file past this is not read, so that a stray huge
-// file neither takes the memory nor the time a line of that length would.
+// Scenario files are a few kilobytes; past this much of one, its lines are still read as the
+// game reads them, for what stops the game, but no longer checked one by one.
 constexpr qint64 MaxTextBytes = 16 * 1024 * 1024;
 // A line longer than this is measured by its start first: that alone is far wider than a row.
 constexpr qsizetype MeasureFirst = 4096;
@@ -43,6 +50,30 @@ bool isBattleScene(const QString& name)
 {
     return name.size() == 1 && name[0].isDigit();
 }
+
+// The names in the folder `relative` of the game folder (its top for ""), as it holds them.
+QStringList entriesOf(const GameDir& dir, const QString& relative)
+{
+    QStringList names;
+    const int fd = ::openat(dir.fd(), relative.isEmpty() ? "." : QFile::encodeName(relative).constData(),
+                            O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+    ::closedir(listing);
+    names.sort();
+    return names;
+}
+
+QString fileNameOf(const QString& relative) { return relative.mid(relative.lastIndexOf(u'/') + 1); }
+QString folderOf(const QString& relative) { return relative.left(std::max<qsizetype>(relative.lastIndexOf(u'/'), 0)); }
 
 // Collects the decoder's warnings while a picture loads, instead of letting them reach the
 // terminal: the game's decoder prints them when it reads a damaged file.
@@ -71,7 +102,7 @@ private:
 
 class Checker {
 public:
-    explicit Checker(Report& report) : report_(report), prefix_(report.folder + u'/') {}
+    Checker(Report& report, const GameDir& dir) : report_(report), dir_(dir) {}
 
     void run()
     {
@@ -84,69 +115,76 @@ public:
                 picture(*img, name);
         }
         music();
+        // The texts are Japanese: without a font that has the glyphs, every character shows
+        // as a box, as it will in the game.
+        if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+            add(QStringLiteral("txt"), 0, 0, Severity::Warning, missing + QStringLiteral(" (the game plays on)"));
     }
 
 private:
-    QString relative(const QString& path) const
-    {
-        return path.startsWith(prefix_) ? path.mid(prefix_.size()) : path;
-    }
-
     Finding& add(const QString& path, int line, int column, Severity severity, const QString& message,
                  bool fatal = false)
     {
-        report_.findings << Finding{relative(path), line, column, severity, message, fatal};
+        report_.findings << Finding{path, line, column, severity, message, fatal};
         return report_.findings.back();
     }
 
-    // A failure of the game's own code: its text begins with the path it concerns.
-    void addFailure(const QString& path, const Failure& failure, const QString& outcome)
+    // A failure of the game's own code: its text begins with the name it concerns, as the
+    // folder spells it, or one of the folders above it.
+    void addFailure(const QString& path, const Failure& failure, const QString& outcome, bool fatal = true)
     {
         QString message = failure.message();
         QString about = path;
         const qsizetype colon = message.indexOf(QStringLiteral(": "));
-        if (colon > 0 && message.startsWith(prefix_)) {
-            about = message.left(colon);
+        const QString named = message.left(std::max<qsizetype>(colon, 0));
+        if (colon > 0
+            && (named.compare(path, Qt::CaseInsensitive) == 0
+                || path.startsWith(named + u'/', Qt::CaseInsensitive))) {
+            about = named;
             message = message.mid(colon + 2);
         }
-        add(about, 0, 0, Severity::Error, message + QStringLiteral("; ") + outcome, true);
+        add(about, 0, 0, fatal ? Severity::Error : Severity::Warning, message + QStringLiteral("; ") + outcome, fatal);
     }
 
     // Finds a name the game looks up ignoring letter case, and says how it was found.
-    // Empty when the game will not find it; the finding then says so.
-    std::optional<QString> locate(const QString& path, const QString& missing)
+    // Empty when the game will not find it; the finding then says so, as fatal or not.
+    std::optional<QString> locate(const QString& expected, const QString& missing, bool fatal = true,
+                                  Severity missingSeverity = Severity::Error)
     {
         QString found;
         try {
-            found = resolveLetterCase(path);
+            found = dir_.find(expected);
         } catch (const Failure& failure) {
-            addFailure(path, failure, QStringLiteral("the game cannot choose and stops with a fatal error"));
+            addFailure(expected, failure,
+                       fatal ? QStringLiteral("the game cannot choose and stops with a fatal error")
+                             : QStringLiteral("the game cannot choose and plays without music"),
+                       fatal);
             return std::nullopt;
         }
-        const QFileInfo info(found);
-        if (!info.exists()) {
-            add(path, 0, 0, Severity::Error, missing, true);
+        // Only a name that is not there is missing; one that cannot be reached is opened
+        // anyway, and the open says why.
+        struct stat info {};
+        if (::fstatat(dir_.fd(), QFile::encodeName(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT) {
+            add(expected, 0, 0, missingSeverity, missing, fatal);
             return std::nullopt;
         }
-        if (info.fileName() != QFileInfo(path).fileName())
+        const QString name = fileNameOf(found);
+        if (name != fileNameOf(expected))
             add(found, 0, 0, Severity::Note,
-                QStringLiteral("named in another letter case than \"%1\", which the game accepts")
-                    .arg(QFileInfo(path).fileName()));
+                QStringLiteral("named in another letter case than \"%1\", which the game accepts").arg(fileNameOf(expected)));
         // A name in another case beside the exact one: the game never reads it.
-        const QDir dir = info.dir();
-        const auto entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries)
-            if (entry != info.fileName() && entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-                add(dir.filePath(entry), 0, 0, Severity::Note,
-                    QStringLiteral("never read: the game reads %1, whose name differs only in letter case")
-                        .arg(relative(found)));
+        const QString folder = folderOf(found);
+        for (const QString& entry : entriesOf(dir_, folder))
+            if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
+                add(folder.isEmpty() ? entry : folder + u'/' + entry, 0, 0, Severity::Note,
+                    QStringLiteral("never read: the game reads %1, whose name differs only in letter case").arg(found));
         return found;
     }
 
     std::optional<QString> folder(const QString& name)
     {
-        return locate(prefix_ + name,
-                      QStringLiteral("the folder is missing: the game stops with a fatal error at the first scene"));
+        return locate(name, QStringLiteral("the folder is missing: the game stops with a fatal error at the first scene"));
     }
 
     void scenarioFile(const QString& dir, const QString& name)
@@ -170,11 +208,16 @@ private:
         QImage image;
         QStringList warnings;
         try {
+            const GameFile file = dir_.openFile(*path);
             WarningCatcher catcher;
-            image = loadPicture(*path);
+            image = loadPicture(file.fd(), file.name);
             warnings = catcher.caught();
         } catch (const Failure& failure) {
-            addFailure(*path, failure, QStringLiteral("the game stops with a fatal error when it loads this scene"));
+            addFailure(*path, failure, fatalAtLoad());
+            return;
+        } catch (const std::bad_alloc&) {
+            add(*path, 0, 0, Severity::Error,
+                QStringLiteral("cannot load the picture (not enough memory); ") + fatalAtLoad(), true);
             return;
         }
         for (const QString& warning : warnings)
@@ -202,45 +245,66 @@ private:
             add(*path, 0, 0, Severity::Note, size);
     }
 
+    static QString fatalAtLoad() { return QStringLiteral("the game stops with a fatal error when it loads this scene"); }
+
     void music()
     {
-        // The game opens exactly this name; it does not look for it in another letter case.
-        const QString path = prefix_ + QStringLiteral("bgm.wav");
-        if (!QFileInfo::exists(path)) {
-            QString message = QStringLiteral("missing: the game plays without music");
-            const auto entries = QDir(report_.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-            for (const QString& entry : entries)
-                if (entry.compare(QStringLiteral("bgm.wav"), Qt::CaseInsensitive) == 0)
-                    message += QStringLiteral(" (%1 is there, but the game opens \"bgm.wav\" exactly: rename it)").arg(entry);
-            add(path, 0, 0, Severity::Note, message);
+        // Found as the game finds it, in any letter case; only a regular file is opened.
+        const std::optional<QString> found =
+            locate(QStringLiteral("bgm.wav"), QStringLiteral("missing: the game plays without music"), false, Severity::Note);
+        if (!found)
+            return;
+        const QString name = *found;
+        struct stat info {};
+        if (::fstatat(dir_.fd(), QFile::encodeName(name).constData(), &info, 0) != 0) {
+            add(name, 0, 0, Severity::Warning,
+                QStringLiteral("cannot open the file (%1): the game plays without music").arg(systemReason(errno)));
             return;
         }
-        // The game's own loader decodes it; it needs an audio output, and the dummy one
-        // makes no sound.
-        qputenv("SDL_AUDIODRIVER", "dummy");
-        Mixer mixer;
-        const int32_t result = mixer.load(QFile::encodeName(path).toStdString());
-        QString fault = QString::fromLocal8Bit(mixer.error().c_str());
-        if (fault.startsWith(path + QStringLiteral(": ")))
-            fault = fault.mid(path.size() + 2);
-        if (result == API定義用::NoAudioDevice) {
-            add(path, 0, 0, Severity::Warning, QStringLiteral("not checked: %1").arg(fault));
+        if (!S_ISREG(info.st_mode)) {
+            add(name, 0, 0, Severity::Warning, QStringLiteral("not a regular file: the game plays without music"));
             return;
         }
-        if (result != API定義用::Ok) {
-            add(path, 0, 0, Severity::Error, QStringLiteral("the game cannot play it: %1; it plays without music").arg(fault));
+        // Read as the game reads it: opened the same way, then decoded a piece at a time to
+        // its end, as the game decodes it while it plays.
+        const QString& path = name;
+        MusicFile::Fault fault;
+        std::unique_ptr<MusicFile> file = MusicFile::open(dir_.fd(), QFile::encodeName(name).toStdString(), fault);
+        auto reason = [&path](const std::string& message) {
+            const QString text = QString::fromLocal8Bit(message.c_str());
+            return text.startsWith(path + QStringLiteral(": ")) ? text.mid(path.size() + 2) : text;
+        };
+        if (!file) {
+            add(path, 0, 0, Severity::Error,
+                QStringLiteral("the game cannot play it: %1; it plays without music").arg(reason(fault.message)));
             return;
         }
-        QString what;
-        const std::optional<WavFormat> format = readWavFormat(path);
-        if (format)
-            what = QStringLiteral("%1, %2 Hz, %3, ")
-                       .arg(format->encoding())
-                       .arg(format->rate)
-                       .arg(format->channels == 1   ? QStringLiteral("1 channel (mono)")
-                            : format->channels == 2 ? QStringLiteral("2 channels (stereo)")
-                                                    : plural(format->channels, "channel", "channels"));
-        what += QStringLiteral("%1 seconds long; ").arg(mixer.seconds(), 0, 'f', 1);
+        const QString what = QStringLiteral("%1, %2 Hz, %3, %4 seconds long; ")
+                                 .arg(QString::fromStdString(file->encoding()))
+                                 .arg(file->rate())
+                                 .arg(file->channels() == 1   ? QStringLiteral("1 channel (mono)")
+                                      : file->channels() == 2 ? QStringLiteral("2 channels (stereo)")
+                                                              : plural(file->channels(), "channel", "channels"))
+                                 .arg(file->seconds(), 0, 'f', 1);
+        std::vector<int16_t> piece(size_t(4096 * file->channels()));
+        for (int64_t left = file->frames(); left > 0; left -= 4096) {
+            if (!file->readLoop(piece.data(), std::min<int64_t>(left, 4096))) {
+                add(path, 0, 0, Severity::Error,
+                    what + QStringLiteral("the game stops the music where it fails: %1; it then plays without music")
+                               .arg(reason(file->error())));
+                return;
+            }
+        }
+        if (!file->seek(0)) {
+            add(path, 0, 0, Severity::Error, what + QStringLiteral("%1; the game plays it once, then without music").arg(reason(file->error())));
+            return;
+        }
+        const std::string unconvertible = Mixer::conversionFault(std::move(file));
+        if (!unconvertible.empty()) {
+            add(path, 0, 0, Severity::Error,
+                QStringLiteral("the game cannot play it: %1; it plays without music").arg(QString::fromStdString(unconvertible)));
+            return;
+        }
         add(path, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
     }
 
@@ -255,35 +319,53 @@ private:
 
         void run()
         {
-            const qint64 size = QFileInfo(path_).size();
-            if (size > MaxTextBytes) {
-                checker_.add(path_, 0, 0, Severity::Warning,
-                             QStringLiteral("%1 bytes: too large to check (at most %2 are read)").arg(size).arg(MaxTextBytes));
-                return;
-            }
+            std::optional<LineReader> reader;
             try {
-                LineReader reader(path_);
-                if (reader.atEnd()) {
+                GameFile file = checker_.dir_.openFile(path_);
+                reader.emplace(std::move(file.handle), file.name);
+                if (reader->atEnd()) {
                     empty();
                     return;
                 }
-                while (!reader.atEnd()) {
-                    const QByteArray bytes = reader.readLine();
-                    const qsizetype from = checker_.report_.findings.size();
-                    line(bytes, reader.atEnd());
-                    // One line of the game may be several of an editor's: in their order.
-                    std::stable_sort(checker_.report_.findings.begin() + from, checker_.report_.findings.end(),
-                                     [](const Finding& a, const Finding& b) {
-                                         return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-                                     });
-                    editorLine_ += int(bytes.count('\n')) + 1;
-                    ++gameLine_;
-                }
             } catch (const Failure& failure) {
-                checker_.addFailure(path_, failure,
-                                    QStringLiteral("the game stops with a fatal error when it loads this scene"));
+                checker_.addFailure(path_, failure, fatalAtLoad());
                 return;
             }
+            qint64 read = 0;
+            for (;;) {
+                QByteArray bytes;
+                try {
+                    if (reader->atEnd())
+                        break;
+                    bytes = reader->readLine();
+                } catch (const Failure& failure) {
+                    // The game reads up to the end marker and never past it.
+                    if (markerLine_ > 0)
+                        break;
+                    checker_.addFailure(path_, failure,
+                                        battle_ && gameLine_ == 1
+                                            ? fatalAtLoad()
+                                            : QStringLiteral("the game stops with a fatal error when the scene's text reaches it"));
+                    return;
+                }
+                read += bytes.size();
+                const qsizetype from = checker_.report_.findings.size();
+                if (read <= MaxTextBytes)
+                    line(bytes, reader->atEnd());
+                else
+                    skim(bytes);
+                // One line of the game may be several of an editor's: in their order.
+                std::stable_sort(checker_.report_.findings.begin() + from, checker_.report_.findings.end(),
+                                 [](const Finding& a, const Finding& b) {
+                                     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+                                 });
+                editorLine_ += int(bytes.count('\n')) + 1;
+                ++gameLine_;
+            }
+            if (read > MaxTextBytes)
+                checker_.add(path_, 0, 0, Severity::Note,
+                             QStringLiteral("past its first %1 MiB, its lines are read only for what stops the game")
+                                 .arg(MaxTextBytes / (1024 * 1024)));
             ending();
         }
 
@@ -336,6 +418,17 @@ private:
                              true);
             else
                 checker_.add(path_, 0, 0, Severity::Warning, QStringLiteral("the file is empty: the scene shows no text"));
+        }
+
+        // A line past what is checked in detail: only where the game stops reading counts.
+        void skim(const QByteArray& bytes)
+        {
+            if (markerLine_) {
+                if (afterMarker_++ == 0)
+                    firstAfterMarker_ = editorLine_;
+            } else if (decodeCp932(bytes).contains(EndMarker)) {
+                markerLine_ = editorLine_;
+            }
         }
 
         void line(const QByteArray& bytes, bool last)
@@ -454,7 +547,7 @@ private:
                 return;
             add({editorLine_, 1}, Severity::Warning,
                 QStringLiteral("%1 pixels wide in the default font, wider than the %2-pixel text row: the game cuts "
-                               "off both ends")
+                               "off both ends, on every screen (its text grows with its rows)")
                     .arg(pixels)
                     .arg(row));
         }
@@ -477,7 +570,7 @@ private:
             // single invalid byte, as other characters.
             if (nonAscii_ && !utf8_.hasError())
                 checker_.report_.findings.insert(
-                    first_, Finding{checker_.relative(path_), 0, 0, Severity::Warning,
+                    first_, Finding{path_, 0, 0, Severity::Warning,
                                     QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
                                                    "(Shift JIS) and shows other characters; save it in code page 932"),
                                     false});
@@ -501,7 +594,7 @@ private:
     };
 
     Report& report_;
-    QString prefix_;
+    const GameDir& dir_;
 };
 
 QLatin1String severityName(Severity severity)
@@ -567,17 +660,34 @@ int textRowWidth()
 
 Report checkFolder(const QString& folder)
 {
+    return checkFolder(QFile::encodeName(folder));
+}
+
+Report checkFolder(const QByteArray& folder)
+{
     Report report;
-    const QFileInfo info(folder);
-    report.folder = QDir::cleanPath(info.absoluteFilePath());
-    if (!info.exists()) {
-        report.cannotRun = QStringLiteral("%1: no such folder").arg(folder);
+    report.folder = QFile::decodeName(folder);
+    struct stat info {};
+    const bool stated = ::stat(folder.constData(), &info) == 0;
+    if (!stated && errno == ENOENT) {
+        report.cannotRun = QStringLiteral("%1: no such folder").arg(report.folder);
         return report;
     }
-    if (!info.isDir()) {
-        report.cannotRun = QStringLiteral("%1: not a folder").arg(folder);
+    if (stated && !S_ISDIR(info.st_mode)) {
+        report.cannotRun = QStringLiteral("%1: not a folder").arg(report.folder);
         return report;
     }
-    Checker(report).run();
+    GameDir dir;
+    try {
+        dir = GameDir::open(folder);
+    } catch (const Failure& failure) {
+        report.cannotRun = failure.message();
+        return report;
+    }
+    try {
+        Checker(report, dir).run();
+    } catch (const std::bad_alloc&) {
+        report.cannotRun = QStringLiteral("%1: not enough memory to check the folder").arg(report.folder);
+    }
     return report;
 }

@@ -42,5 +42,7 @@ struct Report {
 QSize sceneAreaSize();
 int textRowWidth();
 
-// Reads only: nothing in the folder is written.
+// Reads only: nothing in the folder is written. The folder is opened once, from the raw bytes
+// of its path, and read as the game reads it.
+Report checkFolder(const QByteArray& folder);
 Report checkFolder(const QString& folder);

@@ -1,6 +1,9 @@
 // olvenna-check [FOLDER]: says what the game will do with a game folder, one finding a line.
 #include "checker.h"
 
+#include "game/Failure.h"
+#include "game/GameDir.h"
+
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -15,8 +18,9 @@ const char* const help =
     "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
     "FOLDER is by default the folder that holds this program. The folder is only read.\n"
     "\n"
-    "  error    the game stops with a fatal error (a missing file, a picture that does not\n"
-    "           decode, a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
+    "  error    the game stops with a fatal error (a missing or unreadable file, a pipe or\n"
+    "           device in place of one, a picture that does not decode, a line over 1 MiB,\n"
+    "           a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
     "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
     "           line ends, lines wider than a text row, distorted pictures)\n"
     "  note     worth knowing (names in another letter case, what each battle's first line\n"
@@ -35,18 +39,19 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    QString folder;
+    // The folder's path is kept as the bytes it was given in, never decoded.
+    QByteArray folder;
     bool options = true;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (options && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (options && (argument == "--help" || argument == "-h")) {
             std::fputs(help, stdout);
             return 0;
         }
-        if (options && argument == QLatin1String("--")) {
+        if (options && argument == "--") {
             options = false;
-        } else if (options && argument.startsWith(u'-') && argument.size() > 1) {
-            std::fprintf(stderr, "olvenna-check: unknown option \"%s\"\n%s", qPrintable(argument), usage);
+        } else if (options && argument.startsWith('-') && argument.size() > 1) {
+            std::fprintf(stderr, "olvenna-check: unknown option \"%s\"\n%s", argument.constData(), usage);
             return 2;
         } else if (!folder.isEmpty()) {
             std::fprintf(stderr, "olvenna-check: one folder at a time\n%s", usage);
@@ -55,8 +60,14 @@ int main(int argc, char** argv)
             folder = argument;
         }
     }
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath(); // symbolic links resolved
+    if (folder.isEmpty()) {
+        try {
+            folder = programFolder();
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "olvenna-check: %s\n", qPrintable(failure.message()));
+            return 2;
+        }
+    }
 
     const Report report = checkFolder(folder);
     if (!report.cannotRun.isEmpty()) {

@@ -57,13 +57,13 @@ void ink(QPainter &p, const QPainterPath &path, double width, const QColor &col)
     p.restore();
 }
 
-Canvas::Canvas() : image(FileW, FileH, QImage::Format_RGB32)
+Canvas::Canvas() : image(FileSize, FileSize, QImage::Format_RGB32)
 {
     image.fill(Qt::black);
     p.begin(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.scale(FileW / W, FileH / H);
+    p.scale(FileSize / W, FileSize / H);
     p.setPen(Qt::NoPen);
 }
 

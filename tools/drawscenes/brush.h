@@ -16,13 +16,12 @@
 
 namespace ds {
 
-// Scenes are drawn in world units on a 504 x 480 canvas and stretched to the
-// 640 x 480 file. The game shows every picture stretched over a nearly square
-// scene area, so drawing in that shape keeps circles round where it matters.
+// Scenes are drawn in world units on a square canvas, the shape of the game's scene area, so
+// every picture shows as drawn, with nothing stretched. The file is large enough to stay sharp
+// over the scene area of a 3840-pixel screen.
 inline constexpr double W = 504.0;
-inline constexpr double H = 480.0;
-inline constexpr int FileW = 640;
-inline constexpr int FileH = 480;
+inline constexpr double H = 504.0;
+inline constexpr int FileSize = 1536;
 
 // Deterministic random source: the same seed gives the same picture on every
 // machine, so a rebuild never changes the committed JPEGs by accident.
@@ -45,7 +44,7 @@ QColor shade(const QColor &c, double factor); // <1 darker, >1 lighter
 // A storybook outline round a shape.
 void ink(QPainter &p, const QPainterPath &path, double width = 1.0, const QColor &col = QColor(18, 12, 20, 150));
 
-// A fresh 640 x 480 image with a painter already set to world units.
+// A fresh square image with a painter already set to world units.
 struct Canvas {
     Canvas();
     QImage image;

@@ -1,7 +1,8 @@
-// Draws the sample game's pictures and the window icon.
+// Draws the sample game's pictures and the program's icons.
 //   drawscenes OUTDIR [SCENE...]
-// writes OUTDIR/img/<scene>.jpg (all fifteen, or only the scenes named) and
-// OUTDIR/icon/olvenna.png.
+// writes OUTDIR/img/<scene>.jpg (all fifteen, or only the scenes named),
+// OUTDIR/icon/olvenna.png (the window's icon) and the desktop theme's
+// OUTDIR/icon/hicolor/<size>x<size>/apps/olvenna.png.
 
 #include "scenes.h"
 
@@ -44,7 +45,8 @@ int main(int argc, char **argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: drawscenes OUTDIR [SCENE...]\n"
-                             "  writes OUTDIR/img/<scene>.jpg and OUTDIR/icon/olvenna.png\n");
+                             "  writes OUTDIR/img/<scene>.jpg, OUTDIR/icon/olvenna.png and\n"
+                             "  OUTDIR/icon/hicolor/<size>x<size>/apps/olvenna.png\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -69,10 +71,17 @@ int main(int argc, char **argv)
     for (const ds::Scene &s : ds::scenes()) {
         if (!wanted.empty() && !wanted.count(s.name))
             continue;
-        if (!write(s.draw(), imgDir + "/" + s.name + ".jpg", "jpeg", 90))
+        // 85 looks no different from higher qualities over these soft, grainy pictures, at
+        // three quarters of the size.
+        if (!write(s.draw(), imgDir + "/" + s.name + ".jpg", "jpeg", 85))
             return 1;
     }
-    if (!write(ds::drawIcon(), iconDir + "/olvenna.png", "png", -1))
+    if (!write(ds::drawIcon(32), iconDir + "/olvenna.png", "png", -1))
         return 1;
+    for (const int size : ds::IconSizes) {
+        const QString dir = iconDir + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
+        if (!makeDir(dir) || !write(ds::drawIcon(size), dir + "/olvenna.png", "png", -1))
+            return 1;
+    }
     return 0;
 }

@@ -188,7 +188,7 @@ QImage opening()
 
     // The village on its hill: houses gathered round the silent bell tower.
     QPainterPath hill = hills(rng, 392, 40, 2);
-    p.fillPath(hill, vertical(340, 480, {{0.0, QColor(44, 34, 52)}, {1.0, QColor(24, 20, 30)}}));
+    p.fillPath(hill, vertical(340, H, {{0.0, QColor(44, 34, 52)}, {1.0, QColor(24, 20, 30)}}));
     const QColor wall(66, 50, 60), roof(44, 32, 44), light(236, 170, 90);
     bellTower(p, 168, 372, 118, QColor(72, 56, 66), roof, QColor(120, 100, 80), 0, false);
     const double houses[][4] = {{60, 382, 40, 26}, {104, 376, 34, 24}, {200, 376, 42, 28}, {250, 384, 36, 22},
@@ -198,12 +198,12 @@ QImage opening()
 
     // The road climbs out of the village towards the mountains.
     p.fillPath(windingPath(300, 400, QPointF(350, 352), 8, 40),
-               vertical(350, 480, {{0.0, QColor(62, 48, 58)}, {1.0, QColor(44, 34, 40)}}));
+               vertical(350, H, {{0.0, QColor(62, 48, 58)}, {1.0, QColor(44, 34, 40)}}));
     QPainterPath front = hills(rng, 470, 30, 2);
     p.fillPath(front, QColor(20, 16, 24));
-    grassTufts(p, rng, 60, QRectF(0, 440, W, 40), QColor(50, 40, 56));
-    pine(p, QPointF(18, 480), 150, QColor(18, 14, 24));
-    pine(p, QPointF(488, 480), 170, QColor(16, 12, 22));
+    grassTufts(p, rng, 60, QRectF(0, 440, W, H - 440), QColor(50, 40, 56));
+    pine(p, QPointF(18, H), 150, QColor(18, 14, 24));
+    pine(p, QPointF(488, H), 170, QColor(16, 12, 22));
 
     mina(p, QPointF(356, 440), 56, 1, true);
     return done(c, 11);
@@ -254,7 +254,7 @@ QImage gatekeeper(bool blooming)
     bellTower(p, 390, 330, 90, shade(wall, 1.05), roof, QColor(120, 100, 80), 0, false);
 
     // Cobbled ground.
-    fillVertical(p, QRectF(0, 340, W, 140), {{0.0, blooming ? QColor(92, 70, 60) : QColor(52, 50, 56)},
+    fillVertical(p, QRectF(0, 340, W, H - 340), {{0.0, blooming ? QColor(92, 70, 60) : QColor(52, 50, 56)},
                                             {1.0, blooming ? QColor(50, 38, 36) : QColor(26, 26, 32)}});
     p.setPen(QPen(blooming ? QColor(70, 52, 46) : QColor(38, 38, 44), 1.0));
     for (int row = 0; row < 9; ++row) {
@@ -273,7 +273,7 @@ QImage gatekeeper(bool blooming)
         petals(p, rng, 40, QRectF(0, 60, W, 400), QColor(220, 150, 170, 200));
         glow(p, QPointF(200, 220), 160, QColor(200, 140, 80), 0.25);
     } else {
-        grassTufts(p, rng, 30, QRectF(0, 430, W, 50), QColor(50, 60, 50));
+        grassTufts(p, rng, 30, QRectF(0, 430, W, H - 430), QColor(50, 60, 50));
     }
     return done(c, blooming ? 22 : 21);
 }
@@ -315,14 +315,14 @@ QImage forest(bool clear)
 
     // Forest floor and the path.
     const QColor floorTop = clear ? QColor(54, 60, 36) : QColor(24, 36, 32);
-    fillVertical(p, QRectF(0, 370, W, 110), {{0.0, alpha(floorTop, 0)}, {0.3, floorTop},
+    fillVertical(p, QRectF(0, 370, W, H - 370), {{0.0, alpha(floorTop, 0)}, {0.3, floorTop},
                                             {1.0, clear ? QColor(30, 34, 22) : QColor(12, 20, 18)}});
     if (clear) {
         p.fillPath(windingPath(150, 320, QPointF(262, 330), 14, -30),
-                   vertical(330, 480, {{0.0, QColor(140, 112, 66)}, {0.4, QColor(96, 76, 50)}, {1.0, QColor(64, 50, 36)}}));
+                   vertical(330, H, {{0.0, QColor(140, 112, 66)}, {0.4, QColor(96, 76, 50)}, {1.0, QColor(64, 50, 36)}}));
         glow(p, QPointF(262, 330), 60, QColor(220, 180, 100), 0.6);
     }
-    grassTufts(p, rng, 80, QRectF(0, 410, W, 70), clear ? QColor(80, 96, 50) : QColor(40, 60, 50));
+    grassTufts(p, rng, 80, QRectF(0, 410, W, H - 410), clear ? QColor(80, 96, 50) : QColor(40, 60, 50));
 
     // A great old trunk on the right with a branch reaching out.
     QPainterPath trunk;
@@ -477,7 +477,7 @@ QImage frozenLake(bool thawed)
     p.fillPath(hills(rng, 312, 20, 4), thawed ? QColor(48, 44, 62) : QColor(24, 30, 54));
 
     // The lake itself.
-    QRectF lake(-20, 300, W + 40, 200);
+    QRectF lake(-20, 300, W + 40, H - 290);
     if (thawed) {
         fillVertical(p, lake, {{0.0, QColor(120, 86, 96)}, {0.3, QColor(52, 56, 84)}, {1.0, QColor(26, 32, 52)}});
         // Warm reflection and drifting floes.
@@ -578,7 +578,7 @@ void towerRoom(QPainter &p, Rng &rng, bool warm)
     // Floor boards in perspective.
     QPolygonF floor;
     floor << QPointF(0, 380) << QPointF(W, 380) << QPointF(W, H) << QPointF(0, H);
-    p.setBrush(vertical(380, 480, {{0.0, warm ? QColor(70, 52, 40) : QColor(40, 36, 40)}, {1.0, warm ? QColor(44, 32, 26) : QColor(22, 20, 24)}}));
+    p.setBrush(vertical(380, H, {{0.0, warm ? QColor(70, 52, 40) : QColor(40, 36, 40)}, {1.0, warm ? QColor(44, 32, 26) : QColor(22, 20, 24)}}));
     p.drawPolygon(floor);
     p.setPen(QPen(warm ? QColor(50, 36, 28) : QColor(28, 26, 30), 1.0));
     for (int i = -8; i <= 8; ++i)
@@ -781,14 +781,14 @@ QImage badEnd()
     }
 
     // The mountain path where she fell.
-    fillVertical(p, QRectF(0, 380, W, 100), {{0.0, QColor(26, 30, 44)}, {1.0, QColor(14, 14, 22)}});
+    fillVertical(p, QRectF(0, 380, W, H - 380), {{0.0, QColor(26, 30, 44)}, {1.0, QColor(14, 14, 22)}});
     p.fillPath(windingPath(110, 420, QPointF(250, 376), 18, 30),
-               vertical(376, 480, {{0.0, QColor(44, 44, 60)}, {1.0, QColor(52, 46, 56)}}));
+               vertical(376, H, {{0.0, QColor(44, 44, 60)}, {1.0, QColor(52, 46, 56)}}));
     for (int i = 0; i < 16; ++i) {
         p.setBrush(QColor(34, 34, 48));
         p.drawEllipse(QPointF(rng.uni(80, 440), rng.uni(400, 476)), rng.uni(3, 8), rng.uni(2, 4));
     }
-    grassTufts(p, rng, 80, QRectF(0, 390, W, 90), QColor(34, 46, 50));
+    grassTufts(p, rng, 80, QRectF(0, 390, W, H - 390), QColor(34, 46, 50));
     petals(p, rng, 14, QRectF(120, 420, 260, 56), QColor(110, 70, 50, 200)); // fallen leaves
 
     // The lantern lies on its side, glass cracked, its flame down to an ember.
@@ -843,7 +843,7 @@ QImage ending()
     p.fillPath(ridge(rng, 300, 80, 34), QColor(46, 34, 62));
 
     // The square: houses all lit, the bell tower ringing in the middle.
-    fillVertical(p, QRectF(0, 330, W, 150), {{0.0, QColor(74, 50, 52)}, {1.0, QColor(40, 28, 30)}});
+    fillVertical(p, QRectF(0, 330, W, H - 330), {{0.0, QColor(74, 50, 52)}, {1.0, QColor(40, 28, 30)}});
     const QColor wall(90, 62, 62), roof(58, 38, 46), light(240, 178, 96);
     const double houses[][4] = {{10, 350, 54, 44}, {78, 340, 46, 40}, {316, 340, 48, 42}, {380, 350, 60, 46}, {446, 344, 50, 40}};
     for (const auto &hs : houses)
@@ -956,13 +956,17 @@ QImage toIndexed(const QImage &argb)
 }
 } // namespace
 
-QImage drawIcon()
+QImage drawIcon(int size)
 {
-    QImage img(32, 32, QImage::Format_ARGB32);
+    // Drawn on a 32-unit grid and scaled. Below 32 pixels the outline and the glint would
+    // only blur the bell, so they are left out and the clapper grows to stay visible.
+    const bool small = size < 32;
+    QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
+        p.scale(size / 32.0, size / 32.0);
         p.setPen(Qt::NoPen);
         // A round plum badge so the bell reads on light and dark panels alike.
         p.setBrush(radial(QPointF(12, 10), 22, {{0.0, QColor(110, 60, 120)}, {1.0, QColor(58, 30, 70)}}));
@@ -977,18 +981,27 @@ QImage drawIcon()
         b.closeSubpath();
         p.fillPath(b, linear(QPointF(6, 0), QPointF(26, 0), {{0.0, QColor(176, 112, 30)}, {0.35, QColor(252, 214, 104)},
                                                              {1.0, QColor(150, 92, 24)}}));
-        p.setPen(QPen(QColor(60, 30, 10, 200), 0.9));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(b);
-        p.setPen(Qt::NoPen);
+        if (!small) {
+            // 0.9 pixels at 32, growing slower than the icon so that large sizes keep a fine line.
+            p.setPen(QPen(QColor(60, 30, 10, 200), 0.9 * std::sqrt(32.0 / size)));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(b);
+            p.setPen(Qt::NoPen);
+        }
         p.setBrush(QColor(140, 88, 24));
         p.drawRoundedRect(QRectF(14, 2.8, 4, 3.2), 1, 1);
         p.setBrush(QColor(96, 56, 18));
-        p.drawEllipse(QPointF(16, 25.2), 2.7, 2.3);
-        p.setBrush(QColor(255, 244, 200, 220));
-        p.drawEllipse(QPointF(12, 12), 1.2, 3);
+        if (small)
+            p.drawEllipse(QPointF(16, 25.5), 3.6, 3.1);
+        else
+            p.drawEllipse(QPointF(16, 25.2), 2.7, 2.3);
+        if (!small) {
+            p.setBrush(QColor(255, 244, 200, 220));
+            p.drawEllipse(QPointF(12, 12), 1.2, 3);
+        }
     }
-    return toIndexed(img);
+    // The small sizes fit a palette exactly; the large ones keep every shade of their gradients.
+    return size <= 32 ? toIndexed(img) : img;
 }
 
 } // namespace ds

@@ -1,4 +1,4 @@
-// The fifteen scene pictures and the window icon.
+// The fifteen scene pictures and the program icon.
 #pragma once
 
 #include <QImage>
@@ -13,6 +13,9 @@ struct Scene {
 };
 
 const std::vector<Scene> &scenes();
-QImage drawIcon(); // 32 x 32, indexed colours
+// The program's icon, size x size pixels; up to 32 in indexed colours.
+QImage drawIcon(int size);
+// The sizes of the desktop theme's icons; 32 is also the window's own.
+inline constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 } // namespace ds

@@ -29,6 +29,9 @@ Recording record(const QString& wavPath, const QString& outputPath, long frames,
     if (qEnvironmentVariableIsEmpty("SDL_DISKAUDIODELAY"))
         qputenv("SDL_DISKAUDIODELAY", "1"); // ms per buffer of 46 ms: far faster than played
 
+    // The output is opened on the device's own thread: what is read before then must not be
+    // an earlier recording.
+    QFile::remove(outputPath);
     Recording recording;
     API定義用::MixerDevice device;
     const QByteArray open = "open \"" + QFile::encodeName(wavPath) + "\" alias MIDI";

@@ -1,0 +1,185 @@
+#include "GameDir.h"
+
+#include "Failure.h"
+
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Windows compares names ignoring the case of ASCII letters; the game's names are ASCII, so
+// no byte of another alphabet can make two names equal.
+bool sameIgnoringCase(const QByteArray& a, const QByteArray& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The entries of the folder `dirFd` whose names match `part` ignoring letter case, sorted.
+// A folder that cannot be listed has none.
+std::vector<QByteArray> matchesIgnoringCase(int dirFd, const QByteArray& part)
+{
+    std::vector<QByteArray> matches;
+    // A description of its own: a listing must not move another reader's position.
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return matches;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return matches;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != ".." && sameIgnoringCase(name, part))
+            matches.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(matches.begin(), matches.end());
+    return matches;
+}
+
+QString reason(int error) { return systemReason(error); }
+
+} // namespace
+
+QString systemReason(int error)
+{
+    const char* text = ::strerrordesc_np(error);
+    return text ? QString::fromLatin1(text) : QStringLiteral("error %1").arg(error);
+}
+
+FileHandle::~FileHandle()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int FileHandle::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+GameDir GameDir::open(const QByteArray& path)
+{
+    GameDir dir;
+    dir.path_ = path;
+    dir.handle_ = FileHandle(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.handle_.isOpen())
+        throw Failure(QStringLiteral("%1: cannot open the game folder (%2)").arg(QFile::decodeName(path), reason(errno)));
+    return dir;
+}
+
+QString GameDir::find(const QString& name) const
+{
+    const QList<QByteArray> parts = QFile::encodeName(name).split('/');
+    QByteArray found;
+    FileHandle held; // the folder of the current part, once below the game folder
+    int dirFd = fd();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray& part = parts[i];
+        if (i > 0)
+            found += '/';
+        QByteArray actual = part;
+        struct stat info {};
+        if (!part.isEmpty() && ::fstatat(dirFd, part.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            const std::vector<QByteArray> matches = matchesIgnoringCase(dirFd, part);
+            if (matches.size() > 1) {
+                QStringList names;
+                for (const QByteArray& match : matches)
+                    names << QFile::decodeName(match);
+                throw Failure(QStringLiteral("%1: %2 names differ only in letter case: %3")
+                                  .arg(QFile::decodeName(found + part))
+                                  .arg(matches.size())
+                                  .arg(names.join(QStringLiteral(", "))));
+            }
+            if (matches.empty()) {
+                for (qsizetype k = i; k < parts.size(); ++k)
+                    found += (k > i ? "/" : "") + parts[k];
+                return QFile::decodeName(found);
+            }
+            actual = matches.front();
+        }
+        found += actual;
+        if (i + 1 < parts.size()) {
+            FileHandle sub(::openat(dirFd, actual.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+            if (!sub.isOpen()) {
+                // Not a folder, or not one that can be read: opening the name says why.
+                for (qsizetype k = i + 1; k < parts.size(); ++k)
+                    found += '/' + parts[k];
+                return QFile::decodeName(found);
+            }
+            held = std::move(sub);
+            dirFd = held.fd();
+        }
+    }
+    return QFile::decodeName(found);
+}
+
+GameFile GameDir::openFile(const QString& name) const
+{
+    const QString found = find(name);
+    const QByteArray bytes = QFile::encodeName(found);
+    auto cannotOpen = [&found](int error) {
+        return Failure(QStringLiteral("%1: cannot open the file (%2)").arg(found, reason(error)));
+    };
+    const Failure notRegular(QStringLiteral("%1: not a regular file").arg(found));
+    // A pipe, a device or a socket could block the open itself, or never end: it is refused
+    // by what the name is before it is opened, and by what was opened after, in case the name
+    // was replaced in between.
+    struct stat info {};
+    if (::fstatat(fd(), bytes.constData(), &info, 0) != 0)
+        throw cannotOpen(errno);
+    if (!S_ISREG(info.st_mode))
+        throw notRegular;
+    FileHandle file(::openat(fd(), bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isOpen())
+        throw cannotOpen(errno);
+    if (::fstat(file.fd(), &info) != 0)
+        throw cannotOpen(errno);
+    if (!S_ISREG(info.st_mode))
+        throw notRegular;
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw cannotOpen(errno);
+    return GameFile{std::move(file), found};
+}
+
+QByteArray programFolder()
+{
+    QByteArray target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
+        if (n < 0)
+            throw Failure(QStringLiteral("cannot find the program's own folder (/proc/self/exe: %1)").arg(reason(errno)));
+        if (n < target.size()) {
+            target.truncate(n);
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash > 0 ? target.left(slash) : QByteArray("/");
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The game folder, opened once from the raw bytes of its path: every file of the game is
+// found and opened relative to this handle, so the path's bytes are never decoded or quoted,
+// whatever they are. Names inside the folder are given and reported relative to it
+// ("img/opn.jpg"), with '/' between their parts.
+#include <QByteArray>
+#include <QString>
+
+// An open file descriptor, closed when its owner goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int release();
+
+private:
+    int fd_ = -1;
+};
+
+// A regular file opened for reading, with its name as the folder spells it.
+struct GameFile {
+    FileHandle handle;
+    QString name;
+    int fd() const { return handle.fd(); }
+};
+
+class GameDir {
+public:
+    GameDir() = default;
+    // Opens the folder at `path`. Throws Failure "PATH: cannot open the game folder (REASON)".
+    static GameDir open(const QByteArray& path);
+
+    int fd() const { return handle_.fd(); }
+    bool isOpen() const { return handle_.isOpen(); }
+    // The path it was opened from, for messages only.
+    const QByteArray& path() const { return path_; }
+
+    // `name` as the folder spells it, part by part: each part's exact name when the folder
+    // holds it, otherwise the one entry that matches it ignoring letter case. From the first
+    // part that matches nothing on, the rest stands as given, so that opening it fails.
+    // Throws Failure when two entries match a part.
+    QString find(const QString& name) const;
+
+    // Finds `name` as find() does and opens it for reading; only a regular file (after
+    // symbolic links) is opened, and never in a way that can block. Throws Failure naming the
+    // file as the folder holds it: "txt/opn.txt: not a regular file", or
+    // "txt/opn.txt: cannot open the file (Permission denied)".
+    GameFile openFile(const QString& name) const;
+
+private:
+    FileHandle handle_;
+    QByteArray path_;
+};
+
+// The system's own words for an errno value ("Permission denied"), untranslated like every
+// other message of the game.
+QString systemReason(int error);
+
+// The folder that holds the running program, as raw bytes (from /proc/self/exe, symbolic
+// links resolved). Throws Failure when the system does not say.
+QByteArray programFolder();

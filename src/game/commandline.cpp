@@ -1,0 +1,137 @@
+#include "commandline.h"
+
+#include "scenario.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const Usage = "usage: olvenna [--scene NAME] [FOLDER]\n";
+
+QString helpText()
+{
+    return QStringLiteral(
+        "usage: olvenna [--scene NAME] [FOLDER]\n"
+        "\n"
+        "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
+        "that holds the program. The folder is only read.\n"
+        "\n"
+        "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
+        "                0_ to 5_, badend or end; both gauges are full\n"
+        "  -h, --help    show this help and exit\n"
+        "  --version     show the version and exit\n"
+        "\n"
+        "Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,\n"
+        "2 when the command line is wrong.\n");
+}
+
+CommandLine usageError(const QString& reason)
+{
+    CommandLine result;
+    result.exitStatus = 2;
+    result.message = QStringLiteral("olvenna: ") + reason + u'\n' + QLatin1String(Usage);
+    return result;
+}
+
+QByteArray currentFolder()
+{
+    // Read as bytes: the current folder's name need not decode either.
+    QByteArray buffer(4096, '\0');
+    while (::getcwd(buffer.data(), size_t(buffer.size())) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1 << 20))
+            return QByteArray();
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.constData());
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QList<QByteArray>& arguments)
+{
+    // Decoded as the application would decode them. A name that does not decode becomes a
+    // string that no longer names the file, so the folder's bytes are taken from argv below.
+    QStringList decoded;
+    for (const QByteArray& argument : arguments)
+        decoded << QString::fromLocal8Bit(argument);
+    if (decoded.isEmpty())
+        decoded << QStringLiteral("olvenna");
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    const QCommandLineOption scene(QStringLiteral("scene"), QString(), QStringLiteral("NAME"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(scene);
+    if (!parser.parse(decoded))
+        return usageError(parser.errorText());
+
+    CommandLine result;
+    if (parser.isSet(help)) {
+        result.exitStatus = 0;
+        result.message = helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.exitStatus = 0;
+        result.message = QStringLiteral("olvenna " OLVENNA_VERSION "\n");
+        return result;
+    }
+    if (parser.isSet(scene)) {
+        const QStringList values = parser.values(scene);
+        if (values.size() > 1)
+            return usageError(QStringLiteral("one --scene at a time"));
+        result.scene = values.first();
+        if (!sceneNames().contains(result.scene))
+            return usageError(QStringLiteral("no scene is named \"%1\": the scenes are %2")
+                                  .arg(result.scene, sceneNames().join(QStringLiteral(", "))));
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return usageError(QStringLiteral("one folder at a time: \"%1\" is one too many").arg(positional.at(1)));
+    if (positional.isEmpty())
+        return result;
+
+    // The first argument that decodes to the folder's string holds its bytes. Any other
+    // argument that decodes alike is an option or the scene's name, both of which parsed only
+    // because they are plain ASCII, which decodes without loss: its bytes are the same.
+    QByteArray folder;
+    for (qsizetype i = 1; i < decoded.size(); ++i)
+        if (decoded[i] == positional.first()) {
+            folder = arguments[i];
+            break;
+        }
+    if (folder.isEmpty())
+        return usageError(QStringLiteral("the folder's name is empty"));
+    const QString shown = QString::fromLocal8Bit(folder);
+    struct stat status {};
+    if (::stat(folder.constData(), &status) != 0)
+        return usageError(QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISDIR(status.st_mode))
+        return usageError(QStringLiteral("%1: not a folder").arg(shown));
+    if (!folder.startsWith('/')) {
+        const QByteArray current = currentFolder();
+        if (current.isEmpty())
+            return usageError(QStringLiteral("%1: the current folder cannot be read: %2")
+                                  .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        folder = current + (current.endsWith('/') ? "" : "/") + folder;
+    }
+    result.folder = folder;
+    return result;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    return parseCommandLine(arguments);
+}

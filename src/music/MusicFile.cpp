@@ -1,0 +1,269 @@
+#include "MusicFile.h"
+
+#include "API定義用.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace API定義用;
+
+namespace {
+
+// Bytes in memory, read through libsndfile's virtual I/O.
+struct Memory {
+    const unsigned char* data = nullptr;
+    sf_count_t size = 0;
+    sf_count_t at = 0;
+};
+
+sf_count_t memoryLength(void* user) { return static_cast<Memory*>(user)->size; }
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
+{
+    auto* m = static_cast<Memory*>(user);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->at : m->size;
+    if (offset < -base || offset > m->size - base)
+        return -1;
+    m->at = base + offset;
+    return m->at;
+}
+
+sf_count_t memoryRead(void* out, sf_count_t count, void* user)
+{
+    auto* m = static_cast<Memory*>(user);
+    const sf_count_t n = std::clamp<sf_count_t>(count, 0, m->size - m->at);
+    if (n > 0)
+        std::memcpy(out, m->data + m->at, size_t(n));
+    m->at += n;
+    return n;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->at; }
+
+std::string secondsText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+} // namespace
+
+struct MusicFile::Handle {
+    SNDFILE* file = nullptr;
+    Memory memory;
+    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    ~Handle()
+    {
+        if (file)
+            sf_close(file);
+    }
+};
+
+MusicFile::~MusicFile() = default;
+
+std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name, Fault& fault)
+{
+    fault = {};
+    auto refuse = [&](int32_t result, const std::string& why) {
+        fault.result = result;
+        fault.message = name + ": " + why;
+        return nullptr;
+    };
+    // What the name is, symbolic links followed, before anything opens it: opening a pipe
+    // would wait for a writer.
+    struct stat info {};
+    if (::fstatat(folderFd, name.c_str(), &info, 0) != 0) {
+        fault.missing = errno == ENOENT || errno == ENOTDIR;
+        return refuse(FileMissing, std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode))
+        return refuse(FileUnplayable, "not a regular file");
+    // Without blocking all the same, should something else have taken the name meanwhile.
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return refuse(FileMissing, std::strerror(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse(FileUnplayable, "not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    std::unique_ptr<MusicFile> file(new MusicFile);
+    file->name_ = name;
+    file->handle_ = std::make_unique<Handle>();
+    SF_INFO sf{};
+    file->handle_->file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
+    if (!file->handle_->file) {
+        ::close(fd);
+        return refuse(FileUnplayable, std::string("not a WAV file that can be played (") + sf_strerror(nullptr) + ")");
+    }
+    file->rate_ = sf.samplerate;
+    file->channels_ = sf.channels;
+    file->frames_ = sf.frames;
+    file->format_ = sf.format;
+    return finish(std::move(file), fault);
+}
+
+std::unique_ptr<MusicFile> MusicFile::fromMemory(const void* data, size_t size, const std::string& name,
+                                                 Fault& fault)
+{
+    fault = {};
+    std::unique_ptr<MusicFile> file(new MusicFile);
+    file->name_ = name;
+    file->handle_ = std::make_unique<Handle>();
+    Handle& h = *file->handle_;
+    h.memory = Memory{static_cast<const unsigned char*>(data), sf_count_t(size), 0};
+    SF_INFO sf{};
+    h.file = sf_open_virtual(&h.io, SFM_READ, &sf, &h.memory);
+    if (!h.file) {
+        fault.result = FileUnplayable;
+        fault.message = name + ": not a WAV file that can be played (" + sf_strerror(nullptr) + ")";
+        return nullptr;
+    }
+    file->rate_ = sf.samplerate;
+    file->channels_ = sf.channels;
+    file->frames_ = sf.frames;
+    file->format_ = sf.format;
+    return finish(std::move(file), fault);
+}
+
+std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fault& fault)
+{
+    auto refuse = [&](const std::string& why) {
+        fault.result = FileUnplayable;
+        fault.message = file->name_ + ": " + why;
+        return nullptr;
+    };
+    const int major = file->format_ & SF_FORMAT_TYPEMASK;
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
+        return refuse("not a WAV file (a sound of another kind)");
+    if (file->channels_ < 1 || file->channels_ > MaxChannels)
+        return refuse("it has " + std::to_string(file->channels_) + " channels; at most " +
+                      std::to_string(MaxChannels) + " play");
+    if (file->rate_ < MinRate || file->rate_ > MaxRate)
+        return refuse("its rate of " + std::to_string(file->rate_) + " Hz is not one that plays (" +
+                      std::to_string(MinRate) + " to " + std::to_string(MaxRate) + " Hz)");
+    // A compressed sound ends where its "fact" chunk says, not after the encoder's padding of
+    // its last block, which libsndfile decodes too.
+    const int subtype = file->format_ & SF_FORMAT_SUBMASK;
+    const bool linear = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_16 ||
+                        subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+    SF_CHUNK_INFO fact{};
+    std::memcpy(fact.id, "fact", 4);
+    fact.id_size = 4;
+    if (SF_CHUNK_ITERATOR* chunk = linear ? nullptr : sf_get_chunk_iterator(file->handle_->file, &fact)) {
+        SF_CHUNK_INFO found{};
+        unsigned char bytes[4] = {};
+        if (sf_get_chunk_size(chunk, &found) == SF_ERR_NO_ERROR && found.datalen == 4) {
+            found.data = bytes;
+            if (sf_get_chunk_data(chunk, &found) == SF_ERR_NO_ERROR) {
+                const int64_t declared = int64_t(bytes[0]) | int64_t(bytes[1]) << 8 | int64_t(bytes[2]) << 16 |
+                                         int64_t(bytes[3]) << 24;
+                if (declared > 0 && declared < file->frames_)
+                    file->frames_ = declared;
+            }
+        }
+    }
+    if (file->frames_ <= 0)
+        return refuse("it holds no sound");
+    // Samples of floating point beyond full scale are clipped, not wrapped round.
+    sf_command(file->handle_->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return file;
+}
+
+std::string MusicFile::encoding() const
+{
+    switch (format_ & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return "8-bit PCM";
+    case SF_FORMAT_PCM_16: return "16-bit PCM";
+    case SF_FORMAT_PCM_24: return "24-bit PCM";
+    case SF_FORMAT_PCM_32: return "32-bit PCM";
+    case SF_FORMAT_FLOAT: return "32-bit floating point";
+    case SF_FORMAT_DOUBLE: return "64-bit floating point";
+    case SF_FORMAT_ULAW: return "µ-law";
+    case SF_FORMAT_ALAW: return "A-law";
+    case SF_FORMAT_IMA_ADPCM: return "IMA ADPCM";
+    case SF_FORMAT_MS_ADPCM: return "Microsoft ADPCM";
+    case SF_FORMAT_GSM610: return "GSM 6.10";
+    case SF_FORMAT_G721_32: return "G.721 ADPCM";
+    case SF_FORMAT_MPEG_LAYER_III: return "MPEG layer 3";
+    default: {
+        SF_FORMAT_INFO info{};
+        info.format = format_ & SF_FORMAT_SUBMASK;
+        if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
+            return info.name;
+        char text[32];
+        std::snprintf(text, sizeof text, "encoding 0x%04x", unsigned(format_ & SF_FORMAT_SUBMASK));
+        return text;
+    }
+    }
+}
+
+bool MusicFile::fail(const std::string& why)
+{
+    error_ = name_ + ": " + why;
+    return false;
+}
+
+bool MusicFile::seek(int64_t frame)
+{
+    if (sf_seek(handle_->file, frame, SEEK_SET) != frame)
+        return fail("cannot go back to " + secondsText(double(frame) / rate_) + " s in the sound (" +
+                    sf_strerror(handle_->file) + ")");
+    position_ = frame;
+    return true;
+}
+
+bool MusicFile::isFloatingPoint() const
+{
+    const int subtype = format_ & SF_FORMAT_SUBMASK;
+    return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+}
+
+bool MusicFile::readLoop(int16_t* out, int64_t count)
+{
+    return read(out, count);
+}
+
+bool MusicFile::readLoop(float* out, int64_t count)
+{
+    return read(out, count);
+}
+
+template <class Sample>
+bool MusicFile::read(Sample* out, int64_t count)
+{
+    while (count > 0) {
+        const int64_t wanted = std::min(count, frames_ - position_);
+        sf_count_t got = 0;
+        if constexpr (std::is_same_v<Sample, float>)
+            got = sf_readf_float(handle_->file, out, wanted);
+        else
+            got = sf_readf_short(handle_->file, out, wanted);
+        if (got != wanted) {
+            const std::string at = secondsText(double(position_ + std::max<sf_count_t>(got, 0)) / rate_);
+            if (sf_error(handle_->file) != SF_ERR_NO_ERROR)
+                return fail("cannot be read at " + at + " s (" + sf_strerror(handle_->file) + ")");
+            return fail("the sound ends after " + at + " of its " + secondsText(seconds()) +
+                        " seconds: the file was cut short or changed");
+        }
+        position_ += got;
+        out += got * channels_;
+        count -= got;
+        if (position_ == frames_ && !seek(0))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The music file, read a piece at a time through libsndfile: opened relative to the game's
+// folder, checked to be a regular file before anything reads it, and decoded to 16-bit
+// samples as a loop that goes on from its first frame after its last.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class MusicFile {
+public:
+    // Why a file was refused: an API定義用::Result and a reason for a person, which begins
+    // with the file's name.
+    struct Fault {
+        int32_t result = 0;
+        std::string message;
+        bool missing = false; // no such file: the game plays silent and says nothing
+    };
+
+    // The rates and the most channels taken: beyond them a piece of the loop, or what the
+    // resampler makes of it, would no longer be small.
+    static constexpr int MinRate = 1000;
+    static constexpr int MaxRate = 384000;
+    static constexpr int MaxChannels = 8;
+
+    // Opens `name` relative to the folder `folderFd` (AT_FDCWD: the working folder) without
+    // blocking: a pipe, a device, a socket or a folder under the name is refused unread.
+    static std::unique_ptr<MusicFile> open(int folderFd, const std::string& name, Fault& fault);
+    // The same reading over bytes in memory, under a name for the messages.
+    static std::unique_ptr<MusicFile> fromMemory(const void* data, size_t size, const std::string& name,
+                                                 Fault& fault);
+    ~MusicFile();
+    MusicFile(const MusicFile&) = delete;
+    MusicFile& operator=(const MusicFile&) = delete;
+
+    int rate() const { return rate_; }
+    int channels() const { return channels_; }
+    int64_t frames() const { return frames_; }
+    double seconds() const { return double(frames_) / rate_; }
+    // "16-bit PCM", "IMA ADPCM", ...
+    std::string encoding() const;
+    // Stored as floating point: read as such, since it may go beyond full scale.
+    bool isFloatingPoint() const;
+
+    // Goes to a frame of the sound (0 <= frame < frames()).
+    bool seek(int64_t frame);
+    // Reads the next `count` frames of the loop into `out` (count × channels() samples),
+    // going on from the first frame after the last. False when the file fails to give what
+    // its header promised: cut short, changed or unreadable; error() says where and why.
+    bool readLoop(int16_t* out, int64_t count);
+    bool readLoop(float* out, int64_t count);
+    int64_t position() const { return position_; }
+    const std::string& error() const { return error_; }
+    const std::string& name() const { return name_; }
+
+    struct Handle;
+
+private:
+    MusicFile() = default;
+    static std::unique_ptr<MusicFile> finish(std::unique_ptr<MusicFile> file, Fault& fault);
+    bool fail(const std::string& why);
+    template <class Sample>
+    bool read(Sample* out, int64_t count);
+
+    std::unique_ptr<Handle> handle_;
+    std::string name_;
+    int rate_ = 0;
+    int channels_ = 0;
+    int64_t frames_ = 0;
+    int format_ = 0;
+    int64_t position_ = 0;
+    std::string error_;
+};

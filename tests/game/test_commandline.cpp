@@ -1,0 +1,203 @@
+// The command line: what the real program prints and how it ends for each kind of command
+// line, which folder it then plays, and the folder's bytes handed on exactly as given.
+#include "game/commandline.h"
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Program = QStringLiteral(OLVENNA_PROGRAM);
+
+// A folder with every scene but the picture of `missing`: the game plays it up to that scene,
+// and its fatal report, which names the file with its whole path, shows which folder it plays.
+// A folder whose picture for one scene is a folder: a fault no other folder the program
+// could play by mistake has, reported by name within the game folder.
+std::unique_ptr<GameFolder> brokenAt(const QString& scene)
+{
+    auto folder = std::make_unique<GameFolder>();
+    folder->complete();
+    const QString picture = QStringLiteral("img/") + scene + QStringLiteral(".jpg");
+    folder->remove(picture);
+    QDir(folder->path()).mkdir(picture);
+    return folder;
+}
+
+} // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each of these ends before any window system is asked for: under a platform that does
+    // not exist, making the application would abort.
+    void endsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");  // a pattern the standard output must match
+        QTest::addColumn<QString>("err");  // and the standard error
+        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--scene NAME\\] \\[FOLDER\\]\n$");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version" << "^$";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "^usage: olvenna " << "^$";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$" << "^$";
+        QTest::newRow("help before a wrong folder") << QStringList{"--help", "/nowhere"} << 0 << "^usage: " << "^$";
+        QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
+                                        << "^olvenna: /nowhere: No such file or directory" + usage;
+        QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
+                                << "^olvenna: " + QRegularExpression::escape(Program) + ": not a folder" + usage;
+        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$" << "fullscreen" + usage;
+        QTest::newRow("a Qt option") << QStringList{"-platform", "xcb"} << 2 << "^$" << "platform" + usage;
+        QTest::newRow("a second folder") << QStringList{"/", "/tmp"} << 2 << "^$" << "\"/tmp\" is one too many" + usage;
+        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$" << "no scene is named \"9\"" + usage;
+        QTest::newRow("stage 6 is no scene") << QStringList{"--scene=6"} << 2 << "^$" << "no scene is named \"6\"" + usage;
+        QTest::newRow("scene in capitals") << QStringList{"--scene", "OPN"} << 2 << "^$" << "\"OPN\"" + usage;
+        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$" << "--scene" + usage;
+        QTest::newRow("two scenes") << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$" << "one --scene" + usage;
+        QTest::newRow("empty folder name") << QStringList{""} << 2 << "^$" << "empty" + usage;
+    }
+    void endsAtOnce()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(Program, arguments);
+        QVERIFY(program.waitForFinished(30'000));
+        const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == status, qPrintable(stdErr));
+        const auto dotAll = QRegularExpression::DotMatchesEverythingOption;
+        QVERIFY2(QRegularExpression(out, dotAll).match(stdOut).hasMatch(), qPrintable(stdOut));
+        QVERIFY2(QRegularExpression(err, dotAll).match(stdErr).hasMatch(), qPrintable(stdErr));
+    }
+
+    // Help that cannot be written is not reported as printed.
+    void helpToFullDisk()
+    {
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(Program, {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(30'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+    }
+
+    // The folder the program plays, seen in its fatal report at the first scene it cannot
+    // show. The program beside the bundled game plays another folder when given one.
+    void playsFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("absolute") << "absolute" << QString();
+        QTest::newRow("relative") << "relative" << QString();
+        QTest::newRow("relative, with a trailing separator") << "relative/" << QString();
+        QTest::newRow("at scene 3") << "absolute" << "3";
+        QTest::newRow("at the ending") << "relative" << "end";
+        QTest::newRow("its own folder") << "none" << QString();
+    }
+    void playsFolder()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, scene);
+        const auto folder = brokenAt(scene.isEmpty() ? QStringLiteral("opn") : scene);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        program.setProcessEnvironment(environment);
+        QStringList arguments;
+        if (!scene.isEmpty())
+            arguments << QStringLiteral("--scene") << scene;
+        QString executable = Program;
+        if (how == QLatin1String("absolute")) {
+            arguments << folder->path();
+        } else if (how.startsWith(QLatin1String("relative"))) {
+            const QFileInfo info(folder->path());
+            program.setWorkingDirectory(info.absolutePath());
+            arguments << info.fileName() + how.mid(8);
+        } else {
+            executable = folder->path() + QStringLiteral("/olvenna");
+            QVERIFY(QFile::copy(Program, executable));
+            QVERIFY(QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString named = QStringLiteral("img/%1.jpg: not a regular file").arg(scene.isEmpty() ? QStringLiteral("opn") : scene);
+        program.start(executable, arguments);
+        QVERIFY(program.waitForStarted(30'000));
+        // The report stays on screen until it is closed: the run is ended once it has spoken.
+        QString stdErr;
+        QDeadlineTimer deadline(60'000);
+        while (!stdErr.contains(named) && !deadline.hasExpired() && program.state() == QProcess::Running) {
+            program.waitForReadyRead(1000);
+            stdErr += QString::fromLocal8Bit(program.readAllStandardError());
+        }
+        program.kill();
+        program.waitForFinished(30'000);
+        stdErr += QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(stdErr.contains(named), qPrintable(stdErr));
+        QVERIFY2(!stdErr.contains(QStringLiteral("usage:")), qPrintable(stdErr));
+    }
+
+    // The folder's bytes come through as given, also where they do not decode: only the
+    // working folder is put in front of a relative one.
+    void folderBytes_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments"); // %d stands for a scratch folder
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("status"); // -1: the game starts
+        QTest::newRow("none") << QByteArrayList{"olvenna"} << QByteArray() << QString() << -1;
+        QTest::newRow("absolute, not UTF-8") << QByteArrayList{"olvenna", "%d/\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
+        QTest::newRow("relative, not UTF-8") << QByteArrayList{"olvenna", "\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
+        QTest::newRow("after the scene") << QByteArrayList{"olvenna", "--scene", "5_", "\xfe"} << QByteArray("%d/\xfe") << QString("5_") << -1;
+        QTest::newRow("before the scene") << QByteArrayList{"olvenna", "\xfe", "--scene=badend"} << QByteArray("%d/\xfe") << QString("badend") << -1;
+        QTest::newRow("scene and folder alike") << QByteArrayList{"olvenna", "--scene", "3", "3"} << QByteArray("%d/3") << QString("3") << -1;
+        QTest::newRow("named like an option") << QByteArrayList{"olvenna", "--", "-h"} << QByteArray("%d/-h") << QString() << -1;
+        // Two names that decode to the same text: a scene that is no scene is refused before
+        // the folder could be mistaken for it.
+        QTest::newRow("a scene that does not decode") << QByteArrayList{"olvenna", "--scene", "\xff", "\xfe"} << QByteArray() << QString() << 2;
+        QTest::newRow("one folder not UTF-8 too many") << QByteArrayList{"olvenna", "\xff", "\xfe"} << QByteArray() << QString() << 2;
+    }
+    void folderBytes()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArray, folder);
+        QFETCH(QString, scene);
+        QFETCH(int, status);
+        QTemporaryDir scratch;
+        const QByteArray dir = QFile::encodeName(scratch.path());
+        for (const char* name : {"\xff\xfe game", "\xff", "\xfe", "3", "-h"})
+            QVERIFY(::mkdir((dir + '/' + name).constData(), 0700) == 0); // by its bytes
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(scratch.path()));
+        for (QByteArray& argument : arguments)
+            argument.replace("%d", dir);
+        const CommandLine command = parseCommandLine(arguments);
+        QDir::setCurrent(previous);
+        for (const char* name : {"\xff\xfe game", "\xff", "\xfe", "3", "-h"})
+            ::rmdir((dir + '/' + name).constData()); // names that QTemporaryDir could not spell
+        QCOMPARE(command.exitStatus.value_or(-1), status);
+        if (status != -1)
+            return;
+        QCOMPARE(command.folder, folder.replace("%d", dir));
+        QCOMPARE(command.scene, scene);
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "test_commandline.moc"

@@ -1,0 +1,236 @@
+// The Debian package as cpack makes it from this build: its files and links, its control
+// fields, the validators of the menu entry, the metadata and the manual pages, and the
+// installed programs finding the game beside them.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QString& program, const QStringList& arguments, const QString& directory = QString())
+{
+    QProcess process;
+    if (!directory.isEmpty())
+        process.setWorkingDirectory(directory);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit) {
+        result.err = program + QStringLiteral(" did not finish: ") + process.errorString();
+        return result;
+    }
+    result.status = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+QString readLink(const QString& path)
+{
+    QByteArray target(4096, '\0');
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), target.data(), size_t(target.size()));
+    return size < 0 ? QString() : QFile::decodeName(target.left(size));
+}
+
+bool isElf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF");
+}
+
+} // namespace
+
+class PackageTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch_;
+    QString deb_;
+    QString root_; // the package's files, unpacked
+    QString fields_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch_.isValid());
+        // Made in a scratch folder, so that the build folder is left as it was.
+        const Run pack = run(QStringLiteral(CPACK_COMMAND),
+                             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                              QStringLiteral(CPACK_CONFIG), QStringLiteral("-B"), scratch_.path()});
+        QVERIFY2(pack.status == 0, qPrintable(pack.out + pack.err));
+        const QStringList debs = QDir(scratch_.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+        QCOMPARE(debs.first(), QStringLiteral("olvenna_" OLVENNA_VERSION "_") + arch.out.trimmed() + QStringLiteral(".deb"));
+        deb_ = scratch_.filePath(debs.first());
+        root_ = scratch_.filePath(QStringLiteral("root"));
+        const Run unpack = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb_, root_});
+        QVERIFY2(unpack.status == 0, qPrintable(unpack.err));
+        const Run fields = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb_});
+        QVERIFY2(fields.status == 0, qPrintable(fields.err));
+        fields_ = fields.out;
+    }
+
+    // Each entry: a file, an executable, a PNG of a size, or a relative link.
+    void contents_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("game on PATH") << "usr/games/olvenna" << "-> ../lib/olvenna/olvenna";
+        QTest::newRow("checker on PATH") << "usr/bin/olvenna-check" << "-> ../lib/olvenna/olvenna-check";
+        QTest::newRow("game") << "usr/lib/olvenna/olvenna" << "program";
+        QTest::newRow("checker") << "usr/lib/olvenna/olvenna-check" << "program";
+        QTest::newRow("texts beside the program") << "usr/lib/olvenna/txt" << "-> ../../share/olvenna/txt";
+        QTest::newRow("pictures beside the program") << "usr/lib/olvenna/img" << "-> ../../share/olvenna/img";
+        QTest::newRow("music beside the program") << "usr/lib/olvenna/bgm.wav" << "-> ../../share/olvenna/bgm.wav";
+        QTest::newRow("opening text") << "usr/share/olvenna/txt/opn.txt" << "file";
+        QTest::newRow("ending picture") << "usr/share/olvenna/img/end.jpg" << "file";
+        QTest::newRow("music") << "usr/share/olvenna/bgm.wav" << "file";
+        QTest::newRow("menu entry") << "usr/share/applications/olvenna.desktop" << "file";
+        QTest::newRow("metadata") << "usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml" << "file";
+        QTest::newRow("game's manual") << "usr/share/man/man6/olvenna.6.gz" << "gzip";
+        QTest::newRow("checker's manual") << "usr/share/man/man1/olvenna-check.1.gz" << "gzip";
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString name = QStringLiteral("%1x%1").arg(size);
+            QTest::newRow(qPrintable(QStringLiteral("icon ") + name))
+                << QStringLiteral("usr/share/icons/hicolor/%1/apps/olvenna.png").arg(name) << QStringLiteral("png ") + name;
+        }
+    }
+    void contents()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        const QString file = root_ + u'/' + path;
+        const QFileInfo info(file);
+        if (kind.startsWith(QLatin1String("-> "))) {
+            QVERIFY2(info.isSymLink(), qPrintable(path + QStringLiteral(" is no link")));
+            QCOMPARE(readLink(file), kind.mid(3));
+            QVERIFY2(info.exists(), qPrintable(path + QStringLiteral(" leads nowhere")));
+            return;
+        }
+        QVERIFY2(info.isFile() && !info.isSymLink(), qPrintable(path + QStringLiteral(" is missing")));
+        QVERIFY(info.size() > 0);
+        if (kind == QLatin1String("program")) {
+            QVERIFY(isElf(file) && info.isExecutable());
+        } else if (kind == QLatin1String("gzip")) {
+            QFile gz(file);
+            QVERIFY(gz.open(QIODevice::ReadOnly));
+            QCOMPARE(gz.read(2), QByteArray("\x1f\x8b"));
+        } else if (kind.startsWith(QLatin1String("png "))) {
+            const QImage icon(file, "PNG");
+            QVERIFY2(!icon.isNull(), qPrintable(path + QStringLiteral(" is no PNG")));
+            QCOMPARE(QStringLiteral("%1x%2").arg(icon.width()).arg(icon.height()), kind.mid(4));
+        }
+    }
+
+    // Everything lies under /usr, and what depends on the architecture lies outside /usr/share.
+    void layout()
+    {
+        QDirIterator entries(root_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        int count = 0;
+        while (entries.hasNext()) {
+            const QString path = QDir(root_).relativeFilePath(entries.next());
+            ++count;
+            QVERIFY2(path == QLatin1String("usr") || path.startsWith(QLatin1String("usr/")), qPrintable(path));
+            if (isElf(entries.filePath()) && !entries.fileInfo().isSymLink())
+                QVERIFY2(path.startsWith(QLatin1String("usr/lib/olvenna/")), qPrintable(path));
+        }
+        QVERIFY(count > 0);
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("name") << "^Package: olvenna$";
+        QTest::newRow("version") << "^Version: " OLVENNA_VERSION "$";
+        QTest::newRow("section") << "^Section: games$";
+        QTest::newRow("maintainer") << "^Maintainer: .+ <[^@ ]+@[^@ ]+>$";
+        // Read from the binaries...
+        QTest::newRow("C library") << "^Depends: .*\\blibc6 \\(>= [0-9.]+\\)";
+        QTest::newRow("Qt widgets") << "^Depends: .*\\blibqt6widgets6 \\(>= 6[0-9.]*\\)";
+        QTest::newRow("audio output") << "^Depends: .*\\blibsdl2-2\\.0-0 \\(>= [0-9.]+\\)";
+        QTest::newRow("sound files") << "^Depends: .*\\blibsndfile1 \\(>= [0-9.]+\\)";
+        QTest::newRow("JPEG decoder") << "^Depends: .*\\blibjpeg62-turbo \\(>= [0-9.]+\\)";
+        // ...and what only runs when loaded: the window system's plug-in, the window's font.
+        QTest::newRow("platform plug-in") << "^Depends: .*\\bqt6-qpa-plugins\\b";
+        QTest::newRow("font") << "^Depends: .*\\bfonts-ipafont-gothic\\b";
+        QTest::newRow("description") << "^Description: \\S.{0,78}\\n( \\S.{0,78}\\n)+";
+    }
+    void fields()
+    {
+        QFETCH(QString, pattern);
+        QVERIFY2(QRegularExpression(pattern, QRegularExpression::MultilineOption).match(fields_).hasMatch(),
+                 qPrintable(fields_));
+    }
+
+    // The tools that desktops, software centres and man itself use, on the installed files.
+    void validators_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments"); // %r stands for the unpacked root
+        QTest::newRow("menu entry") << "desktop-file-validate" << QStringList{"%r/usr/share/applications/olvenna.desktop"};
+        QTest::newRow("metadata, with the entry and icons") << "appstreamcli" << QStringList{"validate-tree", "--no-net", "--pedantic", "%r"};
+        QTest::newRow("metadata file") << "appstreamcli"
+                                       << QStringList{"validate", "--no-net", "--pedantic", "%r/usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml"};
+        for (const QString& page : {QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("man1/olvenna-check.1.gz")})
+            QTest::newRow(qPrintable(page)) << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", "%r/usr/share/man/" + page};
+    }
+    void validators()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        arguments.replaceInStrings(QStringLiteral("%r"), root_);
+        const Run check = run(program, arguments);
+        QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+        QVERIFY2(check.err.isEmpty(), qPrintable(check.err));
+        // Pedantic findings are printed, and still succeed: a clean report has none.
+        QVERIFY2(!QRegularExpression(QStringLiteral("^[IWEP]: "), QRegularExpression::MultilineOption).match(check.out).hasMatch(),
+                 qPrintable(check.out));
+        if (program == QLatin1String("desktop-file-validate"))
+            QVERIFY2(check.out.isEmpty(), qPrintable(check.out));
+    }
+
+    // A manual page stands in the section of its folder; the menu entry names the icon and
+    // the program that the package installs.
+    void namesAgree()
+    {
+        for (const auto& [page, section] : {std::pair{QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("6")},
+                                            std::pair{QStringLiteral("man1/olvenna-check.1.gz"), QStringLiteral("1")}}) {
+            const Run text = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), root_ + QStringLiteral("/usr/share/man/") + page});
+            QVERIFY(QRegularExpression(QStringLiteral("^\\.TH \\S+ ") + section + u' ', QRegularExpression::MultilineOption)
+                        .match(text.out).hasMatch());
+        }
+        QFile entry(root_ + QStringLiteral("/usr/share/applications/olvenna.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString desktop = QString::fromUtf8(entry.readAll());
+        QVERIFY(desktop.contains(QStringLiteral("\nExec=olvenna\n")));
+        QVERIFY(desktop.contains(QStringLiteral("\nIcon=olvenna\n")));
+        QVERIFY(QRegularExpression(QStringLiteral("^Categories=(.*;)?Game;"), QRegularExpression::MultilineOption).match(desktop).hasMatch());
+    }
+
+    // Run through their links with no folder given, the programs find the game beside them.
+    void programsFindTheGame()
+    {
+        const Run check = run(root_ + QStringLiteral("/usr/bin/olvenna-check"), {}, scratch_.path());
+        QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+        QVERIFY2(check.out.contains(root_ + QStringLiteral("/usr/lib/olvenna")), qPrintable(check.out));
+        const Run version = run(root_ + QStringLiteral("/usr/games/olvenna"), {QStringLiteral("--version")});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QStringLiteral("olvenna " OLVENNA_VERSION "\n"));
+    }
+};
+
+QTEST_MAIN(PackageTest)
+#include "test_package.moc"

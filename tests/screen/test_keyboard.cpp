@@ -1,0 +1,163 @@
+// The keyboard: Space and Enter bring the next line as a click on the picture does; no key
+// presses a button, whatever the player pressed or clicked before.
+#include "support/GameFolder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Every button of the window, each with a spy on its clicks: BtlStrCom, SetCom, Com(0 to 2).
+struct ButtonSpies {
+    explicit ButtonSpies(Fom& fom)
+    {
+        for (QPushButton* button : {fom.BtlStrCom, fom.SetCom, fom.Com[0], fom.Com[1], fom.Com[2]}) {
+            buttons.push_back(button);
+            spies.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        }
+    }
+    // The caption of the first button clicked, or nothing.
+    QString clicked() const
+    {
+        for (size_t i = 0; i < spies.size(); ++i)
+            if (!spies[i]->isEmpty())
+                return buttons[i]->text();
+        return QString();
+    }
+    std::vector<QPushButton*> buttons;
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+};
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The opening of three lines, shown in an active window, with the speed off so that only
+    // the keys bring lines.
+    std::unique_ptr<GameFolder> folder_;
+    std::unique_ptr<Window> window_;
+
+    bool openWindow()
+    {
+        folder_ = std::make_unique<GameFolder>();
+        folder_->complete();
+        window_ = std::make_unique<Window>(folder_->path());
+        window_->fom->start();
+        if (!QTest::qWaitForWindowExposed(window_->fom.get()))
+            return false;
+        window_->fom->activateWindow();
+        Run& run = window_->run();
+        if (!QTest::qWaitFor([&run] { return run.files.openCount() == 1; }, 10'000))
+            return false;
+        run.dispatch([&run] { run.speedmenu_Click(0); });
+        return window_->fatal.reports.isEmpty();
+    }
+
+private slots:
+    void cleanup()
+    {
+        window_.reset();
+        folder_.reset();
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("advances");
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << false;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << false;
+        QTest::newRow("A") << int(Qt::Key_A) << 0 << false;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << false;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << false;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false;
+    }
+    // Each key pressed twice, through the window as the window system delivers it, after Tab
+    // has tried to move the focus onto a button: two presses are two ticks, the empty first
+    // line and then the first line of the text.
+    void keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, advances);
+        QVERIFY(openWindow());
+        Fom& fom = *window_->fom;
+        const Run& run = window_->run();
+        QWindow* window = fom.windowHandle();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(!qobject_cast<QPushButton*>(focus), focus ? qPrintable(focus->objectName()) : "");
+        const ButtonSpies spies(fom);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(spies.clicked(), QString());
+        QStringList rows(11);
+        if (advances)
+            rows.last() = QStringLiteral("opn 1");
+        QCOMPARE(window_->rows(), rows);
+        QCOMPARE(run.stageNo, int16_t(-1));
+        QVERIFY(!run.TaiTime.enabled);
+        QVERIFY(!fom.TaiTime.isTicking());
+        QVERIFY(window_->fatal.reports.isEmpty());
+    }
+
+    // A key held down brings one line, as one click does; the repeats bring none.
+    void heldKey()
+    {
+        QVERIFY(openWindow());
+        Fom& fom = *window_->fom;
+        Run& run = window_->run();
+        run.dispatch([&run] { run.LblTim_Timer(); }); // the empty line that opens every scene
+        for (bool repeat : {false, true, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+            QApplication::sendEvent(&fom, &press);
+        }
+        QCOMPARE(window_->rows().last(), QStringLiteral("opn 1"));
+        QCOMPARE(window_->rows().at(9), QString());
+        QVERIFY(window_->fatal.reports.isEmpty());
+    }
+
+    // The mouse still presses the buttons, and a pressed button keeps no focus for Space to
+    // press it again.
+    void clickLeavesNoFocus()
+    {
+        QVERIFY(openWindow());
+        Fom& fom = *window_->fom;
+        Run& run = window_->run();
+        const ButtonSpies spies(fom);
+        QTest::mouseClick(fom.BtlStrCom, Qt::LeftButton);
+        QCOMPARE(spies.spies[0]->size(), 1);
+        QCOMPARE(run.stageNo, int16_t(0)); // the wait for the first battle
+        QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        // The battle scene, then its advance button pressed by the mouse: the battle starts
+        // and the action buttons show; Space only ticks the hidden text.
+        window_->random.script({0.0f});
+        run.dispatch([&run] { run.TaiTime_Timer(); });
+        QTest::mouseClick(fom.BtlStrCom, Qt::LeftButton);
+        QVERIFY(run.Com[0].visible && run.BtlTime.enabled);
+        QVERIFY(fom.Com[0]->isVisible() && fom.BtlTime.isTicking());
+        QTest::mouseClick(fom.Com[1], Qt::LeftButton);
+        QCOMPARE(spies.spies[3]->size(), 1);
+        const auto opponent = run.gauge[1];
+        QTest::keyClick(fom.windowHandle(), Qt::Key_Space);
+        QTest::keyClick(fom.windowHandle(), Qt::Key_Return);
+        QCOMPARE(spies.spies[3]->size(), 1);
+        QCOMPARE(run.gauge[1], opponent);
+        QVERIFY(window_->fatal.reports.isEmpty());
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "test_keyboard.moc"

@@ -1,0 +1,107 @@
+// The built program started where a window cannot be shown or Japanese cannot be drawn: one
+// clear line and a failure status where there is no display, one warning and play where
+// there is no Japanese font; the checker gives the same warning.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+enum class Outcome { Ends, Plays };
+
+const QString NoFont = QStringLiteral(
+    "no font with Japanese glyphs is installed: Japanese text shows as boxes; the Debian package "
+    "fonts-ipafont-gothic brings one");
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch;
+    QString emptyFonts; // a font configuration that lists no font at all
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        emptyFonts = scratch.filePath(QStringLiteral("fonts.conf"));
+        QFile config(emptyFonts);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>"
+                     + scratch.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("environment"); // NAME=VALUE to set, NAME alone to remove
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line"); // the one line on standard error (or output) that begins so
+        const QString game = QStringLiteral(OLVENNA_PROGRAM);
+        QTest::newRow("DISPLAY not set")
+            << game << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << Outcome::Ends << 1
+            << QStringLiteral("olvenna: cannot open a display: DISPLAY is not set");
+        // No server listens on so high a display number.
+        QTest::newRow("a display that does not answer")
+            << game << QStringList{"DISPLAY=:4093", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << Outcome::Ends << 1
+            << QStringLiteral("olvenna: cannot open a display: cannot connect to the display \":4093\"");
+        QTest::newRow("a display name that is not one")
+            << game << QStringList{"DISPLAY=nowhere", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << Outcome::Ends << 1
+            << QStringLiteral("olvenna: cannot open a display: DISPLAY \"nowhere\" is not a display name");
+        QTest::newRow("no Japanese font: the game plays")
+            << game << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen"} << Outcome::Plays << 0
+            << QStringLiteral("olvenna: warning: ") + NoFont;
+        QTest::newRow("no Japanese font: the checker warns")
+            << QStringLiteral(OLVENNA_CHECK) << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen"}
+            << Outcome::Ends << 0 << QStringLiteral("txt: warning: ") + NoFont + QStringLiteral(" (the game plays on)");
+    }
+    void startUp()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, environment);
+        QFETCH(Outcome, outcome);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        for (const QString& entry : environment) {
+            const qsizetype equals = entry.indexOf(u'=');
+            if (equals < 0)
+                env.remove(entry);
+            else
+                env.insert(entry.left(equals), QString(entry.mid(equals + 1)).replace(QStringLiteral("@fonts"), emptyFonts));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, {});
+        QVERIFY2(process.waitForStarted(10'000), qPrintable(process.errorString()));
+        if (outcome == Outcome::Plays) {
+            // Still playing a few seconds on, past the opening's first lines.
+            QVERIFY2(!process.waitForFinished(4000), "the game ended");
+            process.terminate();
+        }
+        QVERIFY2(process.waitForFinished(30'000), "the program did not end");
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        if (outcome == Outcome::Ends) {
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit); // no abort
+            QCOMPARE(process.exitCode(), status);
+        }
+        // The one line, and from the game no other line of its own, whatever the libraries add.
+        const QStringList lines = (errors + output).split(u'\n', Qt::SkipEmptyParts);
+        auto linesBeginning = [&](const QString& start) {
+            return std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        };
+        QVERIFY2(linesBeginning(line) == 1, qPrintable(errors + output));
+        if (program == QLatin1String(OLVENNA_PROGRAM))
+            QVERIFY2(linesBeginning(QStringLiteral("olvenna:")) == 1, qPrintable(errors + output));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
