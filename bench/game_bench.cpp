@@ -46,6 +46,8 @@
 #include <random>
 #include <vector>
 
+using namespace olvenna;
+
 namespace {
 
 int64_t monotonicNs()
@@ -232,7 +234,7 @@ QByteArray child(const char* option, int64_t* startedAt = nullptr)
     process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(option)});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::printf("  game_bench %s failed: %s %s%s\n", option, process.readAllStandardOutput().trimmed().constData(),
-                    process.readAllStandardError().trimmed().constData(), qPrintable(process.errorString()));
+            process.readAllStandardError().trimmed().constData(), qPrintable(process.errorString()));
         return {};
     }
     return process.readAllStandardOutput().trimmed();
@@ -253,12 +255,12 @@ void startUpFigure(int launches)
     const Spread frame = spread(toFrame);
     std::printf("Start-up to the opening's first painted frame: median %.1f ms, worst %.1f ms of %d launches"
                 " (target < 150 ms)\n",
-                frame.median, frame.worst, launches);
+        frame.median, frame.worst, launches);
     std::printf("  in-process: a fresh game_bench starts the bundled game as olvenna's main does (real sound\n"
                 "  device, SDL driver %s) and stops when the first frame painting the opening's picture has\n"
                 "  been handled; timed from the launch; main() reached after a median %.1f ms; the process's\n"
                 "  own start time in /proc (10 ms ticks) gives a median %.0f ms\n",
-                qgetenv("SDL_AUDIODRIVER").constData(), spread(toMain).median, spread(ownClock).median);
+        qgetenv("SDL_AUDIODRIVER").constData(), spread(toMain).median, spread(ownClock).median);
 }
 
 // A photograph-like picture: soft gradients under fine grain, which is what makes a JPEG slow.
@@ -333,7 +335,7 @@ void loadSceneFigures(int runs)
     };
     std::printf("LoadScene of a scene whose picture is a baseline JPEG, quality 90, photograph-like; medians\n"
                 "of %d runs:\n",
-                runs);
+        runs);
     for (const Case& c : cases) {
         GameFolder folder;
         folder.complete(3);
@@ -367,13 +369,13 @@ void loadSceneFigures(int runs)
         })).median;
         const double entropy = spread(timed(runs, [&] { decoded(path, QSize(1, 1)); })).median;
         std::printf("  %4d x %-4d (%4lld KB), %d-pixel screen, scene area %d x %d: median %.2f ms, worst %.2f ms",
-                    c.picture.width(), c.picture.height(), QFileInfo(path).size() / 1024, c.screen, area.width(),
-                    area.height(), load.median, load.worst);
+            c.picture.width(), c.picture.height(), QFileInfo(path).size() / 1024, c.screen, area.width(), area.height(),
+            load.median, load.worst);
         if (c.target > 0)
             std::printf(" (target < %.1f ms, %s)", c.target, c.why);
         std::printf("\n      decoded at %d x %d: %.2f ms; whole: %.2f ms; whole through Qt's reader: %.2f ms;"
                     " entropy-coded data alone: %.2f ms\n",
-                    held.width(), held.height(), scaled, whole, byQt, entropy);
+            held.width(), held.height(), scaled, whole, byQt, entropy);
     }
 }
 
@@ -406,7 +408,7 @@ void tickFigure(int ticks)
     const Spread s = spread(times);
     std::printf("One tick of the scroller (LblTim), rows of 24 full-width characters: median %.1f us,"
                 " worst %.1f us of %d ticks\n",
-                s.median, s.worst, ticks);
+        s.median, s.worst, ticks);
 }
 
 void memoryFigure()
@@ -415,13 +417,12 @@ void memoryFigure()
     if (kb.size() != 2)
         return;
     std::printf("Peak resident memory (VmHWM) of a whole run of the bundled game: %.1f MB (target < 60 MB)\n",
-                kb[0].toDouble() * 1024 / 1e6);
+        kb[0].toDouble() * 1024 / 1e6);
     std::printf("  a fresh game_bench plays it through the shown window, music loaded, with a scripted random\n"
                 "  source and the handlers called directly: six battles won, the ending, back to the opening;\n"
                 "  the peak had reached %.1f MB once the opening was shown\n",
-                kb[1].toDouble() * 1024 / 1e6);
+        kb[1].toDouble() * 1024 / 1e6);
 }
-
 
 // ---- The music's cost at start-up and in memory: the same folder with no bgm.wav, with 20
 // minutes of 44.1 kHz stereo PCM and with 10 minutes of 22.05 kHz stereo IMA ADPCM. The files
@@ -493,7 +494,8 @@ void writeLongPcm(const QString& path, int rate, int channels, int seconds)
     if (!file.open(QIODevice::WriteOnly))
         writeOrExit(file, nullptr, 1);
     const uint32_t dataBytes = uint32_t(rate) * uint32_t(channels) * 2 * uint32_t(seconds);
-    QByteArray header = wav::encode(wav::Encoding::Pcm16, rate, channels, std::vector<int16_t>(size_t(channels))).file.left(36);
+    QByteArray header
+        = wav::encode(wav::Encoding::Pcm16, rate, channels, std::vector<int16_t>(size_t(channels))).file.left(36);
     const uint32_t riffBytes = 36 + 8 + dataBytes;
     std::memcpy(header.data() + 4, &riffBytes, 4);
     header += "data";
@@ -504,8 +506,8 @@ void writeLongPcm(const QString& path, int rate, int channels, int seconds)
         for (int i = 0; i < rate; ++i) {
             const double t = double(s) + double(i) / rate;
             for (int c = 0; c < channels; ++c)
-                second[size_t(i * channels + c)] =
-                    int16_t(std::lround(6000 * std::sin(2 * std::numbers::pi * (220 + 110 * c + s % 7) * t)));
+                second[size_t(i * channels + c)]
+                    = int16_t(std::lround(6000 * std::sin(2 * std::numbers::pi * (220 + 110 * c + s % 7) * t)));
         }
         writeOrExit(file, reinterpret_cast<const char*>(second.data()), qint64(second.size() * 2));
     }
@@ -517,8 +519,8 @@ void writeLongImaAdpcm(const QString& path, int rate, int channels, int seconds)
 {
     const int perBlock = (256 * channels - 4 * channels) * 8 / (4 * channels) + 1;
     const int blocks = rate * 10 / perBlock;
-    const wav::Sound piece =
-        wav::encode(wav::Encoding::ImaAdpcm, rate, channels, wav::tone(rate, channels, double(blocks * perBlock) / rate));
+    const wav::Sound piece = wav::encode(
+        wav::Encoding::ImaAdpcm, rate, channels, wav::tone(rate, channels, double(blocks * perBlock) / rate));
     const QByteArray& bytes = piece.file;
     const qsizetype data = bytes.indexOf("data");
     const qsizetype fact = bytes.indexOf("fact");
@@ -563,8 +565,8 @@ void musicFigures(int launches)
         bool playing = true;
     };
     std::vector<Folder> folders = {{"no bgm.wav", temp.filePath(QStringLiteral("none")), {}, {}},
-                                   {"20 min, 44.1 kHz stereo 16-bit PCM", temp.filePath(QStringLiteral("pcm")), {}, {}},
-                                   {"10 min, 22.05 kHz stereo IMA ADPCM", temp.filePath(QStringLiteral("ima")), {}, {}}};
+        {"20 min, 44.1 kHz stereo 16-bit PCM", temp.filePath(QStringLiteral("pcm")), {}, {}},
+        {"10 min, 22.05 kHz stereo IMA ADPCM", temp.filePath(QStringLiteral("ima")), {}, {}}};
     for (const Folder& f : folders)
         copyGame(f.dir);
     writeLongPcm(folders[1].dir + QStringLiteral("/bgm.wav"), 44100, 2, 20 * 60);
@@ -588,15 +590,18 @@ void musicFigures(int launches)
             f.playing = f.playing && out.value(2) == "playing";
         }
     std::printf("Start-up to the first painted frame and peak memory (VmHWM, first frame and 2 s of play),\n"
-                "the bundled game's folder with and without a long bgm.wav, %d launches each:\n", launches);
+                "the bundled game's folder with and without a long bgm.wav, %d launches each:\n",
+        launches);
     const Spread none = spread(folders[0].toFrame);
     const Spread noneMb = spread(folders[0].peakMb);
     for (const Folder& f : folders) {
         const Spread frame = spread(f.toFrame);
         const Spread mb = spread(f.peakMb);
         std::printf("  %-36s first frame median %6.1f ms (%.2f x), peak median %5.1f MB (%+.1f MB)%s\n", f.name,
-                    frame.median, frame.median / none.median, mb.median, mb.median - noneMb.median,
-                    &f == &folders[0] ? "" : f.playing ? ", playing" : ", NOT playing");
+            frame.median, frame.median / none.median, mb.median, mb.median - noneMb.median,
+            &f == &folders[0] ? ""
+                : f.playing   ? ", playing"
+                              : ", NOT playing");
     }
     std::printf("  targets: within 1.25 x and 20 MB of the folder without bgm.wav\n");
 }

@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace olvenna;
+
 namespace {
 
 // Forwards to the real device, counting the status queries the music timer makes.
@@ -51,8 +53,8 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Loops of several encodings and rates: returns the longest gap found, or -1 on a fault.
@@ -87,20 +89,19 @@ int loopSeams(const QTemporaryDir& dir)
         const QString file = dir.filePath(QStringLiteral("tone.wav"));
         wav::write(file, sound.file);
         // Only the loop's length matters here: each loop is compared with the first.
-        const std::vector<int16_t> expected =
-            wav::stereo(c.rate == 44100 ? sound.decoded : wav::tone(44100, c.channels), c.channels);
+        const std::vector<int16_t> expected
+            = wav::stereo(c.rate == 44100 ? sound.decoded : wav::tone(44100, c.channels), c.channels);
         const long length = long(expected.size() / 2);
-        const wav::Recording recording =
-            wav::record(file, dir.filePath(QStringLiteral("output.raw")), (Loops + 1) * length);
+        const wav::Recording recording
+            = wav::record(file, dir.filePath(QStringLiteral("output.raw")), (Loops + 1) * length);
         if (!recording.fault.isEmpty()) {
             std::printf("  %-30s %s\n", c.name, qPrintable(recording.fault));
             faulty = true;
             continue;
         }
         const wav::LoopReport report = wav::findLoops(recording.samples, expected, Loops);
-        std::printf("  %-30s %d of %d loops whole, longest inserted silence %d samples%s%s\n", c.name,
-                    report.loops, Loops, report.longestGap, report.fault.isEmpty() ? "" : "; ",
-                    qPrintable(report.fault));
+        std::printf("  %-30s %d of %d loops whole, longest inserted silence %d samples%s%s\n", c.name, report.loops,
+            Loops, report.longestGap, report.fault.isEmpty() ? "" : "; ", qPrintable(report.fault));
         faulty = faulty || !report.fault.isEmpty();
         longest = std::max(longest, report.longestGap);
     }
@@ -123,7 +124,7 @@ void idleScene(int seconds, int windows, const QByteArray& driver)
     CountingDevice device(*real.audio);
     const Seams seams = real.seams();
     Fom fom(Seams{RunSeams{seams.run.folder, seams.run.random, device}, seams.screen,
-                  [](const QString& message) { std::printf("fatal: %s\n", qPrintable(message)); }});
+        [](const QString& message) { std::printf("fatal: %s\n", qPrintable(message)); }});
     fom.start();
 
     // Until the opening scene's one line has been shown and the text timer stopped.
@@ -154,10 +155,9 @@ void idleScene(int seconds, int windows, const QByteArray& driver)
     std::sort(sorted.begin(), sorted.end());
 
     std::printf("Idle scene with the music %s, %d windows of %d s, SDL audio driver %s:\n",
-                QByteArray(reply.constData()) == "playing" ? "playing" : "NOT playing", windows, seconds,
-                driver.constData());
+        QByteArray(reply.constData()) == "playing" ? "playing" : "NOT playing", windows, seconds, driver.constData());
     std::printf("  CPU time: median %.2f %% of one core, lowest %.2f %%, highest %.2f %% (target at most 0.4 %%)\n",
-                sorted[sorted.size() / 2], sorted.front(), sorted.back());
+        sorted[sorted.size() / 2], sorted.front(), sorted.back());
     std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsedTotal);
     fom.run.Form_Unload();
 }
@@ -168,8 +168,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray driver =
-        qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") ? QByteArray("dummy") : qgetenv("SDL_AUDIODRIVER");
+    const QByteArray driver
+        = qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") ? QByteArray("dummy") : qgetenv("SDL_AUDIODRIVER");
     QApplication app(argc, argv);
     int seconds = 8;
     if (argc > 1 && (seconds = std::atoi(argv[1])) <= 0) {

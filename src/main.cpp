@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <cstdio>
 
+using namespace olvenna;
+
 int main(int argc, char** argv)
 {
     const CommandLine command = parseCommandLine(argc, argv);

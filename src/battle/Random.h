@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+namespace olvenna {
+
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
@@ -30,7 +32,6 @@ uint32_t clockSeed();
 
 // Every random whole number is floor(n × r) + offset. Worked in double: in single precision
 // 100 × r + 50 rounds up to 150 for the largest draw below 1.
-inline int floorDraw(int n, float r, int offset = 0)
-{
-    return int(std::floor(double(n) * double(r))) + offset;
-}
+inline int floorDraw(int n, float r, int offset = 0) { return int(std::floor(double(n) * double(r))) + offset; }
+
+} // namespace olvenna

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace olvenna {
+
 namespace {
 
 int16_t& slot(std::array<int16_t, 3>& gauge, int index)
@@ -55,3 +57,5 @@ void Run::ShowGauges(bool visible)
     }
     view_.gaugesChanged();
 }
+
+} // namespace olvenna

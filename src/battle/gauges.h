@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace olvenna {
+
 // 16-bit sums fail instead of wrapping, and fail before anything is stored.
 inline int16_t add16(int16_t a, int16_t b)
 {
@@ -19,3 +21,5 @@ inline float barWidth(float frameWidth, int16_t value)
 {
     return float(double(frameWidth) / double(600.0f) * double(value));
 }
+
+} // namespace olvenna

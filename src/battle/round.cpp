@@ -2,6 +2,8 @@
 #include "battle/round.h"
 #include "game/Run.h"
 
+namespace olvenna {
+
 void Run::StartBattle()
 {
     showActions(true);
@@ -11,10 +13,7 @@ void Run::StartBattle()
     ShowGauges(true);
 }
 
-void Run::BtlTime_Timer()
-{
-    ChangeGauge(attackAmount(seams_.random.draw()), 0, false);
-}
+void Run::BtlTime_Timer() { ChangeGauge(attackAmount(seams_.random.draw()), 0, false); }
 
 void Run::Com_Click(int16_t index)
 {
@@ -26,3 +25,5 @@ void Run::Com_Click(int16_t index)
     else
         ChangeGauge(hitAmount(seams_.random.draw()), 1, false);
 }
+
+} // namespace olvenna

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace olvenna {
+
 inline int battleInterval(float r) { return floorDraw(1000, r, 100); }          // 100 to 1099 ms
 inline int16_t attackAmount(float r) { return int16_t(-floorDraw(30, r)); }     // 0 to -29
 inline int16_t hitAmount(float r) { return int16_t(-floorDraw(100, r)); }       // 0 to -99
@@ -11,3 +13,5 @@ inline int16_t healAmount(float r) { return int16_t(floorDraw(100, r)); }       
 inline int16_t bonusAmount(float r) { return int16_t(-floorDraw(100, r, 50)); } // -50 to -149
 // The wait ends on a tick whose draw gives 30 or less: probability 0.31.
 inline bool waitEnds(float r) { return float(floorDraw(100, r)) <= 30.0f; }
+
+} // namespace olvenna

@@ -3,6 +3,8 @@
 #include "battle/round.h"
 #include "game/Run.h"
 
+namespace olvenna {
+
 void Run::StartWait()
 {
     stageNo = add16(stageNo, 1);
@@ -16,3 +18,5 @@ void Run::TaiTime_Timer()
     setTimer(TaiTime, false); // before the load, so that one wait loads one scene
     LoadScene(stageNo, ModeBattle);
 }
+
+} // namespace olvenna

@@ -3,8 +3,12 @@
 #include <QString>
 #include <stdexcept>
 
+namespace olvenna {
+
 class Failure : public std::runtime_error {
 public:
     explicit Failure(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
 };
+
+} // namespace olvenna

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace olvenna {
+
 namespace {
 
 // Windows compares names ignoring the case of ASCII letters; the game's names are ASCII, so
@@ -88,7 +90,8 @@ GameDir GameDir::open(const QByteArray& path)
     dir.path_ = path;
     dir.handle_ = FileHandle(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.handle_.isOpen())
-        throw Failure(QStringLiteral("%1: cannot open the game folder (%2)").arg(QFile::decodeName(path), reason(errno)));
+        throw Failure(
+            QStringLiteral("%1: cannot open the game folder (%2)").arg(QFile::decodeName(path), reason(errno)));
     return dir;
 }
 
@@ -173,7 +176,8 @@ QByteArray programFolder()
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
         if (n < 0)
-            throw Failure(QStringLiteral("cannot find the program's own folder (/proc/self/exe: %1)").arg(reason(errno)));
+            throw Failure(
+                QStringLiteral("cannot find the program's own folder (/proc/self/exe: %1)").arg(reason(errno)));
         if (n < target.size()) {
             target.truncate(n);
             break;
@@ -183,3 +187,5 @@ QByteArray programFolder()
     const qsizetype slash = target.lastIndexOf('/');
     return slash > 0 ? target.left(slash) : QByteArray("/");
 }
+
+} // namespace olvenna

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace olvenna {
+
 // An open file descriptor, closed when its owner goes.
 class FileHandle {
 public:
@@ -67,3 +69,5 @@ QString systemReason(int error);
 // The folder that holds the running program, as raw bytes (from /proc/self/exe, symbolic
 // links resolved). Throws Failure when the system does not say.
 QByteArray programFolder();
+
+} // namespace olvenna

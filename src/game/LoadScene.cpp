@@ -1,10 +1,9 @@
 // Loading a scene: its picture, its text file, and for a battle its correct-action line.
 #include "game/Run.h"
 
-void Run::LoadScene(int16_t stage, uint8_t mode)
-{
-    LoadScene(QString::number(stage), mode);
-}
+namespace olvenna {
+
+void Run::LoadScene(int16_t stage, uint8_t mode) { LoadScene(QString::number(stage), mode); }
 
 void Run::LoadScene(const QString& name, uint8_t mode)
 {
@@ -51,3 +50,5 @@ void Run::loadSceneFiles(const QString& name, uint8_t mode)
     BtlStrCom.visible = true;
     view_.buttonsChanged();
 }
+
+} // namespace olvenna

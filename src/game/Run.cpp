@@ -1,5 +1,7 @@
 #include "Run.h"
 
+namespace olvenna {
+
 Run::Run(RunSeams seams, View& view) : bgm(seams.audio), seams_(std::move(seams)), view_(view)
 {
     // Where the layout puts the gauges' frames; each bar is put onto its frame when drawn.
@@ -39,3 +41,5 @@ void Run::halt(const QString& message)
     view_.timersChanged();
     view_.fatal(message);
 }
+
+} // namespace olvenna

@@ -27,6 +27,8 @@
 #include <exception>
 #include <vector>
 
+namespace olvenna {
+
 // The outside world a run touches, handed in once.
 struct RunSeams {
     const GameDir& folder; // the game folder, beside the program unless told
@@ -88,7 +90,7 @@ public:
     // ---- what the controls show
     Control BtlStrCom;
     Control SetCom;
-    QImage E;              // the picture loaded last
+    QImage E;                // the picture loaded last
     bool PicPainted = false; // whether the scene area shows E, stretched over it, or black
     bool PicVisible = false;
     std::vector<Label> lblBak{Label{QStringLiteral("Label1")}};
@@ -166,3 +168,5 @@ void Run::dispatch(Handler&& handler)
         halt(QString::fromLocal8Bit(error.what()));
     }
 }
+
+} // namespace olvenna

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace olvenna {
+
 namespace {
 constexpr qsizetype ChunkSize = 64 * 1024;
 }
@@ -28,10 +30,7 @@ bool LineReader::fill()
     return got > 0;
 }
 
-bool LineReader::atEnd()
-{
-    return pos_ == buffer_.size() && !fill();
-}
+bool LineReader::atEnd() { return pos_ == buffer_.size() && !fill(); }
 
 void LineReader::append(QByteArray& line, const char* bytes, qsizetype n)
 {
@@ -103,10 +102,13 @@ QString TextFiles::lineInput(int fileNo)
     try {
         return decodeCp932(line);
     } catch (const std::bad_alloc&) {
-        throw Failure(QStringLiteral("%1: line %2: not enough memory to read the line").arg(file.path()).arg(file.lineNumber()));
+        throw Failure(
+            QStringLiteral("%1: line %2: not enough memory to read the line").arg(file.path()).arg(file.lineNumber()));
     }
 }
 
 QString TextFiles::path(int fileNo) { return reader(fileNo).path(); }
 
 void TextFiles::close(int fileNo) { files_.erase(fileNo); }
+
+} // namespace olvenna

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+namespace olvenna {
+
 class LineReader {
 public:
     // No row can show more than this, and the original's runtime failed on longer lines too:
@@ -54,3 +56,5 @@ private:
     std::map<int, std::unique_ptr<LineReader>> files_;
     int openings_ = 0;
 };
+
+} // namespace olvenna

@@ -16,6 +16,8 @@
 #include <QSize>
 #include <QString>
 
+namespace olvenna {
+
 class View {
 public:
     virtual ~View() = default;
@@ -39,3 +41,5 @@ public:
     // A failure nothing recovered from: the report, after which the program ends.
     virtual void fatal(const QString& message) = 0;
 };
+
+} // namespace olvenna

@@ -9,25 +9,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace olvenna {
+
 namespace {
 
 const char* const Usage = "usage: olvenna [--scene NAME] [FOLDER]\n";
 
 QString helpText()
 {
-    return QStringLiteral(
-        "usage: olvenna [--scene NAME] [FOLDER]\n"
-        "\n"
-        "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
-        "that holds the program. The folder is only read.\n"
-        "\n"
-        "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
-        "                0_ to 5_, badend or end; both gauges are full\n"
-        "  -h, --help    show this help and exit\n"
-        "  --version     show the version and exit\n"
-        "\n"
-        "Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,\n"
-        "2 when the command line is wrong.\n");
+    return QStringLiteral("usage: olvenna [--scene NAME] [FOLDER]\n"
+                          "\n"
+                          "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
+                          "that holds the program. The folder is only read.\n"
+                          "\n"
+                          "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
+                          "                0_ to 5_, badend or end; both gauges are full\n"
+                          "  -h, --help    show this help and exit\n"
+                          "  --version     show the version and exit\n"
+                          "\n"
+                          "Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,\n"
+                          "2 when the command line is wrong.\n");
 }
 
 CommandLine usageError(const QString& reason)
@@ -135,3 +136,5 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         arguments << QByteArray(argv[i]);
     return parseCommandLine(arguments);
 }
+
+} // namespace olvenna

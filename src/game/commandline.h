@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+namespace olvenna {
+
 struct CommandLine {
     // The game folder's path exactly as the file system spells it, made absolute; empty when
     // none was given, which plays the program's own folder.
@@ -21,3 +23,5 @@ struct CommandLine {
 // Reads the arguments as given to main(), the program's own name first.
 CommandLine parseCommandLine(const QList<QByteArray>& arguments);
 CommandLine parseCommandLine(int argc, const char* const* argv);
+
+} // namespace olvenna

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+namespace olvenna {
+
 namespace {
 
 bool isLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -56,3 +58,5 @@ QString decodeCp932(QByteArrayView bytes, QList<qsizetype>* invalid)
     endRun(n);
     return text;
 }
+
+} // namespace olvenna

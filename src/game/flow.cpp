@@ -1,6 +1,8 @@
 // Start-up, the reset to the opening, the advance button and the shutdown.
 #include "game/Run.h"
 
+namespace olvenna {
+
 void Run::Form_Load()
 {
     // Every file is opened relative to the game folder's handle, so these name no path of
@@ -105,3 +107,5 @@ void Run::Form_Unload()
     files.close(fileNo);
     bgm.MidiClose();
 }
+
+} // namespace olvenna

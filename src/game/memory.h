@@ -6,6 +6,8 @@
 #include <atomic>
 #include <new>
 
+namespace olvenna {
+
 inline std::atomic<qint64> fileMemoryLimit{-1}; // bytes; negative: no limit
 
 // Throws std::bad_alloc when a block of `bytes` for a file's contents cannot be had.
@@ -15,3 +17,5 @@ inline void claimFileMemory(qint64 bytes)
     if (limit >= 0 && bytes > limit)
         throw std::bad_alloc();
 }
+
+} // namespace olvenna

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+namespace olvenna {
+
 QStringList sceneNames()
 {
     QStringList names{QStringLiteral("opn")};
@@ -15,10 +17,7 @@ QStringList sceneNames()
     return names;
 }
 
-bool isEndingName(QStringView name)
-{
-    return name.contains(u'6');
-}
+bool isEndingName(QStringView name) { return name.contains(u'6'); }
 
 double leadingNumber(QStringView line)
 {
@@ -64,3 +63,5 @@ std::optional<uint8_t> correctActionOf(QStringView line)
         return std::nullopt;
     return uint8_t(rounded);
 }
+
+} // namespace olvenna

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace olvenna {
+
 enum SceneMode : uint8_t { ModeWait = 0, ModeBattle = 1, ModeRestart = 2 };
 
 // Every scene the game loads, in the order of a winning run, then the bad ending.
@@ -24,3 +26,5 @@ double leadingNumber(QStringView line);
 
 // That number rounded half to even; empty when it lies outside 0 to 255.
 std::optional<uint8_t> correctActionOf(QStringView line);
+
+} // namespace olvenna

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unistd.h>
 
+namespace olvenna {
+
 namespace API定義用 {
 
 namespace {
@@ -18,13 +20,15 @@ constexpr std::string_view OpenSuffix = "\" alias MIDI";
 } // namespace
 
 MixerDevice::MixerDevice(int folderFd, Warnings warnings)
-    : folderFd_(folderFd == AT_FDCWD ? AT_FDCWD : ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)),
-      warnings_(warnings), noticeContext_(std::make_unique<QObject>())
+    : folderFd_(folderFd == AT_FDCWD ? AT_FDCWD : ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0))
+    , warnings_(warnings)
+    , noticeContext_(std::make_unique<QObject>())
 {
     // The mixer tells of a stop on the audio side; the notices run on this thread.
     QObject* const context = noticeContext_.get();
     mixer_ = std::make_unique<Mixer>([this, context] {
-        QMetaObject::invokeMethod(context, [this] { soundStopped(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [this] { soundStopped(); }, Qt::QueuedConnection);
     });
 }
 
@@ -64,8 +68,7 @@ int32_t MixerDevice::fail(int32_t code, std::string message)
     return code;
 }
 
-int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint32_t returnLength,
-                                   intptr_t)
+int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t)
 {
     // No notification is ever posted to a callback window: none is given. A sound that stops
     // by itself is told of through notifyStops().
@@ -98,10 +101,10 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
         return result == Ok ? Ok : fail(result, mixer.error());
     }
 
-    if (text.size() > OpenPrefix.size() + OpenSuffix.size() && text.starts_with(OpenPrefix) &&
-        text.ends_with(OpenSuffix)) {
-        const std::string_view path = text.substr(
-            OpenPrefix.size(), text.size() - OpenPrefix.size() - OpenSuffix.size());
+    if (text.size() > OpenPrefix.size() + OpenSuffix.size() && text.starts_with(OpenPrefix)
+        && text.ends_with(OpenSuffix)) {
+        const std::string_view path
+            = text.substr(OpenPrefix.size(), text.size() - OpenPrefix.size() - OpenSuffix.size());
         if (path.find('"') == std::string_view::npos) {
             if (mixer.isLoaded())
                 return fail(AliasInUse, "a sound is already open under the alias MIDI");
@@ -138,3 +141,5 @@ std::unique_ptr<SoundDevice> openMixerDevice(int folderFd)
 }
 
 } // namespace API定義用
+
+} // namespace olvenna

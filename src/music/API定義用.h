@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace olvenna {
+
 class Mixer;
 
 namespace API定義用 {
@@ -19,8 +21,8 @@ public:
     virtual ~SoundDevice() = default;
     // Sends one command; writes a reply of at most returnLength characters (with its
     // terminating NUL) into returnString when one is given. Returns 0 on success.
-    virtual int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength,
-                                  intptr_t callback) = 0;
+    virtual int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t callback)
+        = 0;
     // Asks for `notice` to run on the thread of `receiver`, as a queued call, each time a
     // playing sound stops by itself, for as long as `receiver` lives. A device whose sounds
     // never stop by themselves has nothing to tell.
@@ -69,8 +71,7 @@ public:
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
 
-    int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength,
-                          intptr_t callback) override;
+    int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t callback) override;
     void notifyStops(QObject* receiver, std::function<void()> notice) override;
 
     // What the last failing command ran into, naming the file where one is concerned; empty
@@ -98,3 +99,5 @@ private:
 std::unique_ptr<SoundDevice> openMixerDevice(int folderFd = AT_FDCWD);
 
 } // namespace API定義用
+
+} // namespace olvenna

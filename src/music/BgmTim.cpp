@@ -1,5 +1,7 @@
 #include "game/Run.h"
 
+namespace olvenna {
+
 // The music timer: ask for the playing state and start the sound again once it has stopped.
 // It runs when the sound device tells that a sound stopped by itself, not on a clock: a sound
 // that loops by itself needs no asking in between.
@@ -12,3 +14,5 @@ void Run::BgmTim_Timer()
         bgm.mciResult = bgm.send("play MIDI from 0");
     }
 }
+
+} // namespace olvenna

@@ -30,6 +30,8 @@
 #include <numeric>
 #include <vector>
 
+namespace olvenna {
+
 using namespace API定義用;
 
 namespace {
@@ -111,8 +113,8 @@ struct Voice {
         const int rate = file->rate();
         floating = file->isFloatingPoint();
         channels = file->channels() == 1 ? 2 : file->channels();
-        stream = SDL_NewAudioStream(floating ? AUDIO_F32SYS : AUDIO_S16SYS, Uint8(channels), rate,
-                                    AUDIO_F32SYS, Mixer::Channels, Mixer::Rate);
+        stream = SDL_NewAudioStream(
+            floating ? AUDIO_F32SYS : AUDIO_S16SYS, Uint8(channels), rate, AUDIO_F32SYS, Mixer::Channels, Mixer::Rate);
         if (!stream)
             return std::string("its format cannot be converted (") + SDL_GetError() + ")";
         step = rate / std::gcd(rate, Mixer::Rate);
@@ -175,8 +177,8 @@ struct Voice {
             return false;
         int64_t drop = preroll * Mixer::Rate / file->rate() * StreamFrameBytes;
         while (drop > 0) {
-            const int got = SDL_AudioStreamGet(stream, output.data(),
-                                               int(std::min<int64_t>(drop, int64_t(output.size() * sizeof(float)))));
+            const int got = SDL_AudioStreamGet(
+                stream, output.data(), int(std::min<int64_t>(drop, int64_t(output.size() * sizeof(float)))));
             if (got <= 0)
                 break;
             drop -= got;
@@ -221,7 +223,7 @@ struct Mixer::Shared {
     enum class Output { Opening, Open, Failed } output = Output::Opening;
     std::string outputError;
     SDL_AudioDeviceID device = 0;
-    bool quitting = false; // the mixer is gone: an output opened late is closed at once
+    bool quitting = false;           // the mixer is gone: an output opened late is closed at once
     std::condition_variable settled; // the output is open or has failed
 
     std::atomic<bool> playing{false};
@@ -330,9 +332,8 @@ Mixer::~Mixer()
         // up the end of the program: after a moment the opener is left to finish by itself,
         // and closes what it opens. It keeps the shared state alive meanwhile.
         std::unique_lock held(shared_->lock);
-        const bool settled = shared_->settled.wait_for(held, std::chrono::milliseconds(250), [this] {
-            return shared_->output != Shared::Output::Opening;
-        });
+        const bool settled = shared_->settled.wait_for(
+            held, std::chrono::milliseconds(250), [this] { return shared_->output != Shared::Output::Opening; });
         shared_->quitting = true;
         held.unlock();
         if (settled)
@@ -429,10 +430,7 @@ std::string Mixer::conversionFault(std::unique_ptr<MusicFile> file)
     return voice.setUp();
 }
 
-bool Mixer::isPlaying() const
-{
-    return shared_->playing;
-}
+bool Mixer::isPlaying() const { return shared_->playing; }
 
 void Mixer::unload()
 {
@@ -446,3 +444,5 @@ void Mixer::unload()
     }
     loaded_ = false;
 }
+
+} // namespace olvenna

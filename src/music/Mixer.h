@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+namespace olvenna {
+
 class MusicFile;
 
 class Mixer {
@@ -54,3 +56,5 @@ private:
     bool missing_ = false;
     std::string error_;
 };
+
+} // namespace olvenna

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace olvenna {
+
 using namespace API定義用;
 
 namespace {
@@ -115,8 +117,7 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
     return finish(std::move(file), fault);
 }
 
-std::unique_ptr<MusicFile> MusicFile::fromMemory(const void* data, size_t size, const std::string& name,
-                                                 Fault& fault)
+std::unique_ptr<MusicFile> MusicFile::fromMemory(const void* data, size_t size, const std::string& name, Fault& fault)
 {
     fault = {};
     std::unique_ptr<MusicFile> file(new MusicFile);
@@ -149,16 +150,16 @@ std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fa
     if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
         return refuse("not a WAV file (a sound of another kind)");
     if (file->channels_ < 1 || file->channels_ > MaxChannels)
-        return refuse("it has " + std::to_string(file->channels_) + " channels; at most " +
-                      std::to_string(MaxChannels) + " play");
+        return refuse("it has " + std::to_string(file->channels_) + " channels; at most " + std::to_string(MaxChannels)
+            + " play");
     if (file->rate_ < MinRate || file->rate_ > MaxRate)
-        return refuse("its rate of " + std::to_string(file->rate_) + " Hz is not one that plays (" +
-                      std::to_string(MinRate) + " to " + std::to_string(MaxRate) + " Hz)");
+        return refuse("its rate of " + std::to_string(file->rate_) + " Hz is not one that plays ("
+            + std::to_string(MinRate) + " to " + std::to_string(MaxRate) + " Hz)");
     // A compressed sound ends where its "fact" chunk says, not after the encoder's padding of
     // its last block, which libsndfile decodes too.
     const int subtype = file->format_ & SF_FORMAT_SUBMASK;
-    const bool linear = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_16 ||
-                        subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+    const bool linear = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_16
+        || subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
     SF_CHUNK_INFO fact{};
     std::memcpy(fact.id, "fact", 4);
     fact.id_size = 4;
@@ -168,8 +169,8 @@ std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fa
         if (sf_get_chunk_size(chunk, &found) == SF_ERR_NO_ERROR && found.datalen == 4) {
             found.data = bytes;
             if (sf_get_chunk_data(chunk, &found) == SF_ERR_NO_ERROR) {
-                const int64_t declared = int64_t(bytes[0]) | int64_t(bytes[1]) << 8 | int64_t(bytes[2]) << 16 |
-                                         int64_t(bytes[3]) << 24;
+                const int64_t declared
+                    = int64_t(bytes[0]) | int64_t(bytes[1]) << 8 | int64_t(bytes[2]) << 16 | int64_t(bytes[3]) << 24;
                 if (declared > 0 && declared < file->frames_)
                     file->frames_ = declared;
             }
@@ -186,19 +187,32 @@ std::string MusicFile::encoding() const
 {
     switch (format_ & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8: return "8-bit PCM";
-    case SF_FORMAT_PCM_16: return "16-bit PCM";
-    case SF_FORMAT_PCM_24: return "24-bit PCM";
-    case SF_FORMAT_PCM_32: return "32-bit PCM";
-    case SF_FORMAT_FLOAT: return "32-bit floating point";
-    case SF_FORMAT_DOUBLE: return "64-bit floating point";
-    case SF_FORMAT_ULAW: return "µ-law";
-    case SF_FORMAT_ALAW: return "A-law";
-    case SF_FORMAT_IMA_ADPCM: return "IMA ADPCM";
-    case SF_FORMAT_MS_ADPCM: return "Microsoft ADPCM";
-    case SF_FORMAT_GSM610: return "GSM 6.10";
-    case SF_FORMAT_G721_32: return "G.721 ADPCM";
-    case SF_FORMAT_MPEG_LAYER_III: return "MPEG layer 3";
+    case SF_FORMAT_PCM_U8:
+        return "8-bit PCM";
+    case SF_FORMAT_PCM_16:
+        return "16-bit PCM";
+    case SF_FORMAT_PCM_24:
+        return "24-bit PCM";
+    case SF_FORMAT_PCM_32:
+        return "32-bit PCM";
+    case SF_FORMAT_FLOAT:
+        return "32-bit floating point";
+    case SF_FORMAT_DOUBLE:
+        return "64-bit floating point";
+    case SF_FORMAT_ULAW:
+        return "µ-law";
+    case SF_FORMAT_ALAW:
+        return "A-law";
+    case SF_FORMAT_IMA_ADPCM:
+        return "IMA ADPCM";
+    case SF_FORMAT_MS_ADPCM:
+        return "Microsoft ADPCM";
+    case SF_FORMAT_GSM610:
+        return "GSM 6.10";
+    case SF_FORMAT_G721_32:
+        return "G.721 ADPCM";
+    case SF_FORMAT_MPEG_LAYER_III:
+        return "MPEG layer 3";
     default: {
         SF_FORMAT_INFO info{};
         info.format = format_ & SF_FORMAT_SUBMASK;
@@ -220,8 +234,8 @@ bool MusicFile::fail(const std::string& why)
 bool MusicFile::seek(int64_t frame)
 {
     if (sf_seek(handle_->file, frame, SEEK_SET) != frame)
-        return fail("cannot go back to " + secondsText(double(frame) / rate_) + " s in the sound (" +
-                    sf_strerror(handle_->file) + ")");
+        return fail("cannot go back to " + secondsText(double(frame) / rate_) + " s in the sound ("
+            + sf_strerror(handle_->file) + ")");
     position_ = frame;
     return true;
 }
@@ -232,15 +246,9 @@ bool MusicFile::isFloatingPoint() const
     return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
 }
 
-bool MusicFile::readLoop(int16_t* out, int64_t count)
-{
-    return read(out, count);
-}
+bool MusicFile::readLoop(int16_t* out, int64_t count) { return read(out, count); }
 
-bool MusicFile::readLoop(float* out, int64_t count)
-{
-    return read(out, count);
-}
+bool MusicFile::readLoop(float* out, int64_t count) { return read(out, count); }
 
 template <class Sample>
 bool MusicFile::read(Sample* out, int64_t count)
@@ -256,8 +264,8 @@ bool MusicFile::read(Sample* out, int64_t count)
             const std::string at = secondsText(double(position_ + std::max<sf_count_t>(got, 0)) / rate_);
             if (sf_error(handle_->file) != SF_ERR_NO_ERROR)
                 return fail("cannot be read at " + at + " s (" + sf_strerror(handle_->file) + ")");
-            return fail("the sound ends after " + at + " of its " + secondsText(seconds()) +
-                        " seconds: the file was cut short or changed");
+            return fail("the sound ends after " + at + " of its " + secondsText(seconds())
+                + " seconds: the file was cut short or changed");
         }
         position_ += got;
         out += got * channels_;
@@ -267,3 +275,5 @@ bool MusicFile::read(Sample* out, int64_t count)
     }
     return true;
 }
+
+} // namespace olvenna

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace olvenna {
+
 class MusicFile {
 public:
     // Why a file was refused: an API定義用::Result and a reason for a person, which begins
@@ -27,8 +29,7 @@ public:
     // blocking: a pipe, a device, a socket or a folder under the name is refused unread.
     static std::unique_ptr<MusicFile> open(int folderFd, const std::string& name, Fault& fault);
     // The same reading over bytes in memory, under a name for the messages.
-    static std::unique_ptr<MusicFile> fromMemory(const void* data, size_t size, const std::string& name,
-                                                 Fault& fault);
+    static std::unique_ptr<MusicFile> fromMemory(const void* data, size_t size, const std::string& name, Fault& fault);
     ~MusicFile();
     MusicFile(const MusicFile&) = delete;
     MusicFile& operator=(const MusicFile&) = delete;
@@ -71,3 +72,5 @@ private:
     int64_t position_ = 0;
     std::string error_;
 };
+
+} // namespace olvenna

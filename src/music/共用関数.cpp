@@ -2,10 +2,9 @@
 
 #include <QFile>
 
-int32_t 共用関数::send(const QByteArray& command)
-{
-    return device_.mciSendString(command.constData(), nullptr, 0, 0);
-}
+namespace olvenna {
+
+int32_t 共用関数::send(const QByteArray& command) { return device_.mciSendString(command.constData(), nullptr, 0, 0); }
 
 void 共用関数::MidiOpen(const QString& path)
 {
@@ -19,7 +18,6 @@ void 共用関数::MidiPlay()
         mciResult = send("play MIDI notify");
 }
 
-void 共用関数::MidiClose()
-{
-    mciResult = send("close MIDI notify");
-}
+void 共用関数::MidiClose() { mciResult = send("close MIDI notify"); }
+
+} // namespace olvenna

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace olvenna {
+
 class 共用関数 {
 public:
     explicit 共用関数(API定義用::SoundDevice& device) : device_(device) {}
@@ -22,6 +24,7 @@ public:
     int32_t send(const QByteArray& command);
 
 private:
-
     API定義用::SoundDevice& device_;
 };
+
+} // namespace olvenna

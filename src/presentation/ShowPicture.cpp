@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace olvenna {
+
 void Run::ShowPicture(const QString& name)
 {
     PicPainted = false; // Cls: black until painted again
@@ -22,3 +24,5 @@ void Run::ShowPicture(const QString& name)
     PicVisible = true;
     view_.pictureChanged();
 }
+
+} // namespace olvenna

@@ -21,6 +21,8 @@
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
+namespace olvenna {
+
 namespace {
 
 constexpr size_t ChunkBytes = 64 * 1024;
@@ -36,10 +38,7 @@ Failure tooLarge(const QString& name, const QString& what)
 }
 
 // The kinds of picture, besides JPEG, that a game folder's "img" may hold.
-bool isOtherPictureFormat(const QByteArray& format)
-{
-    return format == "gif" || format == "bmp" || format == "ico";
-}
+bool isOtherPictureFormat(const QByteArray& format) { return format == "gif" || format == "bmp" || format == "ico"; }
 
 // ---- JPEG through libjpeg ------------------------------------------------------------------
 //
@@ -404,8 +403,8 @@ QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name,
         throw fault(name, reader.errorString());
     const QByteArray format = reader.format();
     if (!isOtherPictureFormat(format))
-        throw Failure(QStringLiteral("%1: not a picture of a kind the game reads (%2)")
-                          .arg(name, QString::fromLatin1(format)));
+        throw Failure(
+            QStringLiteral("%1: not a picture of a kind the game reads (%2)").arg(name, QString::fromLatin1(format)));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > limits.pictureBytes)
         throw tooLarge(name, QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
@@ -425,9 +424,10 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
     const off_t offset = ::lseek(fd, 0, SEEK_CUR);
     const qint64 size = qint64(status.st_size) - std::max<qint64>(offset, 0);
     if (size > limits.fileBytes)
-        throw tooLarge(name, QStringLiteral("a file of %1 MiB; the game loads pictures of up to %2 MiB")
-                                 .arg((size + (1 << 20) - 1) >> 20)
-                                 .arg(limits.fileBytes >> 20));
+        throw tooLarge(name,
+            QStringLiteral("a file of %1 MiB; the game loads pictures of up to %2 MiB")
+                .arg((size + (1 << 20) - 1) >> 20)
+                .arg(limits.fileBytes >> 20));
     claimFileMemory(size_t(std::max<qint64>(size, 0)));
 
     // The first bytes tell the kind.
@@ -447,8 +447,8 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
     d.source.allowed -= qint64(primed);
     if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
         return loadJpeg(d, primed, name, area, limits);
-    return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name,
-                     limits);
+    return loadOther(
+        fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name, limits);
 }
 
 } // namespace
@@ -462,7 +462,6 @@ QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits&
     }
 }
 
-QImage loadPicture(int fd, const QString& name, QSize area)
-{
-    return loadPicture(fd, name, area, GamePictureLimits);
-}
+QImage loadPicture(int fd, const QString& name, QSize area) { return loadPicture(fd, name, area, GamePictureLimits); }
+
+} // namespace olvenna

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace olvenna {
+
 // What the picture loader accepts, so that no file decides how much memory it takes.
 struct PictureLimits {
     // The whole picture decoded at 4 bytes a pixel, whatever size it is then shown at.
@@ -30,3 +32,5 @@ inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024l
 // whose data is whole but lacks its end marker loads.
 QImage loadPicture(int fd, const QString& name, QSize area = QSize());
 QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits& limits);
+
+} // namespace olvenna

@@ -3,6 +3,8 @@
 #include "game/Run.h"
 #include "presentation/speed.h"
 
+namespace olvenna {
+
 void Run::LblTim_Timer()
 {
     curLine = nextLine;
@@ -20,25 +22,13 @@ void Run::LblTim_Timer()
     view_.rowsChanged();
 }
 
-void Run::StopText()
-{
-    setTimer(LblTim, false);
-}
+void Run::StopText() { setTimer(LblTim, false); }
 
-void Run::Pic_Click()
-{
-    LblTim_Timer();
-}
+void Run::Pic_Click() { LblTim_Timer(); }
 
-void Run::Lbl_Click(int16_t)
-{
-    Pic_Click();
-}
+void Run::Lbl_Click(int16_t) { Pic_Click(); }
 
-void Run::lblBak_Click(int16_t)
-{
-    Pic_Click();
-}
+void Run::lblBak_Click(int16_t) { Pic_Click(); }
 
 void Run::SetCom_Click()
 {
@@ -46,7 +36,6 @@ void Run::SetCom_Click()
     view_.popupSpeedMenu();
 }
 
-void Run::speedmenu_Click(int16_t index)
-{
-    setInterval(LblTim, speedInterval(index));
-}
+void Run::speedmenu_Click(int16_t index) { setInterval(LblTim, speedInterval(index)); }
+
+} // namespace olvenna

@@ -13,12 +13,13 @@
 #include <QMetaObject>
 #include <QShowEvent>
 
+namespace olvenna {
+
 namespace {
 
 QRect twips(int left, int top, int width, int height)
 {
-    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-                 height / TwipsPerPixel);
+    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
 }
 
 const QColor ButtonBack(192, 255, 255);
@@ -98,10 +99,11 @@ Fom::Fom(Seams seams)
     // The speed menu is never in a menu bar: it only pops up.
     menu = new QMenu(QStringLiteral("Timer"), this);
     const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
-                                        QStringLiteral("遅"), QStringLiteral("超遅")};
+        QStringLiteral("遅"), QStringLiteral("超遅")};
     for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
         speedmenu[i] = menu->addAction(speeds[i]);
-        connect(speedmenu[i], &QAction::triggered, this, [this, i] { run.dispatch([this, i] { run.speedmenu_Click(i); }); });
+        connect(speedmenu[i], &QAction::triggered, this,
+            [this, i] { run.dispatch([this, i] { run.speedmenu_Click(i); }); });
     }
 
     connect(BtlStrCom, &QPushButton::clicked, this, [this] { run.dispatch([this] { run.BtlStrCom_Click(); }); });
@@ -115,8 +117,9 @@ Fom::~Fom() = default;
 TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow)
 {
     const auto index = int16_t(array.size());
-    auto onClick = shadow ? std::function<void()>([this, index] { run.dispatch([this, index] { run.lblBak_Click(index); }); })
-                          : std::function<void()>([this, index] { run.dispatch([this, index] { run.Lbl_Click(index); }); });
+    auto onClick = shadow
+        ? std::function<void()>([this, index] { run.dispatch([this, index] { run.lblBak_Click(index); }); })
+        : std::function<void()>([this, index] { run.dispatch([this, index] { run.Lbl_Click(index); }); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick));
     array.append(row);
     return row;
@@ -147,7 +150,8 @@ void Fom::showEvent(QShowEvent* event)
     }
     // The window becomes active once, after it is first shown: also where no window manager
     // ever reports it active. Later activations do not reset the game.
-    QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { activate(); }, Qt::QueuedConnection);
 }
 
 void Fom::activate()
@@ -186,10 +190,7 @@ void Fom::followScreen()
     screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { screenChanged(); });
 }
 
-void Fom::screenChanged()
-{
-    relayout();
-}
+void Fom::screenChanged() { relayout(); }
 
 void Fom::relayout()
 {
@@ -226,10 +227,7 @@ void Fom::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-QSize Fom::frameSize() const
-{
-    return frameGeometry().size() - geometry().size();
-}
+QSize Fom::frameSize() const { return frameGeometry().size() - geometry().size(); }
 
 // ---- the view
 
@@ -256,8 +254,8 @@ void Fom::pictureChanged()
     if (run.PicPainted) {
         // Both rectangles in pixels: the whole picture over the whole scene area.
         Pic->setPixelScale();
-        Pic->PaintPicture(run.E, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()),
-                          QRectF(0, 0, run.E.width(), run.E.height()));
+        Pic->PaintPicture(
+            run.E, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()), QRectF(0, 0, run.E.width(), run.E.height()));
     }
     if (run.PicVisible)
         Pic->setVisible(true);
@@ -293,13 +291,12 @@ void Fom::timersChanged()
         timer->follow();
 }
 
-void Fom::popupSpeedMenu()
-{
-    menu->popup(QCursor::pos());
-}
+void Fom::popupSpeedMenu() { menu->popup(QCursor::pos()); }
 
 void Fom::fatal(const QString& message)
 {
     if (seams_.fatal)
         seams_.fatal(message);
 }
+
+} // namespace olvenna

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <array>
 
+namespace olvenna {
+
 class Fom : public QWidget, public View {
     Q_OBJECT
 
@@ -89,3 +91,5 @@ private:
     QMetaObject::Connection screenGeometry_;
     QMetaObject::Connection screenArea_;
 };
+
+} // namespace olvenna

@@ -6,16 +6,14 @@
 #include <QPainter>
 #include <cmath>
 
-PictureBox::PictureBox(QWidget* parent, std::function<void()> onClick)
-    : QWidget(parent), onClick_(std::move(onClick))
+namespace olvenna {
+
+PictureBox::PictureBox(QWidget* parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::setPixelScale()
-{
-    scaleWidth_ = scaleHeight_ = 0;
-}
+void PictureBox::setPixelScale() { scaleWidth_ = scaleHeight_ = 0; }
 
 void PictureBox::setUserScale(double width, double height)
 {
@@ -31,22 +29,19 @@ double PictureBox::unitY() const { return isPixelScale() ? 1.0 : height() / scal
 QRect PictureBox::toPixels(const QRectF& u) const
 {
     return QRect(int(std::lround(u.x() * unitX())), int(std::lround(u.y() * unitY())),
-                 int(std::lround(u.width() * unitX())), int(std::lround(u.height() * unitY())));
+        int(std::lround(u.width() * unitX())), int(std::lround(u.height() * unitY())));
 }
 
 QRectF PictureBox::toUnits(const QRect& p) const
 {
     auto single = [](double v) { return double(float(v)); };
-    return QRectF(single(p.x() / unitX()), single(p.y() / unitY()), single(p.width() / unitX()),
-                  single(p.height() / unitY()));
+    return QRectF(
+        single(p.x() / unitX()), single(p.y() / unitY()), single(p.width() / unitX()), single(p.height() / unitY()));
 }
 
 QRectF PictureBox::placeOf(const QWidget* child) const { return toUnits(child->geometry()); }
 
-void PictureBox::moveChild(QWidget* child, const QRectF& units) const
-{
-    child->setGeometry(toPixels(units));
-}
+void PictureBox::moveChild(QWidget* child, const QRectF& units) const { child->setGeometry(toPixels(units)); }
 
 void PictureBox::Cls()
 {
@@ -71,8 +66,8 @@ void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, 
     if (target.isEmpty() || picture.isNull())
         return;
     const QImage part = from == picture.rect() ? picture : picture.copy(from);
-    const QRectF share(double(target.x()) / width(), double(target.y()) / height(),
-                       double(target.width()) / width(), double(target.height()) / height());
+    const QRectF share(double(target.x()) / width(), double(target.y()) / height(), double(target.width()) / width(),
+        double(target.height()) / height());
     painted_.push_back({part, share});
     draw(part, share);
     update();
@@ -81,7 +76,7 @@ void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, 
 void PictureBox::draw(const QImage& part, const QRectF& share) const
 {
     const QRect target(int(std::lround(share.x() * width())), int(std::lround(share.y() * height())),
-                       int(std::lround(share.width() * width())), int(std::lround(share.height() * height())));
+        int(std::lround(share.width() * width())), int(std::lround(share.height() * height())));
     if (target.isEmpty())
         return;
     QPainter painter(&surface_);
@@ -118,13 +113,12 @@ void PictureBox::paintEvent(QPaintEvent* event)
         painter.drawImage(area.topLeft(), surface_, area);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
+void PictureBox::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (endsClick(this, event, pressed_) && onClick_)
         onClick_();
 }
+
+} // namespace olvenna

@@ -8,7 +8,11 @@
 #include <functional>
 #include <vector>
 
+namespace olvenna {
+
 class PictureBox : public QWidget {
+    Q_OBJECT
+
 public:
     PictureBox(QWidget* parent, std::function<void()> onClick = {});
 
@@ -62,3 +66,5 @@ private:
     std::function<void()> onClick_;
     bool pressed_ = false;
 };
+
+} // namespace olvenna

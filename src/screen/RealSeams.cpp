@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cstdio>
 
+namespace olvenna {
+
 RealSeams::RealSeams(const GameDir& folder, QString startScene)
     : random(clockSeed())
     , audio(API定義用::openMixerDevice(folder.fd()))
@@ -33,7 +35,10 @@ Seams RealSeams::seams()
         [](const QString& message) {
             report(message);
             // Queued, so that it also ends a program whose event loop has not started yet.
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         },
     };
 }
+
+} // namespace olvenna

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace olvenna {
+
 class RealSeams {
 public:
     explicit RealSeams(const GameDir& folder, QString startScene = {});
@@ -30,3 +32,5 @@ private:
     const GameDir& folder_;
     QString startScene_;
 };
+
+} // namespace olvenna

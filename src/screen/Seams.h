@@ -9,9 +9,11 @@
 
 class QWidget;
 
+namespace olvenna {
+
 struct Screen {
-    int width = 0;    // of the screen, in pixels
-    QRect available;  // its area less panels and docks
+    int width = 0;   // of the screen, in pixels
+    QRect available; // its area less panels and docks
 };
 
 // Answers the screen a window stands on now. The layout asks it each time it runs, so a window
@@ -22,10 +24,7 @@ public:
     // A screen that never changes, as tests and tools give.
     ScreenSeam(Screen fixed) : answer_([fixed](const QWidget&) { return fixed; }) {}
     template <class F>
-        requires std::invocable<F, const QWidget&>
-    ScreenSeam(F answer) : answer_(std::move(answer))
-    {
-    }
+    requires std::invocable<F, const QWidget&> ScreenSeam(F answer) : answer_(std::move(answer)) {}
     Screen operator()(const QWidget& window) const { return answer_ ? answer_(window) : Screen{}; }
 
 private:
@@ -33,7 +32,9 @@ private:
 };
 
 struct Seams {
-    RunSeams run;                                // the game folder, the random source, the sound
+    RunSeams run; // the game folder, the random source, the sound
     ScreenSeam screen;
-    std::function<void(const QString&)> fatal;   // reports a fatal failure; the program then ends
+    std::function<void(const QString&)> fatal; // reports a fatal failure; the program then ends
 };
+
+} // namespace olvenna

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace olvenna {
+
 Shape::Shape(QWidget* parent, QColor outline) : QWidget(parent), outline_(outline)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -14,3 +16,5 @@ void Shape::paintEvent(QPaintEvent*)
     // drawRect(rect()) would put the right and bottom edges one pixel outside the widget.
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+} // namespace olvenna

@@ -3,7 +3,11 @@
 #include <QColor>
 #include <QWidget>
 
+namespace olvenna {
+
 class Shape : public QWidget {
+    Q_OBJECT
+
 public:
     Shape(QWidget* parent, QColor outline);
     QColor outline() const { return outline_; }
@@ -14,3 +18,5 @@ protected:
 private:
     QColor outline_;
 };
+
+} // namespace olvenna

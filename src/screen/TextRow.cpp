@@ -3,8 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace olvenna {
+
 TextRow::TextRow(QWidget* parent, QColor color, const QString& text, std::function<void()> onClick)
-    : QWidget(parent), color_(color), text_(text), onClick_(std::move(onClick))
+    : QWidget(parent)
+    , color_(color)
+    , text_(text)
+    , onClick_(std::move(onClick))
 {
 }
 
@@ -42,10 +47,7 @@ void TextRow::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(0, 0, width() / scale_, height() / scale_), flags, text_);
 }
 
-void TextRow::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
+void TextRow::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void TextRow::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -55,8 +57,10 @@ void TextRow::mouseReleaseEvent(QMouseEvent* event)
 
 bool endsClick(QWidget* widget, QMouseEvent* release, bool& pressed)
 {
-    const bool click = pressed && release->button() == Qt::LeftButton
-        && widget->rect().contains(release->position().toPoint());
+    const bool click
+        = pressed && release->button() == Qt::LeftButton && widget->rect().contains(release->position().toPoint());
     pressed = false;
     return click;
 }
+
+} // namespace olvenna

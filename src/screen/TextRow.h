@@ -8,7 +8,11 @@
 #include <QWidget>
 #include <functional>
 
+namespace olvenna {
+
 class TextRow : public QWidget {
+    Q_OBJECT
+
 public:
     TextRow(QWidget* parent, QColor color, const QString& text, std::function<void()> onClick);
 
@@ -34,3 +38,5 @@ private:
 
 // Whether a release ends a click that began on `widget`.
 bool endsClick(QWidget* widget, QMouseEvent* release, bool& pressed);
+
+} // namespace olvenna

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-Timer::Timer(QObject* parent, const TimerState& state, std::function<void()> onTimer)
-    : timer_(parent), state_(state)
+namespace olvenna {
+
+Timer::Timer(QObject* parent, const TimerState& state, std::function<void()> onTimer) : timer_(parent), state_(state)
 {
     QObject::connect(&timer_, &QTimer::timeout, parent, std::move(onTimer));
     follow();
@@ -19,3 +20,5 @@ void Timer::follow()
         timer_.stop();
     }
 }
+
+} // namespace olvenna

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <functional>
 
+namespace olvenna {
+
 class Timer {
 public:
     static constexpr int Resolution = 10;
@@ -24,3 +26,5 @@ private:
     QTimer timer_;
     const TimerState& state_;
 };
+
+} // namespace olvenna

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+namespace olvenna {
+
 namespace {
 
 // Only the X11 platform needs DISPLAY: a platform chosen by name (offscreen, vnc, wayland) or a
@@ -42,3 +44,5 @@ QString displayProblem()
             .arg(quoted);
     }
 }
+
+} // namespace olvenna

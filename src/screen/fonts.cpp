@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+namespace olvenna {
+
 namespace {
 constexpr int BasePixelSize = 16;
 constexpr float BaseUnit = 1536; // twips: a tenth of a 1024-pixel screen
@@ -18,10 +20,7 @@ QFont defaultFont()
     return font;
 }
 
-double textScale(float unit)
-{
-    return unit > 0 ? double(unit / BaseUnit) : 1.0;
-}
+double textScale(float unit) { return unit > 0 ? double(unit / BaseUnit) : 1.0; }
 
 QFont scaledFont(double scale)
 {
@@ -41,8 +40,8 @@ QString missingJapaneseFont()
     const std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> japanese(FcLangSetCreate(), FcLangSetDestroy);
     FcLangSetAdd(japanese.get(), reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddLangSet(pattern.get(), FC_LANG, japanese.get());
-    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> fields(FcObjectSetBuild(FC_FAMILY, nullptr),
-                                                                             FcObjectSetDestroy);
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> fields(
+        FcObjectSetBuild(FC_FAMILY, nullptr), FcObjectSetDestroy);
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
         FcFontList(nullptr, pattern.get(), fields.get()), FcFontSetDestroy);
     if (fonts && fonts->nfont > 0)
@@ -50,3 +49,5 @@ QString missingJapaneseFont()
     return QStringLiteral("no font with Japanese glyphs is installed: Japanese text shows as boxes; "
                           "the Debian package fonts-ipafont-gothic brings one");
 }
+
+} // namespace olvenna

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+namespace olvenna {
+
 // The window's default font, which every caption, menu entry and text row uses, at its size on
 // a screen 1024 pixels wide.
 QFont defaultFont();
@@ -19,3 +21,5 @@ QFont scaledFont(double scale);
 // Empty when fontconfig knows a font with Japanese glyphs; otherwise the one warning to give,
 // naming what is missing and the Debian package that brings it.
 QString missingJapaneseFont();
+
+} // namespace olvenna

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace olvenna {
+
 float layoutUnit(const Screen& screen)
 {
     float unit = float(screen.width * TwipsPerPixel) / 10.0f;
@@ -31,8 +33,8 @@ QRect unitsToPixels(const QRectF& place, QSizeF units, QSize area)
 {
     const double x = area.width() / units.width();
     const double y = area.height() / units.height();
-    return QRect(int(std::lround(place.x() * x)), int(std::lround(place.y() * y)),
-                 int(std::lround(place.width() * x)), int(std::lround(place.height() * y)));
+    return QRect(int(std::lround(place.x() * x)), int(std::lround(place.y() * y)), int(std::lround(place.width() * x)),
+        int(std::lround(place.height() * y)));
 }
 
 void Fom::Form_Resize()
@@ -84,9 +86,9 @@ void Fom::setTextScale(double scale)
     // Captions are a few characters in a box far wider than they are: a whole pixel size is
     // close enough. The popup's entries grow with them, so that they stay readable.
     const QFont font = scaledFont(scale);
-    for (QWidget* caption : {static_cast<QWidget*>(BtlStrCom), static_cast<QWidget*>(SetCom),
-                             static_cast<QWidget*>(Com[0]), static_cast<QWidget*>(Com[1]),
-                             static_cast<QWidget*>(Com[2]), static_cast<QWidget*>(menu)})
+    for (QWidget* caption :
+        {static_cast<QWidget*>(BtlStrCom), static_cast<QWidget*>(SetCom), static_cast<QWidget*>(Com[0]),
+            static_cast<QWidget*>(Com[1]), static_cast<QWidget*>(Com[2]), static_cast<QWidget*>(menu)})
         caption->setFont(font);
     // The style sizes a menu's entries for small fonts: in a large one it keeps too little room
     // beside the text, and cuts the longer captions short.
@@ -96,3 +98,5 @@ void Fom::setTextScale(double scale)
         widest = std::max(widest, metrics.horizontalAdvance(entry->text()));
     menu->setMinimumWidth(widest + 3 * metrics.height());
 }
+
+} // namespace olvenna

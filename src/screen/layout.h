@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QSize>
 
+namespace olvenna {
+
 constexpr int TwipsPerPixel = 15;
 
 // The layout unit in twips, in single precision. Where a window half as tall as the screen is
@@ -16,3 +18,5 @@ QSize outerWindowSize(const Screen& screen);
 
 // A place given in units of a scale of `units` over `area` pixels.
 QRect unitsToPixels(const QRectF& place, QSizeF units, QSize area);
+
+} // namespace olvenna

@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <cmath>
 
+using namespace olvenna;
+
 namespace {
 
 const float LargestDraw = std::nextafter(1.0f, 0.0f);
@@ -18,7 +20,8 @@ std::unique_ptr<GameFolder> battleFolder()
     auto folder = std::make_unique<GameFolder>();
     folder->complete();
     for (int stage = 0; stage < 6; ++stage)
-        folder->text(QString::number(stage), QByteArray::number(stage % 3) + "\r\nbattle " + QByteArray::number(stage) + "\r\n");
+        folder->text(
+            QString::number(stage), QByteArray::number(stage % 3) + "\r\nbattle " + QByteArray::number(stage) + "\r\n");
     return folder;
 }
 
@@ -200,7 +203,8 @@ private slots:
             const QRectF drawn = run.Strtes[size_t(index)].place;
             QCOMPARE(drawn.topLeft(), frame.topLeft());
             QCOMPARE(drawn.height(), frame.height());
-            QVERIFY2(std::abs(drawn.width() - frame.width() * after / 600.0) < 1e-5, qPrintable(QString::number(drawn.width())));
+            QVERIFY2(std::abs(drawn.width() - frame.width() * after / 600.0) < 1e-5,
+                qPrintable(QString::number(drawn.width())));
             QVERIFY(run.BtlTime.enabled);
             QCOMPARE(run.files.openings(), opened);
         } else {

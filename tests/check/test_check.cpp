@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace olvenna;
+
 using Setup = std::function<void(GameFolder&)>;
 Q_DECLARE_METATYPE(Setup)
 
@@ -48,7 +50,10 @@ QStringList snapshot(const QString& folder)
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        files << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+        files << QStringLiteral("%1 %2 %3")
+                     .arg(info.filePath())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
     }
     files.sort();
     return files;
@@ -79,21 +84,26 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("fatal");
 
-        const QString missingOpn = QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"opn\"");
-        const QString invalid = QStringLiteral("not valid code page 932 (byte 0x%1): the game shows \uFFFD (U+FFFD) in its place");
-        const QString feed = QStringLiteral("a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
-        const QString noBonus = QStringLiteral(": no action earns the bonus in this battle (0 is 微笑み, 1 is 泣き声, 2 is 歌い唄)");
+        const QString missingOpn
+            = QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"opn\"");
+        const QString invalid
+            = QStringLiteral("not valid code page 932 (byte 0x%1): the game shows \uFFFD (U+FFFD) in its place");
+        const QString feed = QStringLiteral(
+            "a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
+        const QString noBonus
+            = QStringLiteral(": no action earns the bonus in this battle (0 is 微笑み, 1 is 泣き声, 2 is 歌い唄)");
 
         // Presence and letter case
         QTest::newRow("text missing") << Setup([](GameFolder& f) { f.remove("txt/opn.txt"); })
                                       << QStringList{"txt/opn.txt: error: " + missingOpn} << true;
-        QTest::newRow("picture missing")
-            << Setup([](GameFolder& f) { f.remove("img/3_.jpg"); })
-            << QStringList{"img/3_.jpg: error: missing: the game stops with a fatal error when it loads the scene \"3_\""}
-            << true;
+        QTest::newRow("picture missing") << Setup([](GameFolder& f) { f.remove("img/3_.jpg"); })
+                                         << QStringList{"img/3_.jpg: error: missing: the game stops with a fatal error "
+                                                        "when it loads the scene \"3_\""}
+                                         << true;
         QTest::newRow("text folder missing")
             << Setup([](GameFolder& f) { QDir(f.path() + "/txt").removeRecursively(); })
-            << QStringList{"txt: error: the folder is missing: the game stops with a fatal error at the first scene"} << true;
+            << QStringList{"txt: error: the folder is missing: the game stops with a fatal error at the first scene"}
+            << true;
         QTest::newRow("name in capitals")
             << Setup([](GameFolder& f) { rename(f, "txt/opn.txt", "txt/OPN.TXT"); })
             << QStringList{"txt/OPN.TXT: note: named in another letter case than \"opn.txt\", which the game accepts"}
@@ -108,32 +118,35 @@ private slots:
             << true;
         QTest::newRow("another case beside the exact name")
             << Setup([](GameFolder& f) { write(f, "txt/OPN.TXT", "a\r\n"); })
-            << QStringList{"txt/OPN.TXT: note: never read: the game reads txt/opn.txt, whose name differs only in letter case"}
+            << QStringList{"txt/OPN.TXT: note: never read: the game reads txt/opn.txt, whose name differs only in "
+                           "letter case"}
             << false;
 
         // Scenario files
-        QTest::newRow("invalid bytes")
-            << Setup([](GameFolder& f) { f.text("opn", "ok\r\n" + sjis("あ") + "\x80 \x82\r\n\x85\x40\r\n"); })
-            << QStringList{"txt/opn.txt:2:3: warning: " + invalid.arg("80") + "; 2 such places on this line",
-                           "txt/opn.txt:3:1: warning: " + invalid.arg("85")}
-            << false;
+        QTest::newRow("invalid bytes") << Setup(
+            [](GameFolder& f) { f.text("opn", "ok\r\n" + sjis("あ") + "\x80 \x82\r\n\x85\x40\r\n"); })
+                                       << QStringList{"txt/opn.txt:2:3: warning: " + invalid.arg("80")
+                                                  + "; 2 such places on this line",
+                                              "txt/opn.txt:3:1: warning: " + invalid.arg("85")}
+                                       << false;
         QTest::newRow("UTF-8")
             << Setup([](GameFolder& f) { f.text("opn", QStringLiteral("山の村\r\n").toUtf8()); })
             << QStringList{"txt/opn.txt: warning: the file looks like UTF-8 text, but the game reads code page 932 "
                            "(Shift JIS) and shows other characters; save it in code page 932",
-                           "txt/opn.txt:1:9: warning: " + invalid.arg("91")}
+                   "txt/opn.txt:1:9: warning: " + invalid.arg("91")}
             << false;
-        QTest::newRow("LF line ends")
-            << Setup([](GameFolder& f) { f.text("opn", "a\nb\nc\n"); })
-            << QStringList{"txt/opn.txt:1:2: warning: " + feed + "the whole file as one line; save it with CR LF (Windows) line ends"}
-            << false;
-        QTest::newRow("one lone LF")
-            << Setup([](GameFolder& f) { f.text("opn", "a\r\nbb\nc\r\nd\r\n"); })
-            << QStringList{"txt/opn.txt:2:3: warning: " + feed + "lines 2 to 3 as one line; end them with CR LF"} << false;
+        QTest::newRow("LF line ends") << Setup([](GameFolder& f) { f.text("opn", "a\nb\nc\n"); })
+                                      << QStringList{"txt/opn.txt:1:2: warning: " + feed
+                                             + "the whole file as one line; save it with CR LF (Windows) line ends"}
+                                      << false;
+        QTest::newRow("one lone LF") << Setup([](GameFolder& f) {
+            f.text("opn", "a\r\nbb\nc\r\nd\r\n");
+        }) << QStringList{"txt/opn.txt:2:3: warning: " + feed + "lines 2 to 3 as one line; end them with CR LF"}
+                                     << false;
         QTest::newRow("invalid byte after a lone LF")
             << Setup([](GameFolder& f) { f.text("opn", "a\r\nb\nc\x80\r\n"); })
             << QStringList{"txt/opn.txt:2:2: warning: " + feed + "lines 2 to 3 as one line; end them with CR LF",
-                           "txt/opn.txt:3:2: warning: " + invalid.arg("80")}
+                   "txt/opn.txt:3:2: warning: " + invalid.arg("80")}
             << false;
         // A full-width character is 16 pixels wide; the row is 512.
         QTest::newRow("line as wide as the row")
@@ -143,9 +156,10 @@ private slots:
             << QStringList{"txt/opn.txt:2:1: warning: 528 pixels wide in the default font, wider than the 512-pixel "
                            "text row: the game cuts off both ends, on every screen (its text grows with its rows)"}
             << false;
-        QTest::newRow("text after the marker")
-            << Setup([](GameFolder& f) { f.text("opn", "a\r\n*** end\r\nmemo\r\n" + sjis(QString(40, u'あ')) + "\x80\r\n"); })
-            << QStringList{"txt/opn.txt:3:1: note: 2 lines after the end marker on line 2: never shown"} << false;
+        QTest::newRow("text after the marker") << Setup([](GameFolder& f) {
+            f.text("opn", "a\r\n*** end\r\nmemo\r\n" + sjis(QString(40, u'あ')) + "\x80\r\n");
+        }) << QStringList{"txt/opn.txt:3:1: note: 2 lines after the end marker on line 2: never shown"}
+                                               << false;
         QTest::newRow("marker within text")
             << Setup([](GameFolder& f) { f.text("opn", "a\r\nsay *** end\r\n"); })
             << QStringList{"txt/opn.txt:2:5: note: the end marker stands within other text: the scene ends here and "
@@ -157,7 +171,8 @@ private slots:
                            "ends a scene, so the game shows this line"}
             << false;
         QTest::newRow("empty file") << Setup([](GameFolder& f) { f.text("end", ""); })
-                                    << QStringList{"txt/end.txt: warning: the file is empty: the scene shows no text"} << false;
+                                    << QStringList{"txt/end.txt: warning: the file is empty: the scene shows no text"}
+                                    << false;
 
         // Battle scenes: the first line is read for its number, never shown or measured
         QTest::newRow("empty battle file")
@@ -170,27 +185,30 @@ private slots:
             << QStringList{"txt/2.txt:1:1: error: the correct-action line: the game reads 300, outside 0 to 255 after "
                            "rounding: it stops with an overflow when it loads this scene"}
             << true;
-        QTest::newRow("action 7") << Setup([](GameFolder& f) { f.text("2", "7 " + sjis(QString(40, u'あ')) + "\r\n"); })
-                                  << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game reads 7" + noBonus}
+        QTest::newRow("action 7") << Setup([](GameFolder& f) {
+            f.text("2", "7 " + sjis(QString(40, u'あ')) + "\r\n");
+        }) << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game reads 7" + noBonus}
                                   << false;
         QTest::newRow("action 2.5")
             << Setup([](GameFolder& f) { f.text("2", "2.5\r\nsay *** END\r\n"); })
             << QStringList{"txt/2.txt:1:1: note: the correct-action line: the game reads 2.5, rounded to 2: \"歌い唄\" "
                            "earns the bonus in this battle",
-                           "txt/2.txt:2:5: note: \"*** END\" is not the end marker: only \"*** end\" in lower case ends "
-                           "a scene, so the game shows this line"}
+                   "txt/2.txt:2:5: note: \"*** END\" is not the end marker: only \"*** end\" in lower case ends "
+                   "a scene, so the game shows this line"}
             << false;
         QTest::newRow("marker as the action line")
             << Setup([](GameFolder& f) { f.text("2", "*** end\r\n*** end\r\nmemo\r\n"); })
             << QStringList{"txt/2.txt:3:1: note: 1 line after the end marker on line 2: never shown"} << false;
 
         // Pictures
-        QTest::newRow("not a picture")
-            << Setup([](GameFolder& f) { write(f, "img/opn.jpg", "not a picture"); })
-            << QStringList{"img/opn.jpg: error: cannot load the picture (Unsupported image format); " + fatalAtLoad} << true;
-        QTest::newRow("a PNG")
-            << Setup([](GameFolder& f) { QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.jpg", "PNG"); })
-            << QStringList{"img/opn.jpg: error: not a picture of a kind the game reads (png); " + fatalAtLoad} << true;
+        QTest::newRow("not a picture") << Setup([](GameFolder& f) {
+            write(f, "img/opn.jpg", "not a picture");
+        }) << QStringList{"img/opn.jpg: error: cannot load the picture (Unsupported image format); " + fatalAtLoad}
+                                       << true;
+        QTest::newRow("a PNG") << Setup([](GameFolder& f) {
+            QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.jpg", "PNG");
+        }) << QStringList{"img/opn.jpg: error: not a picture of a kind the game reads (png); " + fatalAtLoad}
+                               << true;
         QTest::newRow("distorted")
             << Setup([](GameFolder& f) { f.picture("opn", QSize(200, 50)); })
             << QStringList{"img/opn.jpg: warning: 200 × 50 pixels, stretched 2.56 across and 10.24 down over the 512 × "
@@ -204,24 +222,25 @@ private slots:
             << false;
 
         // Music: only a note when missing, and an error that is not fatal when unplayable
-        QTest::newRow("music")
-            << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 4000)); })
-            << QStringList{"bgm.wav: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop"}
-            << false;
+        QTest::newRow("music") << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 4000)); })
+                               << QStringList{"bgm.wav: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; "
+                                              "the game plays it in a loop"}
+                               << false;
         QTest::newRow("music in capitals")
             << Setup([](GameFolder& f) { write(f, "BGM.WAV", pcmWav(8000, 1, 4000)); })
             << QStringList{"BGM.WAV: note: named in another letter case than \"bgm.wav\", which the game accepts",
-                           "BGM.WAV: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop"}
+                   "BGM.WAV: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a "
+                   "loop"}
             << false;
         QTest::newRow("music unplayable")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })
             << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Format not "
                            "recognised.); it plays without music"}
             << false;
-        QTest::newRow("music as a named pipe: not opened, so no wait for a writer")
-            << Setup([](GameFolder& f) { QVERIFY(mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0); })
-            << QStringList{"bgm.wav: warning: not a regular file: the game plays without music"}
-            << false;
+        QTest::newRow("music as a named pipe: not opened, so no wait for a writer") << Setup([](GameFolder& f) {
+            QVERIFY(mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0);
+        }) << QStringList{"bgm.wav: warning: not a regular file: the game plays without music"}
+                                                                                    << false;
     }
 
     void findings()
@@ -290,20 +309,20 @@ private slots:
         QTest::addColumn<QByteArray>("folderName");
         QTest::addColumn<Setup>("music");
         QTest::addColumn<QString>("expected");
-        const QString plays = QStringLiteral(": note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop");
+        const QString plays = QStringLiteral(
+            ": note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a loop");
         auto wav = [](const QString& name) {
             return Setup([name](GameFolder& f) { write(f, name, pcmWav(8000, 1, 4000)); });
         };
-        QTest::newRow("Shift JIS path") << QByteArray("\x83\x51\x81\x5B\x83\x80") << wav("bgm.wav") << "bgm.wav" + plays;
+        QTest::newRow("Shift JIS path") << QByteArray("\x83\x51\x81\x5B\x83\x80") << wav("bgm.wav")
+                                        << "bgm.wav" + plays;
         QTest::newRow("double quote in the path") << QByteArray("say \"hi\"") << wav("bgm.wav") << "bgm.wav" + plays;
-        QTest::newRow("pipe as bgm.wav")
-            << QByteArray("game")
-            << Setup([](GameFolder& f) { QVERIFY(::mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0); })
-            << "bgm.wav: warning: not a regular file: the game plays without music";
-        QTest::newRow("/dev/zero as BGM.WAV")
-            << QByteArray("game")
-            << Setup([](GameFolder& f) { QVERIFY(QFile::link("/dev/zero", f.path() + "/BGM.WAV")); })
-            << "BGM.WAV: warning: not a regular file: the game plays without music";
+        QTest::newRow("pipe as bgm.wav") << QByteArray("game") << Setup([](GameFolder& f) {
+            QVERIFY(::mkfifo(QFile::encodeName(f.path() + "/bgm.wav").constData(), 0600) == 0);
+        }) << "bgm.wav: warning: not a regular file: the game plays without music";
+        QTest::newRow("/dev/zero as BGM.WAV") << QByteArray("game") << Setup([](GameFolder& f) {
+            QVERIFY(QFile::link("/dev/zero", f.path() + "/BGM.WAV"));
+        }) << "BGM.WAV: warning: not a regular file: the game plays without music";
         QTest::newRow("two names, neither exact")
             << QByteArray("game") << Setup([](GameFolder& f) {
                    write(f, "BGM.WAV", pcmWav(8000, 1, 4000));
@@ -326,7 +345,8 @@ private slots:
         QVERIFY2(report.cannotRun.isEmpty(), qPrintable(report.cannotRun));
         QStringList found;
         for (const Finding& finding : report.findings)
-            if (finding.path.startsWith(QStringLiteral("bgm.wav"), Qt::CaseInsensitive) && !finding.message.startsWith("named in"))
+            if (finding.path.startsWith(QStringLiteral("bgm.wav"), Qt::CaseInsensitive)
+                && !finding.message.startsWith("named in"))
                 found << finding.text();
         QCOMPARE(found, QStringList{expected});
         QVERIFY(!report.fatal());
@@ -371,8 +391,8 @@ private slots:
 
         QTest::newRow("the bundled game") << QStringList{SAMPLE_GAME_DIR} << 0 << QStringList{};
         QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"usage: olvenna-check [FOLDER]"};
-        QTest::newRow("unknown option") << QStringList{"--fix"} << 2
-                                        << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [FOLDER]"};
+        QTest::newRow("unknown option") << QStringList{
+            "--fix"} << 2 << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [FOLDER]"};
         QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << QStringList{"usage: olvenna-check [FOLDER]"};
         QTest::newRow("no such folder") << QStringList{"/nonexistent/game"} << 2
                                         << QStringList{"olvenna-check: /nonexistent/game: no such folder"};
@@ -413,14 +433,17 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         const QStringList printed = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(process.exitCode(), 1);
-        for (const char* start : {"txt/opn.txt:1:4: warning: a line feed", "txt/1_.txt: warning: the file looks like UTF-8",
-                                     "img/4_.jpg: error: missing", "txt/3.txt:1:1: error: the correct-action line: the game reads 300",
-                                     "bgm.wav: error: the game cannot play it"}) {
-            QVERIFY2(std::any_of(printed.begin(), printed.end(), [&](const QString& line) { return line.startsWith(QLatin1String(start)); }),
-                     qPrintable(QString(start) + QStringLiteral(" not in:\n") + printed.join(u'\n')));
+        for (const char* start :
+            {"txt/opn.txt:1:4: warning: a line feed", "txt/1_.txt: warning: the file looks like UTF-8",
+                "img/4_.jpg: error: missing", "txt/3.txt:1:1: error: the correct-action line: the game reads 300",
+                "bgm.wav: error: the game cannot play it"}) {
+            QVERIFY2(std::any_of(printed.begin(), printed.end(),
+                         [&](const QString& line) { return line.startsWith(QLatin1String(start)); }),
+                qPrintable(QString(start) + QStringLiteral(" not in:\n") + printed.join(u'\n')));
         }
-        QVERIFY2(printed.last().endsWith(QStringLiteral(": 3 errors, 3 warnings, 19 notes: the game will stop with a fatal error")),
-                 qPrintable(printed.last()));
+        QVERIFY2(printed.last().endsWith(
+                     QStringLiteral(": 3 errors, 3 warnings, 19 notes: the game will stop with a fatal error")),
+            qPrintable(printed.last()));
         QCOMPARE(snapshot(folder.path()), before);
     }
 };

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+using namespace olvenna;
+
 namespace {
 
 // ---- the test game: pictures told apart by their colours
@@ -35,7 +37,7 @@ const QColor OpeningTopLeft(200, 40, 40);
 const QColor OpeningTopRight(40, 160, 40);
 const QColor OpeningBottomLeft(40, 40, 200);
 const QColor OpeningBottomRight(220, 140, 0);
-const QColor BattleScene0(130, 70, 20);  // its correct action is 1, "泣き声"
+const QColor BattleScene0(130, 70, 20); // its correct action is 1, "泣き声"
 const QColor Victory0(0, 90, 60);
 const QColor BattleScene1(100, 110, 20); // its correct action is 7: none
 const QColor BadEnding(110, 0, 110);
@@ -75,7 +77,8 @@ std::unique_ptr<GameFolder> testGame()
     // Short lines of solid squares: many pixels of the text colour, well clear of the corners.
     QByteArray opening_text;
     for (int k = 1; k <= 8; ++k)
-        opening_text += sjis(QString(k % 3 + 4, QChar(0x25A0)) + QStringLiteral(" はじまり ") + QString::number(k)) + "\r\n";
+        opening_text
+            += sjis(QString(k % 3 + 4, QChar(0x25A0)) + QStringLiteral(" はじまり ") + QString::number(k)) + "\r\n";
     folder->text(QStringLiteral("opn"), opening_text);
     folder->text(QStringLiteral("0"), "1\r\n" + sjis(QStringLiteral("■■■ たたかい 0")) + "\r\n");
     folder->text(QStringLiteral("0_"), sjis(QStringLiteral("■■■ かち 0")) + "\r\n");
@@ -120,7 +123,7 @@ QPoint centre(const QRectF& r) { return r.center().toPoint(); }
 QRect inset(const QRectF& r, int by)
 {
     return QRect(int(std::ceil(r.left())) + by, int(std::ceil(r.top())) + by, int(r.width()) - 2 * by - 1,
-                 int(r.height()) - 2 * by - 1);
+        int(r.height()) - 2 * by - 1);
 }
 
 // ---- pixels
@@ -166,7 +169,7 @@ QList<QRect> cornerPatches(const Places& at)
 {
     const QRect area = inset(at.window(0, 0, 5, 5), 0);
     return {QRect(area.left() + 4, area.top() + 4, 12, 12), QRect(area.right() - 16, area.top() + 4, 12, 12),
-            QRect(area.left() + 4, area.bottom() - 16, 12, 12), QRect(area.right() - 16, area.bottom() - 16, 12, 12)};
+        QRect(area.left() + 4, area.bottom() - 16, 12, 12), QRect(area.right() - 16, area.bottom() - 16, 12, 12)};
 }
 
 bool showsOpening(const QImage& shot, const Places& at)
@@ -200,9 +203,9 @@ QString openingMisplaced(const QImage& shot, const Places& at)
 {
     const QRect area = inset(at.window(0, 0, 5, 5), 0);
     const int across = boundary(shot, QPoint(area.left(), area.top() + area.height() / 4), QPoint(1, 0), area.width(),
-                                OpeningTopLeft, OpeningTopRight);
+        OpeningTopLeft, OpeningTopRight);
     const int down = boundary(shot, QPoint(area.left() + area.width() / 4, area.top()), QPoint(0, 1), area.height(),
-                              OpeningTopLeft, OpeningBottomLeft);
+        OpeningTopLeft, OpeningBottomLeft);
     if (std::abs(across - area.width() / 2) <= 4 && std::abs(down - area.height() / 2) <= 4)
         return QString();
     return QStringLiteral("the quadrants meet at %1,%2 in a scene area of %3 × %4")
@@ -368,19 +371,18 @@ private:
     qint64 openingShown = -1; // when the opening's picture was first on the screen
     bool onTrack = true;      // every step of the run so far went as it should
 
-    QByteArray gameErrors;    // what the game wrote to its standard error so far
+    QByteArray gameErrors; // what the game wrote to its standard error so far
 
     Places places() const { return Places{x.clientRect(window)}; }
 
     // Screenshots until one satisfies `wanted`, for at most `timeoutMs`.
-    std::optional<QImage> waitFor(const std::function<bool(const QImage&, const Places&)>& wanted, int timeoutMs,
-                                  int pollMs = 30)
+    std::optional<QImage> waitFor(
+        const std::function<bool(const QImage&, const Places&)>& wanted, int timeoutMs, int pollMs = 30)
     {
         return waitFor(x, window, wanted, timeoutMs, pollMs);
     }
     static std::optional<QImage> waitFor(const XSession& session, qulonglong window,
-                                         const std::function<bool(const QImage&, const Places&)>& wanted,
-                                         int timeoutMs, int pollMs = 30)
+        const std::function<bool(const QImage&, const Places&)>& wanted, int timeoutMs, int pollMs = 30)
     {
         QElapsedTimer waited;
         waited.start();
@@ -427,7 +429,8 @@ private:
     static void closeWindow(const XSession& session, qulonglong id)
     {
         // The window manager's own close, as a player's alt+F4: a polite request to the window.
-        session.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+        session.tool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
         session.key(QStringLiteral("alt+F4"));
     }
 
@@ -438,7 +441,7 @@ private:
         QElapsedTimer waited;
         waited.start();
         while (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty()
-               && waited.elapsed() < WindowGoneMs)
+            && waited.elapsed() < WindowGoneMs)
             QThread::msleep(50);
         QString late;
         if (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty())
@@ -512,7 +515,7 @@ private slots:
         // Centred on the screen, frame included.
         const QRect frameRect = x.clientRect(window).marginsAdded(x.frameExtents(window));
         QVERIFY2(std::abs(frameRect.center().x() - 512) <= 2 && std::abs(frameRect.center().y() - 384) <= 2,
-                 qPrintable(QStringLiteral("the frame stands at %1,%2").arg(frameRect.x()).arg(frameRect.y())));
+            qPrintable(QStringLiteral("the frame stands at %1,%2").arg(frameRect.x()).arg(frameRect.y())));
     }
 
     // The first tick shows the empty line, the second (two seconds in) the first line.
@@ -529,7 +532,8 @@ private slots:
         const QString misplaced = openingMisplaced(*shot, at);
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         QCOMPARE(textRows(*shot, at), QStringLiteral("..........#"));
-        QVERIFY2(after >= 1500 && after <= 3000, qPrintable(QStringLiteral("the first line came after %1 ms").arg(after)));
+        QVERIFY2(
+            after >= 1500 && after <= 3000, qPrintable(QStringLiteral("the first line came after %1 ms").arg(after)));
         // The picture stays within the scene area: the button column below the buttons is black.
         QVERIFY(isBlack(*shot, at.window(5, 2, 1, 2.4)));
         QVERIFY(showsButton(*shot, at.setCom()));
@@ -567,7 +571,7 @@ private slots:
         const QRect menu = x.clientRect(popup);
         QCOMPARE(x.pointer(), press);
         QVERIFY2((menu.topLeft() - press).manhattanLength() <= 1,
-                 qPrintable(QStringLiteral("the popup opened at %1,%2").arg(menu.x()).arg(menu.y())));
+            qPrintable(QStringLiteral("the popup opened at %1,%2").arg(menu.x()).arg(menu.y())));
         saveShot(x.grab(), "popup");
 
         // The first of the five entries is "オフ".
@@ -589,10 +593,13 @@ private slots:
             QSKIP("an earlier step of the run failed");
         x.click(centre(places().btlStrCom()));
         // The text is hidden at once and the opening's picture stays through the wait.
-        const auto waiting = waitFor([](const QImage& s, const Places& at) { return textRows(s, at) == QStringLiteral("..........."); }, 1000, 10);
+        const auto waiting = waitFor(
+            [](const QImage& s, const Places& at) { return textRows(s, at) == QStringLiteral("..........."); }, 1000,
+            10);
         QVERIFY2(waiting, "the text stayed after the advance");
         QVERIFY(showsOpening(*waiting, places()) || showsPicture(*waiting, places(), BattleScene0));
-        const auto scene = waitFor([](const QImage& s, const Places& at) { return showsPicture(s, at, BattleScene0); }, 10'000);
+        const auto scene
+            = waitFor([](const QImage& s, const Places& at) { return showsPicture(s, at, BattleScene0); }, 10'000);
         QVERIFY2(scene, "the battle scene did not come after the wait");
         saveShot(*scene, "battle-scene");
         const Places at = places();
@@ -628,7 +635,8 @@ private slots:
             QThread::msleep(60);
             won = showsPicture(x.grab(), at, Victory0);
         }
-        const auto victory = waitFor([](const QImage& s, const Places& p) { return showsPicture(s, p, Victory0); }, 1000);
+        const auto victory
+            = waitFor([](const QImage& s, const Places& p) { return showsPicture(s, p, Victory0); }, 1000);
         QVERIFY2(victory, "twelve clicks on the right action did not win the battle");
         saveShot(*victory, "victory");
         for (int i = 0; i < 3; ++i)
@@ -642,7 +650,8 @@ private slots:
         if (!onTrack)
             QSKIP("an earlier step of the run failed");
         x.click(centre(places().btlStrCom()));
-        const auto scene = waitFor([](const QImage& s, const Places& at) { return showsPicture(s, at, BattleScene1); }, 10'000);
+        const auto scene
+            = waitFor([](const QImage& s, const Places& at) { return showsPicture(s, at, BattleScene1); }, 10'000);
         QVERIFY2(scene, "the second battle scene did not come");
         x.click(centre(places().btlStrCom()));
         QVERIFY(waitFor([](const QImage& s, const Places& at) { return showsButton(s, at.com(0)); }, 2000));
@@ -664,7 +673,7 @@ private slots:
         // Its advance button restarts the game.
         x.click(centre(places().btlStrCom()));
         QVERIFY2(waitFor([](const QImage& s, const Places& at) { return showsOpening(s, at); }, 3000),
-                 "the bad ending did not lead to the opening");
+            "the bad ending did not lead to the opening");
     }
 
     void closeEndsProcess()
@@ -675,7 +684,7 @@ private slots:
         const QString stuck = waitForEnd(x, game, gameErrors);
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 0,
-                 qPrintable(whatBecameOf(game, gameErrors)));
+            qPrintable(whatBecameOf(game, gameErrors)));
     }
 
     void screenSizes_data();
@@ -708,7 +717,8 @@ private slots:
         QVERIFY2(x.grab() == before, "something moved behind the report");
         QCOMPARE(program.state(), QProcess::Running);
 
-        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
+        x.tool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
         x.key(QStringLiteral("Return"));
         QByteArray programErrors;
         const QString stuck = waitForEnd(x, program, programErrors);
@@ -760,7 +770,8 @@ void EndToEndTest::screenSizes()
 
     // Before the first line: the picture, and nothing over it (the empty first line shows
     // nothing; rows that already hold text are left out with their shadows).
-    const auto opening = waitFor(session, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 20'000);
+    const auto opening = waitFor(
+        session, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 20'000);
     QVERIFY2(opening, failed(QStringLiteral("the opening's picture never covered the scene area")));
     saveShot(*opening, qPrintable(QStringLiteral("opening-%1x%2").arg(screen.width()).arg(screen.height())));
     const QString foreign = foreignInSceneArea(*opening, Places{session.clientRect(id)});
@@ -778,11 +789,15 @@ void EndToEndTest::screenSizes()
     } while (waited.elapsed() < 10'000);
     QCOMPARE(frame.size(), outer);
     QVERIFY2(QRect(QPoint(0, 0), screen).contains(frame),
-             qPrintable(QStringLiteral("the window spans %1,%2 to %3,%4").arg(frame.left()).arg(frame.top())
-                            .arg(frame.right()).arg(frame.bottom())));
+        qPrintable(QStringLiteral("the window spans %1,%2 to %3,%4")
+                       .arg(frame.left())
+                       .arg(frame.top())
+                       .arg(frame.right())
+                       .arg(frame.bottom())));
 
     // The first line, drawn as the test draws it in the default font, magnified by the unit.
-    const auto line = waitFor(session, id, [](const QImage& s, const Places& at) { return cyanInRow(s, at, 10) >= 20; }, 10'000, 100);
+    const auto line = waitFor(
+        session, id, [](const QImage& s, const Places& at) { return cyanInRow(s, at, 10) >= 20; }, 10'000, 100);
     QVERIFY2(line, failed(QStringLiteral("no text came into the bottom row")));
     const QRect ink = inkInRow(*line, Places{session.clientRect(id)}, 10);
     const double scale = textScale(layoutUnit(expected));
@@ -791,7 +806,11 @@ void EndToEndTest::screenSizes()
     const int across = QFontMetrics(defaultFont()).tightBoundingRect(OpeningFirstLine).width();
     const int down = QFontMetrics(scaledFont(scale)).tightBoundingRect(OpeningFirstLine).height();
     const QString sizes = QStringLiteral("the line is %1 × %2 pixels, not %3 × %4 (scale %5)")
-                              .arg(ink.width()).arg(ink.height()).arg(across * scale).arg(down).arg(scale);
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(across * scale)
+                              .arg(down)
+                              .arg(scale);
     QVERIFY2(std::abs(ink.height() - down) <= 2 + 0.04 * down, qPrintable(sizes));
     QVERIFY2(std::abs(ink.width() - across * scale) <= 2 + 0.02 * across * scale, qPrintable(sizes));
 
@@ -799,7 +818,7 @@ void EndToEndTest::screenSizes()
     const QString stuck = waitForEnd(session, program, errors);
     QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
-             qPrintable(whatBecameOf(program, errors)));
+        qPrintable(whatBecameOf(program, errors)));
 }
 
 int main(int argc, char** argv)

@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace olvenna {
+
 namespace {
 
 // Starts a daemon of the session. It dies with the test, however the test ends, so that no
@@ -92,9 +94,9 @@ QString XSession::start(QSize size)
     if (pipe(fds) != 0)
         return QStringLiteral("cannot make a pipe");
     const std::string geometry = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
-    server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-noreset",
-                     "-nolisten", "tcp"},
-                    logDir + "/xvfb.log", nullptr, fds[1]);
+    server_ = spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-noreset", "-nolisten", "tcp"},
+        logDir + "/xvfb.log", nullptr, fds[1]);
     close(fds[1]);
     std::string number;
     QElapsedTimer clock;
@@ -168,18 +170,17 @@ QString XSession::tool(const QString& program, const QStringList& arguments, boo
 void XSession::click(QPoint at) const
 {
     // No --sync: it waits for ever when the pointer is already there.
-    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    tool(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+            QStringLiteral("1")});
 }
 
-void XSession::key(const QString& keys) const
-{
-    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-}
+void XSession::key(const QString& keys) const { tool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
 
 QPoint XSession::pointer() const
 {
-    const QString shell = tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const QString shell
+        = tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
     const auto x = QRegularExpression(QStringLiteral("^X=(\\d+)$"), QRegularExpression::MultilineOption).match(shell);
     const auto y = QRegularExpression(QStringLiteral("^Y=(\\d+)$"), QRegularExpression::MultilineOption).match(shell);
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
@@ -198,21 +199,21 @@ QList<qulonglong> ids(const QString& lines)
 QList<qulonglong> XSession::windowsNamed(const QString& pattern) const
 {
     return ids(tool(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}));
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}));
 }
 
 QList<qulonglong> XSession::windowsOf(qint64 pid) const
 {
-    return ids(tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--pid"), QString::number(pid)}));
+    return ids(tool(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}));
 }
 
 QRect XSession::clientRect(qulonglong window) const
 {
     const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     auto field = [&](const char* name) {
-        const QRegularExpression re(QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)),
-                                    QRegularExpression::MultilineOption);
+        const QRegularExpression re(
+            QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)), QRegularExpression::MultilineOption);
         return re.match(info).captured(1).toInt();
     };
     return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
@@ -220,8 +221,8 @@ QRect XSession::clientRect(qulonglong window) const
 
 QMargins XSession::frameExtents(qulonglong window) const
 {
-    const QString property = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                                            QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString property = tool(QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
     const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(property);
     if (!m.hasMatch())
         return QMargins();
@@ -231,8 +232,8 @@ QMargins XSession::frameExtents(qulonglong window) const
 
 QString XSession::title(qulonglong window) const
 {
-    const QString property = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
-                                                            QStringLiteral("_NET_WM_NAME")});
+    const QString property = tool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_NAME")});
     return QRegularExpression(QStringLiteral("= \"(.*)\"$")).match(property).captured(1);
 }
 
@@ -242,7 +243,9 @@ QImage XSession::grab() const
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     QProcess import;
     import.setProcessEnvironment(environment());
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
+    import.start(QStringLiteral("import"),
+        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
+            QStringLiteral("ppm:-")});
     if (!import.waitForFinished(20'000)) {
         import.kill();
         import.waitForFinished();
@@ -255,8 +258,9 @@ QString XSession::stacks(qint64 pid)
 {
     QProcess gdb;
     gdb.setProcessChannelMode(QProcess::MergedChannels);
-    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
-                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+    gdb.start(QStringLiteral("gdb"),
+        {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-ex"),
+            QStringLiteral("thread apply all bt")});
     if (!gdb.waitForFinished(60'000)) {
         gdb.kill();
         gdb.waitForFinished();
@@ -264,3 +268,5 @@ QString XSession::stacks(qint64 pid)
     }
     return QString::fromLocal8Bit(gdb.readAll());
 }
+
+} // namespace olvenna

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <sys/types.h>
 
+namespace olvenna {
+
 class XSession {
 public:
     // Starts the server and the window manager. For the test's main session, call before the
@@ -52,3 +54,5 @@ private:
     pid_t server_ = 0;
     pid_t windowManager_ = 0;
 };
+
+} // namespace olvenna

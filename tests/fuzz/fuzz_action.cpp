@@ -22,12 +22,14 @@
 #include <cstring>
 #include <string>
 
+using namespace olvenna;
+
 namespace {
 
 [[noreturn]] void fail(const char* what, const QString& line, double read, double reference)
 {
     std::fprintf(stderr, "property broken: %s\n  line: %s\n  read %.17g, reference %.17g\n", what,
-                 line.left(80).toUtf8().toHex(' ').constData(), read, reference);
+        line.left(80).toUtf8().toHex(' ').constData(), read, reference);
     std::abort();
 }
 

@@ -35,12 +35,43 @@
 namespace {
 
 const std::array<const char*, 37> Names{
-    "txt/opn.txt", "txt/0.txt",   "txt/0_.txt",  "txt/1.txt",   "txt/1_.txt",     "txt/2.txt",     "txt/2_.txt",
-    "txt/3.txt",   "txt/3_.txt",  "txt/4.txt",   "txt/4_.txt",  "txt/5.txt",      "txt/5_.txt",    "txt/end.txt",
-    "txt/badend.txt", "img/opn.jpg", "img/0.jpg", "img/0_.jpg",  "img/1.jpg",      "img/1_.jpg",    "img/2.jpg",
-    "img/2_.jpg",  "img/3.jpg",   "img/3_.jpg",  "img/4.jpg",   "img/4_.jpg",     "img/5.jpg",     "img/5_.jpg",
-    "img/end.jpg", "img/badend.jpg", "bgm.wav",  "BGM.WAV",     "TXT/OPN.TXT",    "txt/OPN.txt",   "IMG/opn.JPG",
-    "img/OPN.jpg", "txt",
+    "txt/opn.txt",
+    "txt/0.txt",
+    "txt/0_.txt",
+    "txt/1.txt",
+    "txt/1_.txt",
+    "txt/2.txt",
+    "txt/2_.txt",
+    "txt/3.txt",
+    "txt/3_.txt",
+    "txt/4.txt",
+    "txt/4_.txt",
+    "txt/5.txt",
+    "txt/5_.txt",
+    "txt/end.txt",
+    "txt/badend.txt",
+    "img/opn.jpg",
+    "img/0.jpg",
+    "img/0_.jpg",
+    "img/1.jpg",
+    "img/1_.jpg",
+    "img/2.jpg",
+    "img/2_.jpg",
+    "img/3.jpg",
+    "img/3_.jpg",
+    "img/4.jpg",
+    "img/4_.jpg",
+    "img/5.jpg",
+    "img/5_.jpg",
+    "img/end.jpg",
+    "img/badend.jpg",
+    "bgm.wav",
+    "BGM.WAV",
+    "TXT/OPN.TXT",
+    "txt/OPN.txt",
+    "IMG/opn.JPG",
+    "img/OPN.jpg",
+    "txt",
 };
 enum Kind { Regular, Folder, Pipe, Link, Sparse, Kinds };
 
@@ -174,10 +205,7 @@ void snapshot(int parent, const char* name, const std::string& prefix, std::stri
 
 // Fontconfig keeps its caches of the first font lookup for the life of the process; the
 // leak check after each input would report them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -29,13 +29,16 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace olvenna;
+
 namespace {
 
 constexpr qsizetype Chunk = 64 * 1024;
 
 QByteArray& filePath()
 {
-    static QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/olvenna-fuzz-lines-%1.txt").arg(getpid()));
+    static QByteArray path
+        = QFile::encodeName(QDir::tempPath() + QStringLiteral("/olvenna-fuzz-lines-%1.txt").arg(getpid()));
     return path;
 }
 
@@ -44,7 +47,7 @@ void removeFile() { std::remove(filePath().constData()); }
 [[noreturn]] void fail(const char* what, const QByteArray& line = {})
 {
     std::fprintf(stderr, "property broken: %s (line of %lld bytes: %s)\n", what, static_cast<long long>(line.size()),
-                 line.left(64).toHex(' ').constData());
+        line.left(64).toHex(' ').constData());
     std::abort();
 }
 
@@ -104,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.append(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
 
     std::FILE* file = std::fopen(filePath().constData(), "wb");
-    if (!file || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) != size_t(bytes.size()) || std::fclose(file) != 0)
+    if (!file || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) != size_t(bytes.size())
+        || std::fclose(file) != 0)
         fail("cannot write the input file");
 
     std::vector<QByteArray> lines;

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace olvenna;
+
 namespace {
 
 const PictureLimits Limits{16ll << 20, 1ll << 20, 32ll << 20};
@@ -45,7 +47,8 @@ void fail(const char* what, const QString& detail = QString())
 QImage load(const uint8_t* data, size_t size)
 {
     const int fd = file();
-    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != ssize_t(size) || ::lseek(fd, 0, SEEK_SET) != 0)
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != ssize_t(size)
+        || ::lseek(fd, 0, SEEK_SET) != 0)
         fail("cannot write the file in memory");
     try {
         return loadPicture(fd, Name, Area, Limits);

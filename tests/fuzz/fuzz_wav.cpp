@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace olvenna;
+
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::string& detail)
@@ -34,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a refusal names the file and gives a result", fault.message);
         return 0;
     }
-    if (file->channels() < 1 || file->channels() > MusicFile::MaxChannels || file->rate() < MusicFile::MinRate ||
-        file->rate() > MusicFile::MaxRate || file->frames() < 1)
+    if (file->channels() < 1 || file->channels() > MusicFile::MaxChannels || file->rate() < MusicFile::MinRate
+        || file->rate() > MusicFile::MaxRate || file->frames() < 1)
         fail("an opened sound is one that plays", std::to_string(file->frames()));
     (void)file->encoding();
 

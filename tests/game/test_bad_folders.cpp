@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace olvenna;
+
 namespace {
 
 // Every entry under `root`, the root included, with its size and modification time.
@@ -31,8 +33,8 @@ QStringList snapshot(const QString& root)
             .arg(info.lastModified().toMSecsSinceEpoch());
     };
     QStringList entries{entry(QFileInfo(root))};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         entries << entry(it.fileInfo());
@@ -62,10 +64,8 @@ QImage markedPicture(QSize size)
     if (hasMarks(size)) {
         QPainter painter(&image);
         const int w = size.width() / 10, h = size.height() / 10;
-        const QRect corners[] = {{0, 0, w, h},
-                                 {size.width() - w, 0, w, h},
-                                 {0, size.height() - h, w, h},
-                                 {size.width() - w, size.height() - h, w, h}};
+        const QRect corners[] = {{0, 0, w, h}, {size.width() - w, 0, w, h}, {0, size.height() - h, w, h},
+            {size.width() - w, size.height() - h, w, h}};
         for (int i = 0; i < 4; ++i)
             painter.fillRect(corners[i], Marks[i]);
     }
@@ -95,7 +95,9 @@ bool near(QColor seen, QColor expected)
 struct RealSoundGame {
     explicit RealSoundGame(const QString& folder) : RealSoundGame(QFile::encodeName(folder)) {}
     explicit RealSoundGame(const QByteArray& folder)
-        : dir(GameDir::open(folder)), device(API定義用::openMixerDevice(dir.fd())), run(RunSeams{dir, random, *device}, view)
+        : dir(GameDir::open(folder))
+        , device(API定義用::openMixerDevice(dir.fd()))
+        , run(RunSeams{dir, random, *device}, view)
     {
     }
     GameDir dir;
@@ -143,7 +145,8 @@ private slots:
         QTest::newRow("text") << true << QByteArray("これは絵ではない\r\n") << "cannot load the picture";
         QTest::newRow("PNG")
             << true
-            << QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+            << QByteArray::fromBase64(
+                   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
             << "not a picture of a kind the game reads";
     }
     void badPicture()
@@ -204,7 +207,7 @@ private slots:
         }
         // Nothing of a huge file was held: what was read stayed within a few lines' worth.
         QVERIFY2(peakResidentBytes() - peakBefore < 256 * 1024 * 1024,
-                 qPrintable(QStringLiteral("the peak grew by %1 MB").arg((peakResidentBytes() - peakBefore) >> 20)));
+            qPrintable(QStringLiteral("the peak grew by %1 MB").arg((peakResidentBytes() - peakBefore) >> 20)));
     }
 
     // The game folder's own path is never decoded or quoted: bytes that are not UTF-8 (a
@@ -217,9 +220,11 @@ private slots:
         QTest::addColumn<QByteArray>("open");
         const QByteArray shiftJis("\x83\x51\x81\x5B\x83\x80"); // ゲーム
         QTest::newRow("Shift JIS") << shiftJis << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
-        QTest::newRow("double quote") << QByteArray("say \"hi\"") << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
+        QTest::newRow("double quote") << QByteArray("say \"hi\"") << "bgm.wav"
+                                      << QByteArray("open \"bgm.wav\" alias MIDI");
         QTest::newRow("BGM.WAV") << QByteArray("game") << "BGM.WAV" << QByteArray("open \"BGM.WAV\" alias MIDI");
-        QTest::newRow("all at once") << shiftJis + " \"" + shiftJis << "Bgm.Wav" << QByteArray("open \"Bgm.Wav\" alias MIDI");
+        QTest::newRow("all at once") << shiftJis + " \"" + shiftJis << "Bgm.Wav"
+                                     << QByteArray("open \"Bgm.Wav\" alias MIDI");
     }
     void folderPath()
     {
@@ -276,9 +281,10 @@ private slots:
         // scene area, but never below the area's size.
         const QSize held = window.run().E.size();
         QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
-        QVERIFY2(held == size || (held.width() >= fom.Pic->width() && held.height() >= fom.Pic->height()
-                                  && held.width() < size.width()),
-                 qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
+        QVERIFY2(held == size
+                || (held.width() >= fom.Pic->width() && held.height() >= fom.Pic->height()
+                    && held.width() < size.width()),
+            qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
         const QImage& surface = fom.Pic->surface();
         QCOMPARE(surface.size(), fom.Pic->size());
         const int w = surface.width(), h = surface.height();
@@ -286,7 +292,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QColor expected = hasMarks(size) ? Marks[i] : Fill;
             QVERIFY2(near(surface.pixelColor(corners[i]), expected),
-                     qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(surface.pixelColor(corners[i]).name())));
+                qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(surface.pixelColor(corners[i]).name())));
         }
         // Just inside and just outside a tenth of the area each way: the marks were stretched
         // with the picture, none of it cut off.
@@ -440,15 +446,19 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
         const QString r(QChar::ReplacementCharacter);
-        QTest::newRow("undefined single bytes") << QByteArray("a\x80" "b\xA0" "c\xFD\xFE\xFF" "d")
+        QTest::newRow("undefined single bytes") << QByteArray("a\x80"
+                                                              "b\xA0"
+                                                              "c\xFD\xFE\xFF"
+                                                              "d")
                                                 << "a" + r + "b" + r + "c" + r + r + r + "d";
         QTest::newRow("lead byte at the end of the line") << QByteArray("ab\x82") << "ab" + r;
         QTest::newRow("lead byte before a blank") << QByteArray("\x82 x") << r + " x";
-        QTest::newRow("lead byte before DEL") << QByteArray("\x88\x7F" "z") << r + "\x7F" + "z";
+        QTest::newRow("lead byte before DEL") << QByteArray("\x88\x7F"
+                                                            "z")
+                                              << r + "\x7F" + "z";
         QTest::newRow("unassigned pair") << QByteArray("\x85\x40") << r;
-        QTest::newRow("among good characters")
-            << (sjis(QStringLiteral("夜の")) + "\x80" + sjis(QStringLiteral("歌")))
-            << QStringLiteral("夜の") + r + QStringLiteral("歌");
+        QTest::newRow("among good characters") << (sjis(QStringLiteral("夜の")) + "\x80" + sjis(QStringLiteral("歌")))
+                                               << QStringLiteral("夜の") + r + QStringLiteral("歌");
     }
     void invalidCp932()
     {
@@ -487,7 +497,8 @@ private slots:
         QTest::newRow("a pipe") << Setup([](GameFolder& f) {
             QVERIFY(::mkfifo(QFile::encodeName(f.path() + QStringLiteral("/BGM.WAV")).constData(), 0600) == 0);
         });
-        QTest::newRow("a folder") << Setup([](GameFolder& f) { QVERIFY(QDir(f.path()).mkdir(QStringLiteral("bgm.wav"))); });
+        QTest::newRow("a folder") << Setup(
+            [](GameFolder& f) { QVERIFY(QDir(f.path()).mkdir(QStringLiteral("bgm.wav"))); });
         QTest::newRow("two names, neither exact") << Setup([](GameFolder& f) {
             writeFile(f.path() + QStringLiteral("/BGM.WAV"), pcmWav(8000, 1, 800));
             writeFile(f.path() + QStringLiteral("/Bgm.wav"), pcmWav(8000, 1, 800));

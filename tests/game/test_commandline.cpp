@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace olvenna;
+
 namespace {
 
 const QString Program = QStringLiteral(OLVENNA_PROGRAM);
@@ -42,26 +44,39 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");  // a pattern the standard output must match
-        QTest::addColumn<QString>("err");  // and the standard error
+        QTest::addColumn<QString>("out"); // a pattern the standard output must match
+        QTest::addColumn<QString>("err"); // and the standard error
         const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--scene NAME\\] \\[FOLDER\\]\n$");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version" << "^$";
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << "^usage: olvenna " << "^$";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$" << "^$";
-        QTest::newRow("help before a wrong folder") << QStringList{"--help", "/nowhere"} << 0 << "^usage: " << "^$";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version"
+                                << "^$";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "^usage: olvenna "
+                            << "^$";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$"
+                                   << "^$";
+        QTest::newRow("help before a wrong folder") << QStringList{"--help", "/nowhere"} << 0 << "^usage: "
+                                                    << "^$";
         QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
                                         << "^olvenna: /nowhere: No such file or directory" + usage;
         QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
                                 << "^olvenna: " + QRegularExpression::escape(Program) + ": not a folder" + usage;
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$" << "fullscreen" + usage;
-        QTest::newRow("a Qt option") << QStringList{"-platform", "xcb"} << 2 << "^$" << "platform" + usage;
-        QTest::newRow("a second folder") << QStringList{"/", "/tmp"} << 2 << "^$" << "\"/tmp\" is one too many" + usage;
-        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$" << "no scene is named \"9\"" + usage;
-        QTest::newRow("stage 6 is no scene") << QStringList{"--scene=6"} << 2 << "^$" << "no scene is named \"6\"" + usage;
-        QTest::newRow("scene in capitals") << QStringList{"--scene", "OPN"} << 2 << "^$" << "\"OPN\"" + usage;
-        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$" << "--scene" + usage;
-        QTest::newRow("two scenes") << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$" << "one --scene" + usage;
-        QTest::newRow("empty folder name") << QStringList{""} << 2 << "^$" << "empty" + usage;
+        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$"
+                                        << "fullscreen" + usage;
+        QTest::newRow("a Qt option") << QStringList{"-platform", "xcb"} << 2 << "^$"
+                                     << "platform" + usage;
+        QTest::newRow("a second folder") << QStringList{"/", "/tmp"} << 2 << "^$"
+                                         << "\"/tmp\" is one too many" + usage;
+        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$"
+                                       << "no scene is named \"9\"" + usage;
+        QTest::newRow("stage 6 is no scene") << QStringList{"--scene=6"} << 2 << "^$"
+                                             << "no scene is named \"6\"" + usage;
+        QTest::newRow("scene in capitals") << QStringList{"--scene", "OPN"} << 2 << "^$"
+                                           << "\"OPN\"" + usage;
+        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$"
+                                              << "--scene" + usage;
+        QTest::newRow("two scenes") << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$"
+                                    << "one --scene" + usage;
+        QTest::newRow("empty folder name") << QStringList{""} << 2 << "^$"
+                                           << "empty" + usage;
     }
     void endsAtOnce()
     {
@@ -106,8 +121,10 @@ private slots:
         QTest::newRow("absolute") << "absolute" << QString();
         QTest::newRow("relative") << "relative" << QString();
         QTest::newRow("relative, with a trailing separator") << "relative/" << QString();
-        QTest::newRow("at scene 3") << "absolute" << "3";
-        QTest::newRow("at the ending") << "relative" << "end";
+        QTest::newRow("at scene 3") << "absolute"
+                                    << "3";
+        QTest::newRow("at the ending") << "relative"
+                                       << "end";
         QTest::newRow("its own folder") << "none" << QString();
     }
     void playsFolder()
@@ -136,7 +153,8 @@ private slots:
             QVERIFY(QFile::copy(Program, executable));
             QVERIFY(QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner));
         }
-        const QString named = QStringLiteral("img/%1.jpg: not a regular file").arg(scene.isEmpty() ? QStringLiteral("opn") : scene);
+        const QString named
+            = QStringLiteral("img/%1.jpg: not a regular file").arg(scene.isEmpty() ? QStringLiteral("opn") : scene);
         program.start(executable, arguments);
         QVERIFY(program.waitForStarted(30'000));
         // The report stays on screen until it is closed: the run is ended once it has spoken.
@@ -162,16 +180,24 @@ private slots:
         QTest::addColumn<QString>("scene");
         QTest::addColumn<int>("status"); // -1: the game starts
         QTest::newRow("none") << QByteArrayList{"olvenna"} << QByteArray() << QString() << -1;
-        QTest::newRow("absolute, not UTF-8") << QByteArrayList{"olvenna", "%d/\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
-        QTest::newRow("relative, not UTF-8") << QByteArrayList{"olvenna", "\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
-        QTest::newRow("after the scene") << QByteArrayList{"olvenna", "--scene", "5_", "\xfe"} << QByteArray("%d/\xfe") << QString("5_") << -1;
-        QTest::newRow("before the scene") << QByteArrayList{"olvenna", "\xfe", "--scene=badend"} << QByteArray("%d/\xfe") << QString("badend") << -1;
-        QTest::newRow("scene and folder alike") << QByteArrayList{"olvenna", "--scene", "3", "3"} << QByteArray("%d/3") << QString("3") << -1;
-        QTest::newRow("named like an option") << QByteArrayList{"olvenna", "--", "-h"} << QByteArray("%d/-h") << QString() << -1;
+        QTest::newRow("absolute, not UTF-8")
+            << QByteArrayList{"olvenna", "%d/\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
+        QTest::newRow("relative, not UTF-8")
+            << QByteArrayList{"olvenna", "\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
+        QTest::newRow("after the scene") << QByteArrayList{"olvenna", "--scene", "5_", "\xfe"} << QByteArray("%d/\xfe")
+                                         << QString("5_") << -1;
+        QTest::newRow("before the scene")
+            << QByteArrayList{"olvenna", "\xfe", "--scene=badend"} << QByteArray("%d/\xfe") << QString("badend") << -1;
+        QTest::newRow("scene and folder alike")
+            << QByteArrayList{"olvenna", "--scene", "3", "3"} << QByteArray("%d/3") << QString("3") << -1;
+        QTest::newRow("named like an option")
+            << QByteArrayList{"olvenna", "--", "-h"} << QByteArray("%d/-h") << QString() << -1;
         // Two names that decode to the same text: a scene that is no scene is refused before
         // the folder could be mistaken for it.
-        QTest::newRow("a scene that does not decode") << QByteArrayList{"olvenna", "--scene", "\xff", "\xfe"} << QByteArray() << QString() << 2;
-        QTest::newRow("one folder not UTF-8 too many") << QByteArrayList{"olvenna", "\xff", "\xfe"} << QByteArray() << QString() << 2;
+        QTest::newRow("a scene that does not decode")
+            << QByteArrayList{"olvenna", "--scene", "\xff", "\xfe"} << QByteArray() << QString() << 2;
+        QTest::newRow("one folder not UTF-8 too many")
+            << QByteArrayList{"olvenna", "\xff", "\xfe"} << QByteArray() << QString() << 2;
     }
     void folderBytes()
     {

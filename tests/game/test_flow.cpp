@@ -7,6 +7,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace olvenna;
+
 namespace {
 
 // A recording view that also calls `cleared` whenever the scene area is cleared for a
@@ -196,12 +198,15 @@ private slots:
         QTest::addColumn<QString>("remove");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing picture") << "opn" << "img/opn.jpg" << QByteArray() << "img/opn.jpg";
-        QTest::newRow("missing text") << "opn" << "txt/opn.txt" << QByteArray() << "txt/opn.txt";
+        QTest::newRow("missing picture") << "opn"
+                                         << "img/opn.jpg" << QByteArray() << "img/opn.jpg";
+        QTest::newRow("missing text") << "opn"
+                                      << "txt/opn.txt" << QByteArray() << "txt/opn.txt";
         QTest::newRow("corrupt picture") << "opn" << QString() << QByteArray() << "img/opn.jpg";
         QTest::newRow("empty battle file") << "0" << QString() << QByteArray("") << "txt/0.txt";
         QTest::newRow("number out of range") << "0" << QString() << QByteArray("255.5\r\nx") << "txt/0.txt";
-        QTest::newRow("missing text folder") << "opn" << "txt" << QByteArray() << "txt/opn.txt";
+        QTest::newRow("missing text folder") << "opn"
+                                             << "txt" << QByteArray() << "txt/opn.txt";
     }
     void fatalLoad()
     {
@@ -311,7 +316,8 @@ private slots:
         QTest::addColumn<QString>("startScene");
         QTest::addColumn<QString>("opened");
         QTest::newRow("none") << QString() << "opn";
-        QTest::newRow("3") << "3" << "3";
+        QTest::newRow("3") << "3"
+                           << "3";
     }
     void activateStartsAtScene()
     {

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QtTest>
 
+using namespace olvenna;
+
 namespace {
 const QString Sample = QStringLiteral(SAMPLE_GAME_DIR);
 }

@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <clocale>
 
+using namespace olvenna;
+
 class ScenarioTest : public QObject {
     Q_OBJECT
 
@@ -103,8 +105,11 @@ private slots:
         QTest::newRow("kana and kanji") << sjis(QStringLiteral("微笑み、泣き声")) << QStringLiteral("微笑み、泣き声");
         QTest::newRow("lead byte at the end") << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
         QTest::newRow("lead byte before a blank") << QByteArray("\x82 a") << QStringLiteral("\uFFFD a");
-        QTest::newRow("ASCII trail byte pairs") << QByteArray("\x82" "a") << QStringLiteral("Ｂ");
-        QTest::newRow("undefined single bytes") << QByteArray("\x80\xa0\xfd\xff") << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("ASCII trail byte pairs") << QByteArray("\x82"
+                                                              "a")
+                                                << QStringLiteral("Ｂ");
+        QTest::newRow("undefined single bytes")
+            << QByteArray("\x80\xa0\xfd\xff") << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
         QTest::newRow("unassigned pair") << QByteArray("\x85\x40") << QStringLiteral("\uFFFD");
         QTest::newRow("control codes as they are") << QByteArray("\x1a\x1c\x7f") << QStringLiteral("\x1a\x1c\x7f");
         QTest::newRow("NUL is kept") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);
@@ -147,7 +152,9 @@ private slots:
         QTest::newRow("blanks inside the number") << QStringLiteral("1 2") << 12;
         QTest::newRow("line feed inside") << QStringLiteral("1\n2") << 12;
         QTest::newRow("sign then blank") << QStringLiteral("+ 2") << 2;
-        QTest::newRow("ideographic space ends it") << QStringLiteral("\u3000" "2") << 0;
+        QTest::newRow("ideographic space ends it") << QStringLiteral("\u3000"
+                                                                     "2")
+                                                   << 0;
         QTest::newRow("full-width digit ends it") << QStringLiteral("２") << 0;
         QTest::newRow("comma is no decimal mark") << QStringLiteral("1,9") << 1;
         QTest::newRow("second point ends it") << QStringLiteral("1.4.9") << 1;
@@ -210,8 +217,9 @@ private slots:
             folder.find("txt/3.txt");
             QFAIL("two candidates were not a failure");
         } catch (const Failure& failure) {
-            QVERIFY2(failure.message().contains(QStringLiteral("3.TXT")) && failure.message().contains(QStringLiteral("3.tXt")),
-                     qPrintable(failure.message()));
+            QVERIFY2(failure.message().contains(QStringLiteral("3.TXT"))
+                    && failure.message().contains(QStringLiteral("3.tXt")),
+                qPrintable(failure.message()));
         }
     }
 };

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace olvenna;
+
 using namespace API定義用;
 
 namespace {
@@ -67,8 +69,7 @@ private slots:
 private:
     QByteArray path(const QString& name) const { return QFile::encodeName(dir_.filePath(name)); }
     QByteArray expand(QByteArray command) const;
-    int32_t send(MixerDevice& device, const QByteArray& command, char* reply = nullptr,
-                 uint32_t length = 0) const;
+    int32_t send(MixerDevice& device, const QByteArray& command, char* reply = nullptr, uint32_t length = 0) const;
 
     QTemporaryDir dir_;
 };
@@ -98,7 +99,7 @@ void TestMusicCommands::initTestCase()
     QVERIFY(huge.resize(qint64(3) << 30));
     // 64 KiB at 12 Hz: each sample would become thousands at the output's rate.
     wav::write(dir_.filePath(QStringLiteral("slow.wav")),
-               wav::encode(wav::Encoding::Pcm8, 12, 1, std::vector<int16_t>(65536, 4000)).file);
+        wav::encode(wav::Encoding::Pcm8, 12, 1, std::vector<int16_t>(65536, 4000)).file);
     // Names that must never be opened in a way that can block, nor read.
     QVERIFY(mkfifo(QFile::encodeName(dir_.filePath(QStringLiteral("pipe.wav"))).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir_.filePath(QStringLiteral("zero.wav"))));
@@ -114,8 +115,7 @@ QByteArray TestMusicCommands::expand(QByteArray command) const
     return command;
 }
 
-int32_t TestMusicCommands::send(MixerDevice& device, const QByteArray& command, char* reply,
-                                uint32_t length) const
+int32_t TestMusicCommands::send(MixerDevice& device, const QByteArray& command, char* reply, uint32_t length) const
 {
     return device.mciSendString(command.constData(), reply, length, 0);
 }
@@ -128,36 +128,31 @@ void TestMusicCommands::commands_data()
     QTest::newRow("play notify plays") << Script{{Open, Ok}, {"play MIDI notify", Ok}, status("playing")};
     QTest::newRow("play notify again goes on playing")
         << Script{{Open, Ok}, {"play MIDI notify", Ok}, {"play MIDI notify", Ok}, status("playing")};
-    QTest::newRow("seek to start stops")
-        << Script{{Open, Ok}, {"play MIDI notify", Ok}, {"seek MIDI to start", Ok}, status("stopped")};
-    QTest::newRow("the timer's restart: seek, then play from 0")
-        << Script{{Open, Ok}, {"play MIDI notify", Ok}, {"seek MIDI to start", Ok},
-                  {"play MIDI from 0", Ok}, status("playing")};
-    QTest::newRow("play from 0 while playing") << Script{
-        {Open, Ok}, {"play MIDI notify", Ok}, {"play MIDI from 0", Ok}, status("playing")};
-    QTest::newRow("play from 0 without play notify")
-        << Script{{Open, Ok}, {"play MIDI from 0", Ok}, status("playing")};
-    QTest::newRow("close stops and frees")
-        << Script{{Open, Ok}, {"play MIDI notify", Ok}, {"close MIDI notify", Ok}, statusFails(NotOpen),
-                  {"play MIDI notify", NotOpen}, {"close MIDI notify", NotOpen}};
+    QTest::newRow("seek to start stops") << Script{
+        {Open, Ok}, {"play MIDI notify", Ok}, {"seek MIDI to start", Ok}, status("stopped")};
+    QTest::newRow("the timer's restart: seek, then play from 0") << Script{
+        {Open, Ok}, {"play MIDI notify", Ok}, {"seek MIDI to start", Ok}, {"play MIDI from 0", Ok}, status("playing")};
+    QTest::newRow("play from 0 while playing")
+        << Script{{Open, Ok}, {"play MIDI notify", Ok}, {"play MIDI from 0", Ok}, status("playing")};
+    QTest::newRow("play from 0 without play notify") << Script{{Open, Ok}, {"play MIDI from 0", Ok}, status("playing")};
+    QTest::newRow("close stops and frees") << Script{{Open, Ok}, {"play MIDI notify", Ok}, {"close MIDI notify", Ok},
+        statusFails(NotOpen), {"play MIDI notify", NotOpen}, {"close MIDI notify", NotOpen}};
     QTest::newRow("open as the music procedures do: close first")
         << Script{{"close MIDI notify", NotOpen}, {Open, Ok}, {"play MIDI notify", Ok}, status("playing")};
     QTest::newRow("a second open without a close keeps the first")
         << Script{{Open, Ok}, {"play MIDI notify", Ok}, {Open, AliasInUse}, status("playing")};
     QTest::newRow("open again after a close")
-        << Script{{Open, Ok}, {"close MIDI notify", Ok}, {Open, Ok}, {"play MIDI notify", Ok},
-                  status("playing")};
+        << Script{{Open, Ok}, {"close MIDI notify", Ok}, {Open, Ok}, {"play MIDI notify", Ok}, status("playing")};
     QTest::newRow("nothing open") << Script{statusFails(NotOpen), {"play MIDI notify", NotOpen},
-                                            {"seek MIDI to start", NotOpen}, {"play MIDI from 0", NotOpen},
-                                            {"close MIDI notify", NotOpen}};
+        {"seek MIDI to start", NotOpen}, {"play MIDI from 0", NotOpen}, {"close MIDI notify", NotOpen}};
     QTest::newRow("a path with blanks and non-ASCII characters")
         << Script{{"open \"$BLANKS\" alias MIDI", Ok}, {"play MIDI notify", Ok}, status("playing")};
     // Streamed: the header is read, the rest only as it plays.
-    QTest::newRow("a sparse file of 3 GiB") << Script{{"open \"$HUGE\" alias MIDI", Ok}, {"play MIDI notify", Ok}, status("playing")};
-    QTest::newRow("a missing file: every command fails")
-        << Script{{"open \"$DIR/no such.wav\" alias MIDI", FileMissing}, {"play MIDI notify", NotOpen},
-                  statusFails(NotOpen), {"seek MIDI to start", NotOpen}, {"play MIDI from 0", NotOpen},
-                  {"close MIDI notify", NotOpen}};
+    QTest::newRow("a sparse file of 3 GiB")
+        << Script{{"open \"$HUGE\" alias MIDI", Ok}, {"play MIDI notify", Ok}, status("playing")};
+    QTest::newRow("a missing file: every command fails") << Script{
+        {"open \"$DIR/no such.wav\" alias MIDI", FileMissing}, {"play MIDI notify", NotOpen}, statusFails(NotOpen),
+        {"seek MIDI to start", NotOpen}, {"play MIDI from 0", NotOpen}, {"close MIDI notify", NotOpen}};
 }
 
 void TestMusicCommands::commands()
@@ -168,12 +163,13 @@ void TestMusicCommands::commands()
         const QByteArray command = expand(step.command);
         QByteArray reply = Blanks;
         const bool query = command.startsWith("status");
-        const int32_t result =
-            query ? send(device, command, reply.data(), 15) : send(device, command);
+        const int32_t result = query ? send(device, command, reply.data(), 15) : send(device, command);
         QVERIFY2(result == step.result,
-                 qPrintable(QStringLiteral("%1: %2, not %3 (%4)")
-                                .arg(QString::fromUtf8(command)).arg(result).arg(step.result)
-                                .arg(QString::fromStdString(device.lastError()))));
+            qPrintable(QStringLiteral("%1: %2, not %3 (%4)")
+                           .arg(QString::fromUtf8(command))
+                           .arg(result)
+                           .arg(step.result)
+                           .arg(QString::fromStdString(device.lastError()))));
         if (query)
             QCOMPARE(QByteArray(reply.constData()), step.reply.isEmpty() ? Blanks : step.reply);
     }
@@ -183,11 +179,10 @@ void TestMusicCommands::unknownCommands_data()
 {
     QTest::addColumn<QByteArray>("command");
     for (const char* command :
-         {"", "play MIDI", "PLAY MIDI NOTIFY", "play midi notify", "status MIDI mode ", " status MIDI mode",
-          "status MIDI position", "seek MIDI to end", "play MIDI from 10", "pause MIDI", "stop MIDI",
-          "close MIDI", "close OTHER notify", "status OTHER mode", "open \"$WAV\" alias OTHER",
-          "open $WAV alias MIDI", "open \"$WAV\"", "open \"\" alias MIDI", "open \"$WAV\" alias MIDI ",
-          "open \"$DIR/a\"b.wav\" alias MIDI"})
+        {"", "play MIDI", "PLAY MIDI NOTIFY", "play midi notify", "status MIDI mode ", " status MIDI mode",
+            "status MIDI position", "seek MIDI to end", "play MIDI from 10", "pause MIDI", "stop MIDI", "close MIDI",
+            "close OTHER notify", "status OTHER mode", "open \"$WAV\" alias OTHER", "open $WAV alias MIDI",
+            "open \"$WAV\"", "open \"\" alias MIDI", "open \"$WAV\" alias MIDI ", "open \"$DIR/a\"b.wav\" alias MIDI"})
         QTest::newRow(command) << QByteArray(command);
 }
 
@@ -217,7 +212,8 @@ void TestMusicCommands::badFiles_data()
     QTest::newRow("no samples") << "nosamples.wav" << int(FileUnplayable) << "";
     QTest::newRow("a dangling symbolic link") << "dangling.wav" << int(FileMissing) << "No such file";
     QTest::newRow("a folder") << "folder.wav" << int(FileUnplayable) << "not a regular file";
-    QTest::newRow("a named pipe: not opened, so no wait for a writer") << "pipe.wav" << int(FileUnplayable) << "not a regular file";
+    QTest::newRow("a named pipe: not opened, so no wait for a writer")
+        << "pipe.wav" << int(FileUnplayable) << "not a regular file";
     QTest::newRow("a device") << "zero.wav" << int(FileUnplayable) << "not a regular file";
     QTest::newRow("12 Hz") << "slow.wav" << int(FileUnplayable) << "rate of 12 Hz is not one that plays";
 }
@@ -351,7 +347,7 @@ void TestMusicCommands::failsWhilePlaying()
     QCOMPARE(stops, 1);
     const QByteArray warned = stderrText.release();
     QVERIFY2(warned.startsWith("olvenna: warning: " + QFile::encodeName(file) + ": ") && warned.count('\n') == 1,
-             warned.constData());
+        warned.constData());
     // Opened again, it plays what is left of it.
     QCOMPARE(send(device, "close MIDI notify"), Ok);
     if (keep > 44) {
@@ -387,9 +383,11 @@ void TestMusicCommands::warnings_data()
     QTest::newRow("missing: silent, as the game has always been") << "missing.wav" << QByteArray();
     QTest::newRow("a named pipe") << "pipe.wav" << QByteArray("pipe.wav: not a regular file; playing without music\n");
     QTest::newRow("a folder") << "folder.wav" << QByteArray("folder.wav: not a regular file; playing without music\n");
-    QTest::newRow("text") << "text.wav"
-                          << QByteArray("text.wav: not a WAV file that can be played (Format not recognised.); playing without music\n");
-    QTest::newRow("no samples") << "nosamples.wav" << QByteArray("nosamples.wav: it holds no sound; playing without music\n");
+    QTest::newRow("text")
+        << "text.wav"
+        << QByteArray("text.wav: not a WAV file that can be played (Format not recognised.); playing without music\n");
+    QTest::newRow("no samples") << "nosamples.wav"
+                                << QByteArray("nosamples.wav: it holds no sound; playing without music\n");
 }
 
 void TestMusicCommands::warnings()
@@ -411,7 +409,7 @@ void TestMusicCommands::warnings()
 void TestMusicCommands::leavesSignalsAlone()
 {
     // SDL takes a signal only from its default disposition, so that is where they start.
-    struct sigaction before[2] {};
+    struct sigaction before[2]{};
     const int handled[2] = {SIGINT, SIGTERM};
     for (int i = 0; i < 2; ++i) {
         struct sigaction defaults {};

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace olvenna;
+
 using wav::Encoding;
 Q_DECLARE_METATYPE(wav::Encoding)
 
@@ -75,8 +77,8 @@ void TestMusicLoop::loopsWithoutASeam()
     const long length = long(expected.size() / 2);
 
     // One loop more than wanted, so that a gap after the last one checked would be recorded.
-    const wav::Recording recording =
-        wav::record(file, dir_.filePath(QStringLiteral("output.raw")), (Loops + 1) * length);
+    const wav::Recording recording
+        = wav::record(file, dir_.filePath(QStringLiteral("output.raw")), (Loops + 1) * length);
     QVERIFY2(recording.fault.isEmpty(), qPrintable(recording.fault));
 
     const wav::LoopReport report = wav::findLoops(recording.samples, expected, Loops);
@@ -84,8 +86,9 @@ void TestMusicLoop::loopsWithoutASeam()
     QCOMPARE(report.loops, Loops);
     QCOMPARE(report.longestGap, 0);
     QVERIFY2(report.deviation <= tolerance,
-             qPrintable(QStringLiteral("the first loop strays %1 from the sound, more than %2")
-                            .arg(report.deviation).arg(tolerance)));
+        qPrintable(QStringLiteral("the first loop strays %1 from the sound, more than %2")
+                       .arg(report.deviation)
+                       .arg(tolerance)));
 }
 
 QTEST_GUILESS_MAIN(TestMusicLoop)

@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+using namespace olvenna;
+
 using Commands = QList<QByteArray>;
 
 class TestMusicProcedures : public QObject {
@@ -63,17 +65,19 @@ void TestMusicProcedures::procedures_data()
         << QStringList{"open", "play", "close", "open", "play"} << -1 << QByteArray("playing") << ok;
     QTest::newRow("open twice: the second open replaces the first")
         << QStringList{"open", "play", "open", "play"} << -1 << QByteArray("playing") << ok;
-    QTest::newRow("an open closes what played before, even when it fails")
-        << QStringList{"open", "play", "open-missing", "play"} << -1 << QByteArray("not open")
-        << int(API定義用::NotOpen);
+    QTest::newRow("an open closes what played before, even when it fails") << QStringList{"open", "play",
+        "open-missing", "play"} << -1 << QByteArray("not open") << int(API定義用::NotOpen);
     QTest::newRow("opened, not played") << QStringList{"open"} << -1 << QByteArray("stopped") << ok;
-    QTest::newRow("music off (0): play does nothing") << QStringList{"open", "play"} << 0 << QByteArray("stopped") << ok;
-    QTest::newRow("music off (1): play does nothing") << QStringList{"open", "play"} << 1 << QByteArray("stopped") << ok;
-    QTest::newRow("play before any open") << QStringList{"play"} << -1 << QByteArray("not open") << int(API定義用::NotOpen);
-    QTest::newRow("the open failure is kept") << QStringList{"open-missing"} << -1 << QByteArray("not open")
-                                              << int(API定義用::FileMissing);
-    QTest::newRow("close with nothing open") << QStringList{"close"} << -1 << QByteArray("not open")
-                                             << int(API定義用::NotOpen);
+    QTest::newRow("music off (0): play does nothing")
+        << QStringList{"open", "play"} << 0 << QByteArray("stopped") << ok;
+    QTest::newRow("music off (1): play does nothing")
+        << QStringList{"open", "play"} << 1 << QByteArray("stopped") << ok;
+    QTest::newRow("play before any open")
+        << QStringList{"play"} << -1 << QByteArray("not open") << int(API定義用::NotOpen);
+    QTest::newRow("the open failure is kept")
+        << QStringList{"open-missing"} << -1 << QByteArray("not open") << int(API定義用::FileMissing);
+    QTest::newRow("close with nothing open")
+        << QStringList{"close"} << -1 << QByteArray("not open") << int(API定義用::NotOpen);
 }
 
 void TestMusicProcedures::procedures()
@@ -119,8 +123,7 @@ void TestMusicProcedures::tick_data()
     QTest::newRow("stopped") << QByteArray("stopped") << true << -1 << true;
     QTest::newRow("Stopped") << QByteArray("Stopped") << true << -1 << true;
     QTest::newRow("STOPPED") << QByteArray("STOPPED") << true << -1 << true;
-    QTest::newRow("a longer reply that begins with it")
-        << QByteArray("stopped and more") << true << -1 << true;
+    QTest::newRow("a longer reply that begins with it") << QByteArray("stopped and more") << true << -1 << true;
     QTest::newRow("playing") << QByteArray("playing") << true << -1 << false;
     QTest::newRow("shorter than 7 characters") << QByteArray("stoppe") << true << -1 << false;
     QTest::newRow("an empty reply") << QByteArray("") << true << -1 << false;
@@ -145,7 +148,8 @@ void TestMusicProcedures::tick()
 
     Commands sent{"status MIDI mode"};
     if (restarts)
-        sent << "seek MIDI to start" << "play MIDI from 0";
+        sent << "seek MIDI to start"
+             << "play MIDI from 0";
     QCOMPARE(game.sound.commands, sent);
 }
 
@@ -158,9 +162,7 @@ void TestMusicProcedures::lifeOfTheMusic()
     game.startUp();
     QVERIFY(game.fatal.reports.isEmpty());
     QCOMPARE(game.sound.commands.mid(0, 3),
-             (Commands{"close MIDI notify",
-                       "open \"bgm.wav\" alias MIDI",
-                       "play MIDI notify"}));
+        (Commands{"close MIDI notify", "open \"bgm.wav\" alias MIDI", "play MIDI notify"}));
     // The timer is on, and never polls: nothing is asked while the sound plays.
     QVERIFY(game.run().BgmTim.enabled);
     QCOMPARE(game.run().BgmTim.interval, 0);
@@ -175,7 +177,7 @@ void TestMusicProcedures::lifeOfTheMusic()
         game.sound.stopByItself();
         QTRY_COMPARE(game.sound.commands.size(), 3 + 3 * stop);
         QCOMPARE(game.sound.commands.mid(3 * stop),
-                 (Commands{"status MIDI mode", "seek MIDI to start", "play MIDI from 0"}));
+            (Commands{"status MIDI mode", "seek MIDI to start", "play MIDI from 0"}));
     }
     // A notice while the sound plays again restarts nothing.
     game.sound.statusReply = "playing";

@@ -46,7 +46,10 @@ QString readLink(const QString& path)
 bool isElf(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF");
+    return file.open(QIODevice::ReadOnly)
+        && file.read(4)
+        == QByteArray("\x7f"
+                      "ELF");
 }
 
 } // namespace
@@ -66,13 +69,14 @@ private slots:
         QVERIFY(scratch_.isValid());
         // Made in a scratch folder, so that the build folder is left as it was.
         const Run pack = run(QStringLiteral(CPACK_COMMAND),
-                             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                              QStringLiteral(CPACK_CONFIG), QStringLiteral("-B"), scratch_.path()});
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"), QStringLiteral(CPACK_CONFIG),
+                QStringLiteral("-B"), scratch_.path()});
         QVERIFY2(pack.status == 0, qPrintable(pack.out + pack.err));
         const QStringList debs = QDir(scratch_.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
         QCOMPARE(debs.size(), 1);
         const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
-        QCOMPARE(debs.first(), QStringLiteral("olvenna_" OLVENNA_VERSION "_") + arch.out.trimmed() + QStringLiteral(".deb"));
+        QCOMPARE(
+            debs.first(), QStringLiteral("olvenna_" OLVENNA_VERSION "_") + arch.out.trimmed() + QStringLiteral(".deb"));
         deb_ = scratch_.filePath(debs.first());
         root_ = scratch_.filePath(QStringLiteral("root"));
         const Run unpack = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb_, root_});
@@ -87,24 +91,39 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("game on PATH") << "usr/games/olvenna" << "-> ../lib/olvenna/olvenna";
-        QTest::newRow("checker on PATH") << "usr/bin/olvenna-check" << "-> ../lib/olvenna/olvenna-check";
-        QTest::newRow("game") << "usr/lib/olvenna/olvenna" << "program";
-        QTest::newRow("checker") << "usr/lib/olvenna/olvenna-check" << "program";
-        QTest::newRow("texts beside the program") << "usr/lib/olvenna/txt" << "-> ../../share/olvenna/txt";
-        QTest::newRow("pictures beside the program") << "usr/lib/olvenna/img" << "-> ../../share/olvenna/img";
-        QTest::newRow("music beside the program") << "usr/lib/olvenna/bgm.wav" << "-> ../../share/olvenna/bgm.wav";
-        QTest::newRow("opening text") << "usr/share/olvenna/txt/opn.txt" << "file";
-        QTest::newRow("ending picture") << "usr/share/olvenna/img/end.jpg" << "file";
-        QTest::newRow("music") << "usr/share/olvenna/bgm.wav" << "file";
-        QTest::newRow("menu entry") << "usr/share/applications/olvenna.desktop" << "file";
-        QTest::newRow("metadata") << "usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml" << "file";
-        QTest::newRow("game's manual") << "usr/share/man/man6/olvenna.6.gz" << "gzip";
-        QTest::newRow("checker's manual") << "usr/share/man/man1/olvenna-check.1.gz" << "gzip";
+        QTest::newRow("game on PATH") << "usr/games/olvenna"
+                                      << "-> ../lib/olvenna/olvenna";
+        QTest::newRow("checker on PATH") << "usr/bin/olvenna-check"
+                                         << "-> ../lib/olvenna/olvenna-check";
+        QTest::newRow("game") << "usr/lib/olvenna/olvenna"
+                              << "program";
+        QTest::newRow("checker") << "usr/lib/olvenna/olvenna-check"
+                                 << "program";
+        QTest::newRow("texts beside the program") << "usr/lib/olvenna/txt"
+                                                  << "-> ../../share/olvenna/txt";
+        QTest::newRow("pictures beside the program") << "usr/lib/olvenna/img"
+                                                     << "-> ../../share/olvenna/img";
+        QTest::newRow("music beside the program") << "usr/lib/olvenna/bgm.wav"
+                                                  << "-> ../../share/olvenna/bgm.wav";
+        QTest::newRow("opening text") << "usr/share/olvenna/txt/opn.txt"
+                                      << "file";
+        QTest::newRow("ending picture") << "usr/share/olvenna/img/end.jpg"
+                                        << "file";
+        QTest::newRow("music") << "usr/share/olvenna/bgm.wav"
+                               << "file";
+        QTest::newRow("menu entry") << "usr/share/applications/olvenna.desktop"
+                                    << "file";
+        QTest::newRow("metadata") << "usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml"
+                                  << "file";
+        QTest::newRow("game's manual") << "usr/share/man/man6/olvenna.6.gz"
+                                       << "gzip";
+        QTest::newRow("checker's manual") << "usr/share/man/man1/olvenna-check.1.gz"
+                                          << "gzip";
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const QString name = QStringLiteral("%1x%1").arg(size);
             QTest::newRow(qPrintable(QStringLiteral("icon ") + name))
-                << QStringLiteral("usr/share/icons/hicolor/%1/apps/olvenna.png").arg(name) << QStringLiteral("png ") + name;
+                << QStringLiteral("usr/share/icons/hicolor/%1/apps/olvenna.png").arg(name)
+                << QStringLiteral("png ") + name;
         }
     }
     void contents()
@@ -137,8 +156,8 @@ private slots:
     // Everything lies under /usr, and what depends on the architecture lies outside /usr/share.
     void layout()
     {
-        QDirIterator entries(root_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                             QDirIterator::Subdirectories);
+        QDirIterator entries(
+            root_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         int count = 0;
         while (entries.hasNext()) {
             const QString path = QDir(root_).relativeFilePath(entries.next());
@@ -172,7 +191,7 @@ private slots:
     {
         QFETCH(QString, pattern);
         QVERIFY2(QRegularExpression(pattern, QRegularExpression::MultilineOption).match(fields_).hasMatch(),
-                 qPrintable(fields_));
+            qPrintable(fields_));
     }
 
     // The tools that desktops, software centres and man itself use, on the installed files.
@@ -180,12 +199,16 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments"); // %r stands for the unpacked root
-        QTest::newRow("menu entry") << "desktop-file-validate" << QStringList{"%r/usr/share/applications/olvenna.desktop"};
-        QTest::newRow("metadata, with the entry and icons") << "appstreamcli" << QStringList{"validate-tree", "--no-net", "--pedantic", "%r"};
+        QTest::newRow("menu entry") << "desktop-file-validate"
+                                    << QStringList{"%r/usr/share/applications/olvenna.desktop"};
+        QTest::newRow("metadata, with the entry and icons")
+            << "appstreamcli" << QStringList{"validate-tree", "--no-net", "--pedantic", "%r"};
         QTest::newRow("metadata file") << "appstreamcli"
-                                       << QStringList{"validate", "--no-net", "--pedantic", "%r/usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml"};
+                                       << QStringList{"validate", "--no-net", "--pedantic",
+                                              "%r/usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml"};
         for (const QString& page : {QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("man1/olvenna-check.1.gz")})
-            QTest::newRow(qPrintable(page)) << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", "%r/usr/share/man/" + page};
+            QTest::newRow(qPrintable(page))
+                << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", "%r/usr/share/man/" + page};
     }
     void validators()
     {
@@ -196,8 +219,10 @@ private slots:
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
         QVERIFY2(check.err.isEmpty(), qPrintable(check.err));
         // Pedantic findings are printed, and still succeed: a clean report has none.
-        QVERIFY2(!QRegularExpression(QStringLiteral("^[IWEP]: "), QRegularExpression::MultilineOption).match(check.out).hasMatch(),
-                 qPrintable(check.out));
+        QVERIFY2(!QRegularExpression(QStringLiteral("^[IWEP]: "), QRegularExpression::MultilineOption)
+                      .match(check.out)
+                      .hasMatch(),
+            qPrintable(check.out));
         if (program == QLatin1String("desktop-file-validate"))
             QVERIFY2(check.out.isEmpty(), qPrintable(check.out));
     }
@@ -207,17 +232,22 @@ private slots:
     void namesAgree()
     {
         for (const auto& [page, section] : {std::pair{QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("6")},
-                                            std::pair{QStringLiteral("man1/olvenna-check.1.gz"), QStringLiteral("1")}}) {
-            const Run text = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), root_ + QStringLiteral("/usr/share/man/") + page});
-            QVERIFY(QRegularExpression(QStringLiteral("^\\.TH \\S+ ") + section + u' ', QRegularExpression::MultilineOption)
-                        .match(text.out).hasMatch());
+                 std::pair{QStringLiteral("man1/olvenna-check.1.gz"), QStringLiteral("1")}}) {
+            const Run text = run(
+                QStringLiteral("gzip"), {QStringLiteral("-dc"), root_ + QStringLiteral("/usr/share/man/") + page});
+            QVERIFY(
+                QRegularExpression(QStringLiteral("^\\.TH \\S+ ") + section + u' ', QRegularExpression::MultilineOption)
+                    .match(text.out)
+                    .hasMatch());
         }
         QFile entry(root_ + QStringLiteral("/usr/share/applications/olvenna.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString desktop = QString::fromUtf8(entry.readAll());
         QVERIFY(desktop.contains(QStringLiteral("\nExec=olvenna\n")));
         QVERIFY(desktop.contains(QStringLiteral("\nIcon=olvenna\n")));
-        QVERIFY(QRegularExpression(QStringLiteral("^Categories=(.*;)?Game;"), QRegularExpression::MultilineOption).match(desktop).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^Categories=(.*;)?Game;"), QRegularExpression::MultilineOption)
+                    .match(desktop)
+                    .hasMatch());
     }
 
     // Run through their links with no folder given, the programs find the game beside them.

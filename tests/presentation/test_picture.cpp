@@ -17,6 +17,8 @@
 
 #include <jpeglib.h>
 
+using namespace olvenna;
+
 namespace {
 
 enum class Scans { Baseline, Progressive, OnePerComponent, Restarts };
@@ -94,8 +96,11 @@ QImage scene(QSize size)
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
-            const int ring = ((x - size.width() / 3) * (x - size.width() / 3) + (y - size.height() / 2) * (y - size.height() / 2)) / 97;
-            image.setPixel(x, y, qRgb(255 * x / size.width(), (ring * 9) % 256, 255 * y / size.height() ^ (x & 8 ? 24 : 0)));
+            const int ring
+                = ((x - size.width() / 3) * (x - size.width() / 3) + (y - size.height() / 2) * (y - size.height() / 2))
+                / 97;
+            image.setPixel(
+                x, y, qRgb(255 * x / size.width(), (ring * 9) % 256, 255 * y / size.height() ^ (x & 8 ? 24 : 0)));
         }
     return image;
 }
@@ -106,8 +111,9 @@ QImage smooth(QSize size)
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(255 * x / size.width(), 255 * y / size.height(),
-                                      int(128 + 100 * std::sin(x / 40.0) * std::cos(y / 30.0))));
+            image.setPixel(x, y,
+                qRgb(255 * x / size.width(), 255 * y / size.height(),
+                    int(128 + 100 * std::sin(x / 40.0) * std::cos(y / 30.0))));
     return image;
 }
 
@@ -115,7 +121,8 @@ QImage smooth(QSize size)
 struct Bytes {
     explicit Bytes(const QByteArray& bytes) : fd(memfd_create("picture", MFD_CLOEXEC))
     {
-        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::lseek(fd, 0, SEEK_SET) != 0)
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+            || ::lseek(fd, 0, SEEK_SET) != 0)
             qFatal("cannot make a file in memory");
     }
     ~Bytes() { ::close(fd); }
@@ -208,8 +215,8 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QColor seen = surface.pixelColor(inside[i]);
             QVERIFY2(std::abs(seen.red() - marks[i].red()) < 48 && std::abs(seen.green() - marks[i].green()) < 48
-                         && std::abs(seen.blue() - marks[i].blue()) < 48,
-                     qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(seen.name())));
+                    && std::abs(seen.blue() - marks[i].blue()) < 48,
+                qPrintable(QStringLiteral("corner %1 is %2").arg(i).arg(seen.name())));
         }
         // The marks are a tenth of the picture each way.
         const QPoint mark(size.width() / 10, size.height() / 10);
@@ -304,7 +311,9 @@ private slots:
         const QString endsEarly = QStringLiteral("its data ends before the last line of the image");
         const QString scanMissing = QStringLiteral("its data ends before the last scan of the image");
         for (const Scans scans : {Scans::Baseline, Scans::Progressive, Scans::OnePerComponent}) {
-            const char* kind = scans == Scans::Baseline ? "baseline" : scans == Scans::Progressive ? "progressive" : "one scan per component";
+            const char* kind = scans == Scans::Baseline ? "baseline"
+                : scans == Scans::Progressive           ? "progressive"
+                                                        : "one scan per component";
             const QByteArray whole = encode(scene(QSize(96, 64)), scans);
             const qsizetype data = lastScanData(whole), end = whole.size() - 2;
             const QByteArray half = whole.left((data + end) / 2);
@@ -364,7 +373,8 @@ private slots:
             for (int y = 0; y < decoded.height(); ++y)
                 for (int x = 0; x < decoded.width(); ++x) {
                     const QRgb a = scaled.pixel(x, y), b = full.pixel(x, y);
-                    difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                    difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                        + std::abs(qBlue(a) - qBlue(b));
                 }
             const double mean = double(difference) / (3.0 * decoded.width() * decoded.height());
             QVERIFY2(mean < 4, qPrintable(QStringLiteral("differs by %1 on average").arg(mean)));
@@ -389,8 +399,8 @@ private slots:
             << int(Scans::Baseline) << qint64(0) << fewPixels << "the picture is too large to load (96 x 640 pixels)";
         PictureLimits littleMemory = game;
         littleMemory.decoderBytes = 1024;
-        QTest::newRow("the decoder out of memory")
-            << int(Scans::Progressive) << qint64(0) << littleMemory << "cannot load the picture (not enough memory to decode it)";
+        QTest::newRow("the decoder out of memory") << int(Scans::Progressive) << qint64(0) << littleMemory
+                                                   << "cannot load the picture (not enough memory to decode it)";
         QTest::newRow("a baseline picture needs little memory")
             << int(Scans::Baseline) << qint64(0) << littleMemory << "loaded";
     }
@@ -469,8 +479,8 @@ private slots:
         QCOMPARE(picture.size(), size);
         const QColor seen = picture.pixelColor(size.width() / 2, size.height() / 2);
         QVERIFY2(std::abs(seen.red() - colour.red()) <= 3 && std::abs(seen.green() - colour.green()) <= 3
-                     && std::abs(seen.blue() - colour.blue()) <= 3,
-                 qPrintable(seen.name()));
+                && std::abs(seen.blue() - colour.blue()) <= 3,
+            qPrintable(seen.name()));
         QVERIFY(::fcntl(file.fd, F_GETFD) != -1);
     }
 
@@ -480,7 +490,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("hello");
-        QTest::newRow("PNG") << QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+        QTest::newRow("PNG") << QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
     }
     void notAPicture()
     {

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QtTest>
 
+using namespace olvenna;
+
 namespace {
 
 QByteArray lines(int count, const QByteArray& prefix = "L")
@@ -73,16 +75,16 @@ private slots:
             fifteen << QString::number(k - 5) + ":L" + QString::number(k);
         QTest::newRow("fifteen lines") << lines(15) << int(ModeWait) << 17 << fifteen;
         QTest::newRow("empty file") << QByteArray() << int(ModeWait) << 2 << QStringList{};
-        QTest::newRow("marker as the third line") << QByteArray("L1\r\nL2\r\n*** end\r\nL4\r\n") << int(ModeWait) << 4
-                                                  << QStringList{"9:L1", "10:L2"};
-        QTest::newRow("marker inside other text") << QByteArray("L1\r\nsee *** end here\r\nL3") << int(ModeWait) << 3
-                                                  << QStringList{"10:L1"};
+        QTest::newRow("marker as the third line")
+            << QByteArray("L1\r\nL2\r\n*** end\r\nL4\r\n") << int(ModeWait) << 4 << QStringList{"9:L1", "10:L2"};
+        QTest::newRow("marker inside other text")
+            << QByteArray("L1\r\nsee *** end here\r\nL3") << int(ModeWait) << 3 << QStringList{"10:L1"};
         QTest::newRow("marker in capitals is text") << QByteArray("L1\r\n*** END\r\n***end") << int(ModeWait) << 5
                                                     << QStringList{"8:L1", "9:*** END", "10:***end"};
-        QTest::newRow("battle: first line hidden") << QByteArray("1\r\nL1\r\nL2") << int(ModeBattle) << 4
-                                                   << QStringList{"9:L1", "10:L2"};
-        QTest::newRow("empty lines are rows") << QByteArray("L1\r\n\r\nL3") << int(ModeWait) << 5
-                                              << QStringList{"8:L1", "10:L3"};
+        QTest::newRow("battle: first line hidden")
+            << QByteArray("1\r\nL1\r\nL2") << int(ModeBattle) << 4 << QStringList{"9:L1", "10:L2"};
+        QTest::newRow("empty lines are rows")
+            << QByteArray("L1\r\n\r\nL3") << int(ModeWait) << 5 << QStringList{"8:L1", "10:L3"};
     }
     void scenes()
     {

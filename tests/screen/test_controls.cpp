@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace olvenna;
+
 class ControlsTest : public QObject {
     Q_OBJECT
 
@@ -73,7 +75,7 @@ private slots:
             QVERIFY2(place.left() >= scene.right(), qPrintable(buttons[i]->text()));
             for (qsizetype j = 0; j < i; ++j)
                 QVERIFY2(!place.intersects(buttons[j]->geometry()),
-                         qPrintable(buttons[i]->text() + u'/' + buttons[j]->text()));
+                    qPrintable(buttons[i]->text() + u'/' + buttons[j]->text()));
         }
     }
 
@@ -124,7 +126,8 @@ private slots:
         QImage image(12, 6, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         shape.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (const QPoint corner : {QPoint(0, 0), QPoint(11, 0), QPoint(0, 5), QPoint(11, 5), QPoint(6, 5), QPoint(11, 3)})
+        for (const QPoint corner :
+            {QPoint(0, 0), QPoint(11, 0), QPoint(0, 5), QPoint(11, 5), QPoint(6, 5), QPoint(11, 3)})
             QCOMPARE(image.pixelColor(corner), QColor(Qt::white));
         QCOMPARE(qAlpha(image.pixel(6, 3)), 0);
     }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace olvenna;
+
 namespace {
 
 // Every button of the window, each with a spy on its clicks: BtlStrCom, SetCom, Com(0 to 2).

@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <QtTest>
 
+using namespace olvenna;
+
 using Places = QList<QRect>; // Pic, Lbl(0), Lbl(10), lblBak(0), lblBak(10), frames 0 and 1, SetCom, Com 0..2, BtlStrCom
 
 namespace {
@@ -30,10 +32,9 @@ const QString LongLine = QStringLiteral("山あいの村 Olvenna には、七つ
 
 Places placesOf(const Fom& fom)
 {
-    return {fom.Pic->geometry(),          fom.Lbl[0]->geometry(),    fom.Lbl[10]->geometry(),
-            fom.lblBak[0]->geometry(),    fom.lblBak[10]->geometry(), fom.StrtesBak[0]->geometry(),
-            fom.StrtesBak[1]->geometry(), fom.SetCom->geometry(),    fom.Com[0]->geometry(),
-            fom.Com[1]->geometry(),       fom.Com[2]->geometry(),    fom.BtlStrCom->geometry()};
+    return {fom.Pic->geometry(), fom.Lbl[0]->geometry(), fom.Lbl[10]->geometry(), fom.lblBak[0]->geometry(),
+        fom.lblBak[10]->geometry(), fom.StrtesBak[0]->geometry(), fom.StrtesBak[1]->geometry(), fom.SetCom->geometry(),
+        fom.Com[0]->geometry(), fom.Com[1]->geometry(), fom.Com[2]->geometry(), fom.BtlStrCom->geometry()};
 }
 
 } // namespace
@@ -53,16 +54,14 @@ private slots:
         // 1024 pixels: a unit of 1536 twips, a window of 9216 × 7680 twips (614.4 × 512 pixels);
         // a window unit of 102.33 × 102.4 pixels, a scene-area unit of 51.2 × 46.55.
         QTest::newRow("1024") << 1024 << QSize(614, 512)
-                              << Places{{0, 0, 512, 512},   {0, 0, 512, 47},    {0, 465, 512, 47},
-                                        {2, 1, 512, 47},    {2, 467, 512, 47},  {26, 233, 461, 47},
-                                        {26, 326, 461, 47}, {512, 0, 102, 51},  {512, 51, 102, 51},
-                                        {512, 102, 102, 51}, {512, 154, 102, 51}, {563, 461, 51, 51}};
+                              << Places{{0, 0, 512, 512}, {0, 0, 512, 47}, {0, 465, 512, 47}, {2, 1, 512, 47},
+                                     {2, 467, 512, 47}, {26, 233, 461, 47}, {26, 326, 461, 47}, {512, 0, 102, 51},
+                                     {512, 51, 102, 51}, {512, 102, 102, 51}, {512, 154, 102, 51}, {563, 461, 51, 51}};
         // 800 pixels: 1200 twips, a window of 7200 × 6000 twips.
         QTest::newRow("800") << 800 << QSize(480, 400)
-                             << Places{{0, 0, 400, 400},   {0, 0, 400, 36},    {0, 364, 400, 36},
-                                       {1, 1, 400, 36},    {1, 365, 400, 36},  {20, 182, 360, 36},
-                                       {20, 255, 360, 36}, {400, 0, 80, 40},   {400, 40, 80, 40},
-                                       {400, 80, 80, 40},  {400, 120, 80, 40}, {440, 360, 40, 40}};
+                             << Places{{0, 0, 400, 400}, {0, 0, 400, 36}, {0, 364, 400, 36}, {1, 1, 400, 36},
+                                    {1, 365, 400, 36}, {20, 182, 360, 36}, {20, 255, 360, 36}, {400, 0, 80, 40},
+                                    {400, 40, 80, 40}, {400, 80, 80, 40}, {400, 120, 80, 40}, {440, 360, 40, 40}};
     }
     void screens()
     {
@@ -113,11 +112,11 @@ private slots:
         fom.run.BtlStrCom_Click();
         fom.run.ShowGauges(true);
         fom.Com[1]->show();
-        const bool before[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom), fom.Com[1]->isVisibleTo(&fom),
-                               fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
+        const bool before[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom),
+            fom.Com[1]->isVisibleTo(&fom), fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
         fom.Form_Resize();
-        const bool after[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom), fom.Com[1]->isVisibleTo(&fom),
-                              fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
+        const bool after[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom),
+            fom.Com[1]->isVisibleTo(&fom), fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
         QVERIFY(std::equal(std::begin(before), std::end(before), std::begin(after)));
     }
 
@@ -183,7 +182,7 @@ private slots:
         for (const TextRow* row : {fom.Lbl[0], fom.Lbl[10], fom.lblBak[0], fom.lblBak[10]})
             QCOMPARE(float(row->textScale()), float(scale));
         for (const QWidget* caption : {static_cast<QWidget*>(fom.SetCom), static_cast<QWidget*>(fom.BtlStrCom),
-                                       static_cast<QWidget*>(fom.Com[2]), static_cast<QWidget*>(fom.menu)})
+                 static_cast<QWidget*>(fom.Com[2]), static_cast<QWidget*>(fom.menu)})
             QCOMPARE(caption->font().pixelSize(), captionPixels);
 
         game.run().Lbl[10].caption = LongLine;
@@ -192,12 +191,18 @@ private slots:
         const QSize row = fom.Lbl[10]->size();
         auto share = [](int part, int whole) { return double(part) / whole; };
         const QString shares = QStringLiteral("ink %1 × %2 of a row %3 × %4; at 1024: %5 × %6 of %7 × %8")
-                                   .arg(ink.width()).arg(ink.height()).arg(row.width()).arg(row.height())
-                                   .arg(ink1024.width()).arg(ink1024.height()).arg(row1024.width()).arg(row1024.height());
+                                   .arg(ink.width())
+                                   .arg(ink.height())
+                                   .arg(row.width())
+                                   .arg(row.height())
+                                   .arg(ink1024.width())
+                                   .arg(ink1024.height())
+                                   .arg(row1024.width())
+                                   .arg(row1024.height());
         QVERIFY2(std::abs(share(ink.width(), row.width()) - share(ink1024.width(), row1024.width())) < 0.01,
-                 qPrintable(shares));
+            qPrintable(shares));
         QVERIFY2(std::abs(share(ink.height(), row.height()) - share(ink1024.height(), row1024.height())) < 0.04,
-                 qPrintable(shares));
+            qPrintable(shares));
         QVERIFY2(std::abs(share(ink.center().x(), row.width()) - 0.5) < 0.01, qPrintable(shares));
     }
 

@@ -11,9 +11,9 @@ namespace {
 
 enum class Outcome { Ends, Plays };
 
-const QString NoFont = QStringLiteral(
-    "no font with Japanese glyphs is installed: Japanese text shows as boxes; the Debian package "
-    "fonts-ipafont-gothic brings one");
+const QString NoFont
+    = QStringLiteral("no font with Japanese glyphs is installed: Japanese text shows as boxes; the Debian package "
+                     "fonts-ipafont-gothic brings one");
 
 } // namespace
 
@@ -32,7 +32,7 @@ private slots:
         QFile config(emptyFonts);
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>"
-                     + scratch.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+            + scratch.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
     }
 
     void startUp_data()
@@ -43,9 +43,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("line"); // the one line on standard error (or output) that begins so
         const QString game = QStringLiteral(OLVENNA_PROGRAM);
-        QTest::newRow("DISPLAY not set")
-            << game << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << Outcome::Ends << 1
-            << QStringLiteral("olvenna: cannot open a display: DISPLAY is not set");
+        QTest::newRow("DISPLAY not set") << game << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}
+                                         << Outcome::Ends << 1
+                                         << QStringLiteral("olvenna: cannot open a display: DISPLAY is not set");
         // No server listens on so high a display number.
         QTest::newRow("a display that does not answer")
             << game << QStringList{"DISPLAY=:4093", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << Outcome::Ends << 1
@@ -74,7 +74,8 @@ private slots:
             if (equals < 0)
                 env.remove(entry);
             else
-                env.insert(entry.left(equals), QString(entry.mid(equals + 1)).replace(QStringLiteral("@fonts"), emptyFonts));
+                env.insert(
+                    entry.left(equals), QString(entry.mid(equals + 1)).replace(QStringLiteral("@fonts"), emptyFonts));
         }
         QProcess process;
         process.setProcessEnvironment(env);

@@ -10,6 +10,8 @@
 #include <random>
 #include <unistd.h>
 
+using namespace olvenna;
+
 namespace {
 
 constexpr int Runs = 50'000;
@@ -72,23 +74,19 @@ class SoakTest : public QObject {
     QStringList recent; // the last events, for the report of a failure
 
     struct {
-        int wins = 0, losses = 0, endings = 0, earlyAdvances = 0, speedChanges = 0, clicksAfterEnd = 0,
-            doubleLoads = 0;
+        int wins = 0, losses = 0, endings = 0, earlyAdvances = 0, speedChanges = 0, clicksAfterEnd = 0, doubleLoads = 0;
     } seen;
 
     bool chance(double p) { return std::bernoulli_distribution(p)(player); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(player); }
 
-    QStringList rows() const
-    {
-        return captions(game->Lbl);
-    }
+    QStringList rows() const { return captions(game->Lbl); }
 
     // Runs one event; `mayLoad` says whether it may load a scene. Empty when every invariant
     // holds afterwards; otherwise what broke.
     // `model` moves the expected phase on where the event changes it without a load.
     QString event(const QString& name, const std::function<void()>& handler, bool mayLoad = false,
-                  const std::function<void()>& model = {})
+        const std::function<void()>& model = {})
     {
         ++events;
         recent << name;
@@ -163,7 +161,8 @@ class SoakTest : public QObject {
         case Phase::Waiting:
             if (chance(0.1))
                 return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
-            return event(QStringLiteral("wait tick"), [&f] { f.TaiTime_Timer(); }, true);
+            return event(
+                QStringLiteral("wait tick"), [&f] { f.TaiTime_Timer(); }, true);
         case Phase::Battle:
             return battleStep();
         default:
@@ -175,8 +174,9 @@ class SoakTest : public QObject {
             if (textRuns)
                 ++seen.earlyAdvances;
             const Phase before = phase;
-            return event(QStringLiteral("advance"), [&f] { f.BtlStrCom_Click(); },
-                         before == Phase::BadEnding || before == Phase::Ending, [this, before] { advanced(before); });
+            return event(
+                QStringLiteral("advance"), [&f] { f.BtlStrCom_Click(); },
+                before == Phase::BadEnding || before == Phase::Ending, [this, before] { advanced(before); });
         }
         const QStringList shown = rows();
         const int row = pick(int(f.Lbl.size()));
@@ -209,11 +209,13 @@ class SoakTest : public QObject {
             return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
         const bool attack = chance(losing ? 0.9 : 0.2);
         if (attack)
-            return event(QStringLiteral("attack"), [&f] { f.BtlTime_Timer(); }, true);
+            return event(
+                QStringLiteral("attack"), [&f] { f.BtlTime_Timer(); }, true);
         int16_t button = int16_t(pick(3));
         if (!losing && f.correctAction <= 2 && chance(0.7))
             button = int16_t(f.correctAction);
-        return event(QStringLiteral("action %1").arg(button), [&f, button] { f.Com_Click(button); }, true);
+        return event(
+            QStringLiteral("action %1").arg(button), [&f, button] { f.Com_Click(button); }, true);
     }
 
     // Moves the model on for the advance: the phases it reaches without loading a scene.
@@ -238,7 +240,7 @@ private slots:
         for (int stage = 0; stage < 6; ++stage)
             folder.text(QString::number(stage), actions[stage] + "\r\nbattle\r\n" + QByteArray::number(stage) + "\r\n");
         folder.text(QStringLiteral("opn"), sjis(QStringLiteral("はじまり\r\n森へ\r\n*** end\r\nnotes\r\n")));
-        folder.text(QStringLiteral("2_"), QByteArray());   // an empty scene
+        folder.text(QStringLiteral("2_"), QByteArray());  // an empty scene
         folder.text(QStringLiteral("end"), "fin\r\nfin"); // no line end at the end
 
         view.area = QSize(160, 160); // the scene area of a window on a small screen
@@ -264,20 +266,25 @@ private slots:
             while (!returned) {
                 const Phase before = phase;
                 QString wrong = step();
-                if (run == 50 && wrong.isEmpty() && phase == Phase::Battle && qEnvironmentVariableIntValue("INJECT") == 1)
-                    wrong = event(QStringLiteral("inject"), [this] { game->LoadScene(QStringLiteral("4_"), ModeWait); }, true);
+                if (run == 50 && wrong.isEmpty() && phase == Phase::Battle
+                    && qEnvironmentVariableIntValue("INJECT") == 1)
+                    wrong = event(
+                        QStringLiteral("inject"), [this] { game->LoadScene(QStringLiteral("4_"), ModeWait); }, true);
                 if (run == 50 && wrong.isEmpty() && qEnvironmentVariableIntValue("INJECT") == 2)
                     wrong = event(QStringLiteral("inject"), [this] { game->gauge[0] = 601; });
                 if (run == 50 && wrong.isEmpty() && qEnvironmentVariableIntValue("INJECT") == 3)
                     wrong = event(QStringLiteral("inject"), [this] { game->setTimer(game->TaiTime, true); });
                 if (!wrong.isEmpty())
                     QFAIL(qPrintable(QStringLiteral("run %1, event %2 (%3): %4")
-                                         .arg(run).arg(events).arg(recent.join(QStringLiteral(", ")), wrong)));
+                                         .arg(run)
+                                         .arg(events)
+                                         .arg(recent.join(QStringLiteral(", ")), wrong)));
                 returned = phase == Phase::Opening && before != Phase::Opening;
                 inPhase = phase == last ? inPhase + 1 : 0;
                 last = phase;
                 if (inPhase > EventLimit)
-                    QFAIL(qPrintable(QStringLiteral("run %1: still in the same phase after %2 events").arg(run).arg(EventLimit)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("run %1: still in the same phase after %2 events").arg(run).arg(EventLimit)));
             }
             sound.commands.clear(); // the fake device keeps every command it was sent
         }
@@ -285,8 +292,8 @@ private slots:
         qInfo("%d runs, %ld events: %d battles won, %d lost, %d endings, %d early advances, %d speed changes,"
               " %d clicks after the end of a text, %d victory scenes loaded twice; resident memory grew by %ld KiB"
               " after the first %d runs",
-              Runs, events, seen.wins, seen.losses, seen.endings, seen.earlyAdvances, seen.speedChanges,
-              seen.clicksAfterEnd, seen.doubleLoads, grown / 1024, WarmUpRuns);
+            Runs, events, seen.wins, seen.losses, seen.endings, seen.earlyAdvances, seen.speedChanges,
+            seen.clicksAfterEnd, seen.doubleLoads, grown / 1024, WarmUpRuns);
         QVERIFY2(grown < MemoryBound, qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg(grown / 1024)));
         // The player's mix reached every kind of play it is meant to.
         QVERIFY(seen.wins > 0 && seen.losses > 0 && seen.endings > 0 && seen.earlyAdvances > 0);

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace olvenna {
+
 GameFolder::GameFolder()
 {
     QDir(dir_.path()).mkpath(QStringLiteral("txt"));
@@ -47,10 +49,7 @@ void GameFolder::complete(int lines, const QByteArray& action)
     }
 }
 
-void GameFolder::remove(const QString& relative)
-{
-    QFile::remove(dir_.filePath(relative));
-}
+void GameFolder::remove(const QString& relative) { QFile::remove(dir_.filePath(relative)); }
 
 QByteArray GameFolder::moveInto(const QByteArray& name)
 {
@@ -58,7 +57,8 @@ QByteArray GameFolder::moveInto(const QByteArray& name)
     moved_ = root + '/' + name;
     if (::mkdir(moved_.constData(), 0700) != 0)
         qFatal("cannot make the folder %s", moved_.constData());
-    const QStringList entries = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         const QByteArray part = QFile::encodeName(entry);
         if (root + '/' + part != moved_ && ::rename(root + '/' + part, moved_ + '/' + part) != 0)
@@ -99,7 +99,8 @@ int scroll(Run& run, int limit)
 Game::Game(const QString& folder, const QString& startScene) : Game(QFile::encodeName(folder), startScene) {}
 
 Game::Game(const QByteArray& folder, const QString& startScene)
-    : dir(GameDir::open(folder)), run(RunSeams{dir, random, sound, startScene}, view)
+    : dir(GameDir::open(folder))
+    , run(RunSeams{dir, random, sound, startScene}, view)
 {
 }
 
@@ -109,10 +110,7 @@ void Game::startUp()
     run.dispatch([this] { run.Form_Activate(); });
 }
 
-int Game::scrollToEnd(int limit)
-{
-    return scroll(run, limit);
-}
+int Game::scrollToEnd(int limit) { return scroll(run, limit); }
 
 Window::Window(const QString& folder, int screenWidth, const QString& startScene)
     : Window(QFile::encodeName(folder), screenWidth, startScene)
@@ -120,7 +118,8 @@ Window::Window(const QString& folder, int screenWidth, const QString& startScene
 }
 
 Window::Window(const QByteArray& folder, int screenWidth, const QString& startScene)
-    : dir(GameDir::open(folder)), screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)}
+    : dir(GameDir::open(folder))
+    , screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)}
 {
     fom = std::make_unique<Fom>(Seams{
         RunSeams{dir, random, sound, startScene},
@@ -135,10 +134,7 @@ void Window::startUp()
     fom->activate();
 }
 
-int Window::scrollToEnd(int limit)
-{
-    return scroll(run(), limit);
-}
+int Window::scrollToEnd(int limit) { return scroll(run(), limit); }
 
 QImage loadPictureFile(const QString& path)
 {
@@ -150,12 +146,20 @@ QImage loadPictureFile(const QString& path)
 
 QByteArray pcmWav(int rate, int channels, int frames)
 {
-    auto le32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, b.data()); return b; };
-    auto le16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, b.data()); return b; };
+    auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto le16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
     const quint32 data = quint32(frames * channels * 2);
     return "RIFF" + le32(36 + data) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(quint16(channels))
-        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2)) + le16(16)
-        + "data" + le32(data) + QByteArray(int(data), '\0');
+        + le32(quint32(rate)) + le32(quint32(rate * channels * 2)) + le16(quint16(channels * 2)) + le16(16) + "data"
+        + le32(data) + QByteArray(int(data), '\0');
 }
 
 QByteArray sjis(const QString& text)
@@ -170,3 +174,5 @@ void doubleClick(QWidget* widget)
     QTest::mouseDClick(widget, Qt::LeftButton); // sends the double-click event alone
     QTest::mouseRelease(widget, Qt::LeftButton);
 }
+
+} // namespace olvenna

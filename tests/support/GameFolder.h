@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace olvenna {
+
 class GameFolder {
 public:
     GameFolder();
@@ -85,3 +87,5 @@ QByteArray pcmWav(int rate, int channels, int frames);
 
 // Code page 932 bytes of UTF-8 text.
 QByteArray sjis(const QString& text);
+
+} // namespace olvenna

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace olvenna {
+
 Watchdog::Watchdog(const QString& what, int seconds)
 {
     const QByteArray name = what.toUtf8();
@@ -26,3 +28,5 @@ Watchdog::~Watchdog()
     ended_.notify_one();
     thread_.join();
 }
+
+} // namespace olvenna

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace olvenna {
+
 class Watchdog {
 public:
     explicit Watchdog(const QString& what, int seconds = 60);
@@ -20,3 +22,5 @@ private:
     bool done_ = false;
     std::thread thread_;
 };
+
+} // namespace olvenna

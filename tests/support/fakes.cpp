@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace olvenna {
+
 float ScriptedRandom::draw()
 {
     ++drawn;
@@ -34,3 +36,5 @@ void RecordingSound::stopByItself()
         if (receiver)
             QMetaObject::invokeMethod(receiver, notice, Qt::QueuedConnection);
 }
+
+} // namespace olvenna

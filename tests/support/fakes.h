@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <deque>
 
+namespace olvenna {
+
 class ScriptedRandom final : public RandomSource {
 public:
     // Draws the scripted values in order, then `otherwise` for ever.
@@ -28,7 +30,7 @@ private:
 class RecordingSound final : public API定義用::SoundDevice {
 public:
     QList<QByteArray> commands;
-    QByteArray statusReply;   // written into the reply buffer of "status" commands
+    QByteArray statusReply; // written into the reply buffer of "status" commands
     bool writeReply = true;
     int32_t result = 0;
     int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t callback) override;
@@ -65,3 +67,5 @@ public:
 private:
     FatalRecorder& fatal_;
 };
+
+} // namespace olvenna

@@ -8,13 +8,15 @@
 #include <QString>
 #include <functional>
 
+namespace olvenna {
+
 struct HostileCase {
     const char* name;
     std::function<void(GameFolder&)> setup;
     QString report;
     QString finding;
-    qint64 memoryLimit = -1;  // the bytes a file's contents may take, to make memory run out
-    bool unlessRoot = false;  // permissions do not hold for root, so it shows only to others
+    qint64 memoryLimit = -1; // the bytes a file's contents may take, to make memory run out
+    bool unlessRoot = false; // permissions do not hold for root, so it shows only to others
 };
 
 QList<HostileCase> hostileCases();
@@ -30,3 +32,5 @@ public:
 
 // The most memory this process has held at once so far, in bytes.
 qint64 peakResidentBytes();
+
+} // namespace olvenna

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace olvenna {
+
 QString phaseMismatch(Run& run, Phase phase)
 {
     const bool scene = phase != Phase::Waiting && phase != Phase::Battle;
@@ -63,3 +65,5 @@ QString phaseMismatch(Run& run, Phase phase)
     wrong.removeDuplicates();
     return wrong.join(QStringLiteral("; "));
 }
+
+} // namespace olvenna

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QString>
 
+namespace olvenna {
+
 enum class Phase { Opening, Waiting, BattleScene, Battle, Victory, BadEnding, Ending };
 
 // The scene whose text file is open: "opn", "0", "3_", "badend", "end"...
@@ -16,3 +18,5 @@ inline QString openScene(Run& run)
 
 // Empty when the run is in `phase`; otherwise what differs.
 QString phaseMismatch(Run& run, Phase phase);
+
+} // namespace olvenna

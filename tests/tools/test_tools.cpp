@@ -87,22 +87,25 @@ private slots:
         const QString tool = music ? QStringLiteral("bgmsynth") : QStringLiteral("drawscenes");
         const QString remake = music ? QStringLiteral("bgmsynth tools/bgmsynth/score.txt data/bgm.wav")
                                      : QStringLiteral("drawscenes data");
-        QVERIFY2(QFileInfo::exists(committed), qPrintable(QStringLiteral("%1 makes data/%2, which is not committed").arg(tool, file)));
-        QVERIFY2(QFileInfo::exists(made), qPrintable(QStringLiteral("data/%1 is committed, but no tool makes it").arg(file)));
+        QVERIFY2(QFileInfo::exists(committed),
+            qPrintable(QStringLiteral("%1 makes data/%2, which is not committed").arg(tool, file)));
+        QVERIFY2(QFileInfo::exists(made),
+            qPrintable(QStringLiteral("data/%1 is committed, but no tool makes it").arg(file)));
         const QByteArray want = contents(committed), got = contents(made);
         if (want == got)
             return;
         qsizetype at = 0;
         while (at < want.size() && at < got.size() && want[at] == got[at])
             ++at;
-        QFAIL(qPrintable(QStringLiteral("data/%1 (%2 bytes) is not what %3 makes now (%4 bytes, first different at byte %5): "
-                                        "commit what `%6` makes, or undo the change to the tool")
-                             .arg(file)
-                             .arg(want.size())
-                             .arg(tool)
-                             .arg(got.size())
-                             .arg(at)
-                             .arg(remake)));
+        QFAIL(qPrintable(
+            QStringLiteral("data/%1 (%2 bytes) is not what %3 makes now (%4 bytes, first different at byte %5): "
+                           "commit what `%6` makes, or undo the change to the tool")
+                .arg(file)
+                .arg(want.size())
+                .arg(tool)
+                .arg(got.size())
+                .arg(at)
+                .arg(remake)));
     }
 
     // Refusals name what is wrong and end with the usual statuses: 2 for a misuse, 1 for a failure.
@@ -115,7 +118,8 @@ private slots:
         const QString draw = QStringLiteral(DRAWSCENES_PROGRAM), synth = QStringLiteral(BGMSYNTH_PROGRAM);
         QTest::newRow("no folder") << draw << QStringList{} << 2 << "usage: drawscenes OUTDIR";
         QTest::newRow("unknown scene") << draw << QStringList{"%out", "opn", "6"} << 2 << "no scene named \"6\"";
-        QTest::newRow("folder inside a file") << draw << QStringList{"%file/game"} << 1 << "cannot create folder %file/game/img";
+        QTest::newRow("folder inside a file")
+            << draw << QStringList{"%file/game"} << 1 << "cannot create folder %file/game/img";
         QTest::newRow("missing score") << synth << QStringList{"%out/none.txt", "%out/bgm.wav"} << 1
                                        << "%out/none.txt: cannot open the score: no such file";
         QTest::newRow("wav inside a file") << synth << QStringList{Score, "%file/bgm.wav"} << 1

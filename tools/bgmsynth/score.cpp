@@ -35,7 +35,7 @@ struct VoiceState {
 
 class Parser {
 public:
-    Parser(const std::string &text, const std::string &fileName) : text_(text), file_(fileName) {}
+    Parser(const std::string& text, const std::string& fileName) : text_(text), file_(fileName) {}
 
     Score run()
     {
@@ -57,15 +57,15 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string &message) const
+    [[noreturn]] void fail(const std::string& message) const
     {
         throw ScoreError(file_ + ":" + std::to_string(line_) + ": " + message);
     }
 
-    double number(const std::string &token, const std::string &what, double lo, double hi) const
+    double number(const std::string& token, const std::string& what, double lo, double hi) const
     {
         double value = 0;
-        const char *end = token.data() + token.size();
+        const char* end = token.data() + token.size();
         auto [ptr, ec] = std::from_chars(token.data(), end, value);
         if (ec != std::errc() || ptr != end || !std::isfinite(value))
             fail(what + " '" + token + "' is not a number");
@@ -77,7 +77,7 @@ private:
         return value;
     }
 
-    double wholeNumber(const std::string &token, const std::string &what, double lo, double hi) const
+    double wholeNumber(const std::string& token, const std::string& what, double lo, double hi) const
     {
         double value = number(token, what, lo, hi);
         if (value != std::floor(value))
@@ -85,9 +85,9 @@ private:
         return value;
     }
 
-    void parseLine(const std::vector<std::string> &t)
+    void parseLine(const std::vector<std::string>& t)
     {
-        const std::string &head = t[0];
+        const std::string& head = t[0];
         if (head.size() > 1 && head.back() == ':') {
             parseMusic(head.substr(0, head.size() - 1), {t.begin() + 1, t.end()});
             return;
@@ -116,7 +116,7 @@ private:
             needArgs(t, 1);
             score_.peakDb = number(t[1], "peak", -40, -0.1);
         } else if (head == "reverb") {
-            for (auto &[key, value] : options(t, 1)) {
+            for (auto& [key, value] : options(t, 1)) {
                 if (key == "room")
                     score_.reverbRoom = number(value, "reverb room", 0, 1);
                 else if (key == "damp")
@@ -125,7 +125,7 @@ private:
                     fail("unknown reverb setting '" + key + "' (room, damp)");
             }
         } else if (head == "echo") {
-            for (auto &[key, value] : options(t, 1)) {
+            for (auto& [key, value] : options(t, 1)) {
                 if (key == "beats")
                     score_.echoBeats = number(value, "echo beats", 0.0625, 16);
                 else if (key == "feedback")
@@ -140,13 +140,13 @@ private:
         }
     }
 
-    void needArgs(const std::vector<std::string> &t, std::size_t n) const
+    void needArgs(const std::vector<std::string>& t, std::size_t n) const
     {
         if (t.size() != n + 1)
             fail("'" + t[0] + "' takes " + std::to_string(n) + " value");
     }
 
-    std::vector<std::pair<std::string, std::string>> options(const std::vector<std::string> &t, std::size_t from) const
+    std::vector<std::pair<std::string, std::string>> options(const std::vector<std::string>& t, std::size_t from) const
     {
         std::vector<std::pair<std::string, std::string>> out;
         for (std::size_t i = from; i < t.size(); ++i) {
@@ -158,14 +158,13 @@ private:
         return out;
     }
 
-    static bool validName(const std::string &name)
+    static bool validName(const std::string& name)
     {
-        return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-            return std::isalnum(c) || c == '_';
-        });
+        return !name.empty()
+            && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
     }
 
-    void parseVoice(const std::vector<std::string> &t)
+    void parseVoice(const std::vector<std::string>& t)
     {
         if (t.size() < 3)
             fail("'voice' needs a name and an instrument");
@@ -175,14 +174,14 @@ private:
             fail("voice name '" + v.name + "' must be letters, digits and '_'");
         if (voiceIndex(v.name) >= 0)
             fail("voice '" + v.name + "' is declared twice");
-        static const std::map<std::string, Instrument> instruments = {
-            {"harp", Instrument::Harp}, {"musicbox", Instrument::MusicBox}, {"pad", Instrument::Pad},
-            {"bass", Instrument::Bass}, {"flute", Instrument::Flute}};
+        static const std::map<std::string, Instrument> instruments
+            = {{"harp", Instrument::Harp}, {"musicbox", Instrument::MusicBox}, {"pad", Instrument::Pad},
+                {"bass", Instrument::Bass}, {"flute", Instrument::Flute}};
         auto it = instruments.find(t[2]);
         if (it == instruments.end())
             fail("unknown instrument '" + t[2] + "' (harp, musicbox, pad, bass, flute)");
         v.instrument = it->second;
-        for (auto &[key, value] : options(t, 3)) {
+        for (auto& [key, value] : options(t, 3)) {
             if (key == "gain")
                 v.gain = number(value, "gain", 0, 4);
             else if (key == "reverb")
@@ -196,7 +195,7 @@ private:
         states_.emplace_back();
     }
 
-    int voiceIndex(const std::string &name) const
+    int voiceIndex(const std::string& name) const
     {
         for (std::size_t i = 0; i < score_.voices.size(); ++i)
             if (score_.voices[i].name == name)
@@ -204,7 +203,7 @@ private:
         return -1;
     }
 
-    void parseMusic(const std::string &name, const std::vector<std::string> &tokens)
+    void parseMusic(const std::string& name, const std::vector<std::string>& tokens)
     {
         if (!musicStarted_) {
             if (score_.tempo == 0)
@@ -216,14 +215,14 @@ private:
         int index = voiceIndex(name);
         if (index < 0)
             fail("no voice named '" + name + "' (declare it with 'voice')");
-        Voice &voice = score_.voices[static_cast<std::size_t>(index)];
-        VoiceState &state = states_[static_cast<std::size_t>(index)];
+        Voice& voice = score_.voices[static_cast<std::size_t>(index)];
+        VoiceState& state = states_[static_cast<std::size_t>(index)];
         state.lastLine = line_;
-        for (const auto &token : tokens)
+        for (const auto& token : tokens)
             musicToken(voice, state, token, 0);
     }
 
-    void musicToken(Voice &voice, VoiceState &st, const std::string &token, int depth)
+    void musicToken(Voice& voice, VoiceState& st, const std::string& token, int depth)
     {
         if (token[0] == '$') {
             if (depth >= maxMacroDepth)
@@ -231,7 +230,7 @@ private:
             auto it = macros_.find(token.substr(1));
             if (it == macros_.end())
                 fail("no macro named '" + token.substr(1) + "'");
-            for (const auto &inner : it->second)
+            for (const auto& inner : it->second)
                 musicToken(voice, st, inner, depth + 1);
             return;
         }
@@ -239,8 +238,8 @@ private:
             double held = st.pos - st.barStart;
             if (held > beatTolerance && std::abs(held - score_.meter) > beatTolerance) {
                 std::ostringstream msg;
-                msg << "voice '" << voice.name << "', bar " << st.bar << " holds " << held
-                    << " beats; a bar holds " << score_.meter;
+                msg << "voice '" << voice.name << "', bar " << st.bar << " holds " << held << " beats; a bar holds "
+                    << score_.meter;
                 fail(msg.str());
             }
             if (held > beatTolerance)
@@ -255,7 +254,7 @@ private:
         noteToken(voice, st, token);
     }
 
-    double pitch(const std::string &p) const
+    double pitch(const std::string& p) const
     {
         static const int semis[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
         if (p.size() < 2 || p[0] < 'A' || p[0] > 'G')
@@ -273,7 +272,7 @@ private:
         return freq;
     }
 
-    void noteToken(Voice &voice, VoiceState &st, std::string token)
+    void noteToken(Voice& voice, VoiceState& st, std::string token)
     {
         bool tie = !token.empty() && token.back() == '~';
         if (tie)
@@ -335,16 +334,16 @@ private:
         double length = -1;
         std::string first;
         for (std::size_t i = 0; i < score_.voices.size(); ++i) {
-            Voice &v = score_.voices[i];
-            VoiceState &st = states_[i];
+            Voice& v = score_.voices[i];
+            VoiceState& st = states_[i];
             line_ = st.lastLine;
             if (st.tiePending)
                 fail("voice '" + v.name + "' ends on a tie that leads nowhere");
             double held = st.pos - st.barStart;
             if (held > beatTolerance) {
                 std::ostringstream msg;
-                msg << "voice '" << v.name << "' ends inside bar " << st.bar << " (" << held << " of "
-                    << score_.meter << " beats)";
+                msg << "voice '" << v.name << "' ends inside bar " << st.bar << " (" << held << " of " << score_.meter
+                    << " beats)";
                 fail(msg.str());
             }
             v.lengthBeats = st.pos;
@@ -353,24 +352,24 @@ private:
                 first = v.name;
             } else if (std::abs(length - st.pos) > beatTolerance) {
                 std::ostringstream msg;
-                msg << "voice '" << v.name << "' lasts " << st.pos / score_.meter << " bars but voice '"
-                    << first << "' lasts " << length / score_.meter;
+                msg << "voice '" << v.name << "' lasts " << st.pos / score_.meter << " bars but voice '" << first
+                    << "' lasts " << length / score_.meter;
                 fail(msg.str());
             }
         }
         if (length < beatTolerance)
             fail("the score holds no bars");
         double noteSeconds = 0;
-        for (const Voice &v : score_.voices)
-            for (const Note &n : v.notes)
+        for (const Voice& v : score_.voices)
+            for (const Note& n : v.notes)
                 noteSeconds += n.beats * 60 / score_.tempo + ringSeconds;
         if (noteSeconds > maxNoteSeconds)
-            fail("the notes sound for " + std::to_string(std::lround(noteSeconds)) + " s in all, at most " +
-                 std::to_string(std::lround(maxNoteSeconds)) + " s can be rendered");
+            fail("the notes sound for " + std::to_string(std::lround(noteSeconds)) + " s in all, at most "
+                + std::to_string(std::lround(maxNoteSeconds)) + " s can be rendered");
         score_.bars = static_cast<int>(std::lround(length / score_.meter));
     }
 
-    const std::string &text_;
+    const std::string& text_;
     std::string file_;
     int line_ = 0;
     Score score_;
@@ -382,7 +381,7 @@ private:
 
 } // namespace
 
-Score parseScore(const std::string &text, const std::string &fileName)
+Score parseScore(const std::string& text, const std::string& fileName)
 {
     if (text.find('\0') != std::string::npos)
         throw ScoreError(fileName + ": holds binary data, not a score text");
@@ -392,7 +391,7 @@ Score parseScore(const std::string &text, const std::string &fileName)
     return Parser(text, fileName).run();
 }
 
-Score readScore(const std::string &path)
+Score readScore(const std::string& path)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -403,8 +402,8 @@ Score readScore(const std::string &path)
         throw ScoreError(path + ": cannot open the score: not a regular file");
     auto size = fs::file_size(path, ec);
     if (!ec && size > maxScoreBytes)
-        throw ScoreError(path + ": the score is too large (" + std::to_string(size) + " bytes; at most " +
-                         std::to_string(maxScoreBytes) + ")");
+        throw ScoreError(path + ": the score is too large (" + std::to_string(size) + " bytes; at most "
+            + std::to_string(maxScoreBytes) + ")");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ScoreError(path + ": cannot open the score: " + std::strerror(errno));

@@ -44,5 +44,5 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-Score parseScore(const std::string &text, const std::string &fileName);
-Score readScore(const std::string &path);
+Score parseScore(const std::string& text, const std::string& fileName);
+Score readScore(const std::string& path);

@@ -20,15 +20,15 @@ struct Partial {
 
 struct Timbre {
     std::vector<Partial> partials;
-    double attack = 0.005;  // s, raised-cosine rise
-    double release = 0.1;   // s, time constant of the fall after the note ends
+    double attack = 0.005; // s, raised-cosine rise
+    double release = 0.1;  // s, time constant of the fall after the note ends
     double vibratoHz = 0;
     double vibratoDepth = 0; // relative frequency swing
     double vibratoDelay = 0; // s before the vibrato has grown in
     double breath = 0;       // level of the breath noise
     int copies = 1;          // slightly detuned copies, for a chorus
     double detuneCents = 0;
-    double swellHz = 0;      // slow swell of the level
+    double swellHz = 0; // slow swell of the level
     double swellDepth = 0;
 };
 
@@ -102,7 +102,7 @@ private:
     std::uint64_t state_;
 };
 
-std::vector<double> renderNote(const Timbre &t, const Note &note, double seconds, int rate, Noise &noise)
+std::vector<double> renderNote(const Timbre& t, const Note& note, double seconds, int rate, Noise& noise)
 {
     const double sr = rate;
     const std::size_t held = std::max<std::size_t>(1, std::size_t(std::lround(seconds * sr)));
@@ -113,7 +113,7 @@ std::vector<double> renderNote(const Timbre &t, const Note &note, double seconds
     for (int c = 0; c < t.copies; ++c) {
         double cents = t.copies > 1 ? t.detuneCents * (2.0 * c / (t.copies - 1) - 1) : 0;
         double f = note.freq * std::pow(2.0, cents / 1200);
-        for (const Partial &p : t.partials) {
+        for (const Partial& p : t.partials) {
             double pf = f * p.ratio;
             if (pf * (1 + t.vibratoDepth) >= 0.45 * sr)
                 continue; // would fold back below the Nyquist limit
@@ -174,7 +174,7 @@ std::vector<double> renderNote(const Timbre &t, const Note &note, double seconds
     return out;
 }
 
-void addWrapped(std::vector<double> &loop, std::size_t start, const std::vector<double> &sound, double gain)
+void addWrapped(std::vector<double>& loop, std::size_t start, const std::vector<double>& sound, double gain)
 {
     if (gain == 0)
         return;
@@ -208,14 +208,14 @@ public:
     {
         double x = in * 0.02;
         double sum = 0;
-        for (auto &c : combs_) {
+        for (auto& c : combs_) {
             double out = c.buffer[c.at];
             c.store = out * (1 - damp_) + c.store * damp_;
             c.buffer[c.at] = x + c.store * feedback_;
             c.at = (c.at + 1) % c.buffer.size();
             sum += out;
         }
-        for (auto &a : allpasses_) {
+        for (auto& a : allpasses_) {
             double buffered = a.buffer[a.at];
             a.buffer[a.at] = sum + buffered * 0.5;
             a.at = (a.at + 1) % a.buffer.size();
@@ -264,7 +264,7 @@ private:
 // The steady answer of an effect to the loop played forever: feed the loop through enough times for
 // the tail of one pass to have died away, and keep the last pass.
 template <class Effect>
-std::vector<double> loopThrough(Effect effect, const std::vector<double> &in, int rate)
+std::vector<double> loopThrough(Effect effect, const std::vector<double>& in, int rate)
 {
     const double loopSeconds = double(in.size()) / rate;
     const int passes = 1 + int(std::ceil(effect.tailSeconds(rate) / loopSeconds));
@@ -277,7 +277,7 @@ std::vector<double> loopThrough(Effect effect, const std::vector<double> &in, in
 
 } // namespace
 
-Loop renderLoop(const Score &score)
+Loop renderLoop(const Score& score)
 {
     // Samples per beat may be fractional; note starts round to the nearest sample.
     const double spb = score.rate * 60.0 / score.tempo;
@@ -285,9 +285,9 @@ Loop renderLoop(const Score &score)
     std::vector<double> dry(length, 0.0), reverbIn(length, 0.0), echoIn(length, 0.0);
 
     for (std::size_t v = 0; v < score.voices.size(); ++v) {
-        const Voice &voice = score.voices[v];
+        const Voice& voice = score.voices[v];
         Noise noise(v + 1);
-        for (const Note &note : voice.notes) {
+        for (const Note& note : voice.notes) {
             Timbre t = timbreFor(voice.instrument, note.freq);
             auto sound = renderNote(t, note, note.beats * 60 / score.tempo, score.rate, noise);
             std::size_t start = std::size_t(std::lround(note.startBeat * spb));
@@ -298,8 +298,8 @@ Loop renderLoop(const Score &score)
     }
 
     auto wet = loopThrough(Reverb(score.rate, score.reverbRoom, score.reverbDamp), reverbIn, score.rate);
-    auto echoes = loopThrough(Echo(std::size_t(std::lround(score.echoBeats * spb)), score.echoFeedback),
-                              echoIn, score.rate);
+    auto echoes
+        = loopThrough(Echo(std::size_t(std::lround(score.echoBeats * spb)), score.echoFeedback), echoIn, score.rate);
 
     Loop loop;
     loop.rate = score.rate;
@@ -311,7 +311,7 @@ Loop renderLoop(const Score &score)
     }
     mean /= double(length);
     double peak = 0;
-    for (double &s : loop.samples) {
+    for (double& s : loop.samples) {
         s -= mean; // a constant shift keeps the loop whole
         peak = std::max(peak, std::abs(s));
     }
@@ -319,7 +319,7 @@ Loop renderLoop(const Score &score)
         throw std::runtime_error("the score makes no sound");
     loop.rawPeak = peak;
     const double scale = std::pow(10.0, score.peakDb / 20) / peak;
-    for (double &s : loop.samples)
+    for (double& s : loop.samples)
         s *= scale;
     return loop;
 }

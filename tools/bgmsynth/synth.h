@@ -12,4 +12,4 @@ struct Loop {
     double rawPeak = 0; // peak before normalising, for the report
 };
 
-Loop renderLoop(const Score &score);
+Loop renderLoop(const Score& score);

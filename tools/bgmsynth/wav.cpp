@@ -12,13 +12,13 @@
 
 namespace {
 
-void put16(std::string &out, std::uint16_t v)
+void put16(std::string& out, std::uint16_t v)
 {
     out.push_back(char(v & 0xff));
     out.push_back(char(v >> 8));
 }
 
-void put32(std::string &out, std::uint32_t v)
+void put32(std::string& out, std::uint32_t v)
 {
     put16(out, std::uint16_t(v & 0xffff));
     put16(out, std::uint16_t(v >> 16));
@@ -26,7 +26,7 @@ void put32(std::string &out, std::uint32_t v)
 
 } // namespace
 
-void writeWav(const std::string &path, const std::vector<double> &samples, int rate)
+void writeWav(const std::string& path, const std::vector<double>& samples, int rate)
 {
     constexpr std::uint16_t channels = 1;
     constexpr std::uint16_t bits = 16;

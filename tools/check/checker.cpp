@@ -27,6 +27,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace olvenna;
+
 namespace {
 
 // Scenario files are a few kilobytes; past this much of one, its lines are still read as the
@@ -46,17 +48,14 @@ QString plural(qsizetype n, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-bool isBattleScene(const QString& name)
-{
-    return name.size() == 1 && name[0].isDigit();
-}
+bool isBattleScene(const QString& name) { return name.size() == 1 && name[0].isDigit(); }
 
 // The names in the folder `relative` of the game folder (its top for ""), as it holds them.
 QStringList entriesOf(const GameDir& dir, const QString& relative)
 {
     QStringList names;
     const int fd = ::openat(dir.fd(), relative.isEmpty() ? "." : QFile::encodeName(relative).constData(),
-                            O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return names;
     DIR* listing = ::fdopendir(fd);
@@ -122,8 +121,8 @@ public:
     }
 
 private:
-    Finding& add(const QString& path, int line, int column, Severity severity, const QString& message,
-                 bool fatal = false)
+    Finding& add(
+        const QString& path, int line, int column, Severity severity, const QString& message, bool fatal = false)
     {
         report_.findings << Finding{path, line, column, severity, message, fatal};
         return report_.findings.back();
@@ -138,8 +137,7 @@ private:
         const qsizetype colon = message.indexOf(QStringLiteral(": "));
         const QString named = message.left(std::max<qsizetype>(colon, 0));
         if (colon > 0
-            && (named.compare(path, Qt::CaseInsensitive) == 0
-                || path.startsWith(named + u'/', Qt::CaseInsensitive))) {
+            && (named.compare(path, Qt::CaseInsensitive) == 0 || path.startsWith(named + u'/', Qt::CaseInsensitive))) {
             about = named;
             message = message.mid(colon + 2);
         }
@@ -148,17 +146,17 @@ private:
 
     // Finds a name the game looks up ignoring letter case, and says how it was found.
     // Empty when the game will not find it; the finding then says so, as fatal or not.
-    std::optional<QString> locate(const QString& expected, const QString& missing, bool fatal = true,
-                                  Severity missingSeverity = Severity::Error)
+    std::optional<QString> locate(
+        const QString& expected, const QString& missing, bool fatal = true, Severity missingSeverity = Severity::Error)
     {
         QString found;
         try {
             found = dir_.find(expected);
         } catch (const Failure& failure) {
             addFailure(expected, failure,
-                       fatal ? QStringLiteral("the game cannot choose and stops with a fatal error")
-                             : QStringLiteral("the game cannot choose and plays without music"),
-                       fatal);
+                fatal ? QStringLiteral("the game cannot choose and stops with a fatal error")
+                      : QStringLiteral("the game cannot choose and plays without music"),
+                fatal);
             return std::nullopt;
         }
         // Only a name that is not there is missing; one that cannot be reached is opened
@@ -172,7 +170,8 @@ private:
         const QString name = fileNameOf(found);
         if (name != fileNameOf(expected))
             add(found, 0, 0, Severity::Note,
-                QStringLiteral("named in another letter case than \"%1\", which the game accepts").arg(fileNameOf(expected)));
+                QStringLiteral("named in another letter case than \"%1\", which the game accepts")
+                    .arg(fileNameOf(expected)));
         // A name in another case beside the exact one: the game never reads it.
         const QString folder = folderOf(found);
         for (const QString& entry : entriesOf(dir_, folder))
@@ -184,14 +183,14 @@ private:
 
     std::optional<QString> folder(const QString& name)
     {
-        return locate(name, QStringLiteral("the folder is missing: the game stops with a fatal error at the first scene"));
+        return locate(
+            name, QStringLiteral("the folder is missing: the game stops with a fatal error at the first scene"));
     }
 
     void scenarioFile(const QString& dir, const QString& name)
     {
         const QString expected = dir + u'/' + name + QStringLiteral(".txt");
-        const std::optional<QString> path = locate(
-            expected,
+        const std::optional<QString> path = locate(expected,
             QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"%1\"").arg(name));
         if (path)
             ScenarioCheck(*this, *path, name).run();
@@ -200,8 +199,7 @@ private:
     void picture(const QString& dir, const QString& name)
     {
         const QString expected = dir + u'/' + name + QStringLiteral(".jpg");
-        const std::optional<QString> path = locate(
-            expected,
+        const std::optional<QString> path = locate(expected,
             QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"%1\"").arg(name));
         if (!path)
             return;
@@ -227,31 +225,36 @@ private:
         const double across = double(area.width()) / image.width();
         const double down = double(area.height()) / image.height();
         const double distortion = std::max(across, down) / std::min(across, down);
-        const QString size = QStringLiteral("%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area")
-                                 .arg(image.width())
-                                 .arg(image.height())
-                                 .arg(across, 0, 'f', 2)
-                                 .arg(down, 0, 'f', 2)
-                                 .arg(area.width())
-                                 .arg(area.height());
+        const QString size
+            = QStringLiteral("%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area")
+                  .arg(image.width())
+                  .arg(image.height())
+                  .arg(across, 0, 'f', 2)
+                  .arg(down, 0, 'f', 2)
+                  .arg(area.width())
+                  .arg(area.height());
         if (distortion > MaxDistortion)
             add(*path, 0, 0, Severity::Warning,
-                size + QStringLiteral(": it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion")
-                           .arg(distortion, 0, 'f', 2)
-                           .arg(QLatin1String(across > down ? "wide" : "tall"))
-                           .arg(area.width())
-                           .arg(area.height()));
+                size
+                    + QStringLiteral(": it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion")
+                          .arg(distortion, 0, 'f', 2)
+                          .arg(QLatin1String(across > down ? "wide" : "tall"))
+                          .arg(area.width())
+                          .arg(area.height()));
         else
             add(*path, 0, 0, Severity::Note, size);
     }
 
-    static QString fatalAtLoad() { return QStringLiteral("the game stops with a fatal error when it loads this scene"); }
+    static QString fatalAtLoad()
+    {
+        return QStringLiteral("the game stops with a fatal error when it loads this scene");
+    }
 
     void music()
     {
         // Found as the game finds it, in any letter case; only a regular file is opened.
-        const std::optional<QString> found =
-            locate(QStringLiteral("bgm.wav"), QStringLiteral("missing: the game plays without music"), false, Severity::Note);
+        const std::optional<QString> found = locate(
+            QStringLiteral("bgm.wav"), QStringLiteral("missing: the game plays without music"), false, Severity::Note);
         if (!found)
             return;
         const QString name = *found;
@@ -282,27 +285,30 @@ private:
         const QString what = QStringLiteral("%1, %2 Hz, %3, %4 seconds long; ")
                                  .arg(QString::fromStdString(file->encoding()))
                                  .arg(file->rate())
-                                 .arg(file->channels() == 1   ? QStringLiteral("1 channel (mono)")
-                                      : file->channels() == 2 ? QStringLiteral("2 channels (stereo)")
-                                                              : plural(file->channels(), "channel", "channels"))
+                                 .arg(file->channels() == 1      ? QStringLiteral("1 channel (mono)")
+                                         : file->channels() == 2 ? QStringLiteral("2 channels (stereo)")
+                                                                 : plural(file->channels(), "channel", "channels"))
                                  .arg(file->seconds(), 0, 'f', 1);
         std::vector<int16_t> piece(size_t(4096 * file->channels()));
         for (int64_t left = file->frames(); left > 0; left -= 4096) {
             if (!file->readLoop(piece.data(), std::min<int64_t>(left, 4096))) {
                 add(path, 0, 0, Severity::Error,
-                    what + QStringLiteral("the game stops the music where it fails: %1; it then plays without music")
-                               .arg(reason(file->error())));
+                    what
+                        + QStringLiteral("the game stops the music where it fails: %1; it then plays without music")
+                              .arg(reason(file->error())));
                 return;
             }
         }
         if (!file->seek(0)) {
-            add(path, 0, 0, Severity::Error, what + QStringLiteral("%1; the game plays it once, then without music").arg(reason(file->error())));
+            add(path, 0, 0, Severity::Error,
+                what + QStringLiteral("%1; the game plays it once, then without music").arg(reason(file->error())));
             return;
         }
         const std::string unconvertible = Mixer::conversionFault(std::move(file));
         if (!unconvertible.empty()) {
             add(path, 0, 0, Severity::Error,
-                QStringLiteral("the game cannot play it: %1; it plays without music").arg(QString::fromStdString(unconvertible)));
+                QStringLiteral("the game cannot play it: %1; it plays without music")
+                    .arg(QString::fromStdString(unconvertible)));
             return;
         }
         add(path, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
@@ -312,8 +318,11 @@ private:
     class ScenarioCheck {
     public:
         ScenarioCheck(Checker& checker, const QString& path, const QString& scene)
-            : checker_(checker), path_(path), scene_(scene), battle_(isBattleScene(scene)),
-              first_(checker.report_.findings.size())
+            : checker_(checker)
+            , path_(path)
+            , scene_(scene)
+            , battle_(isBattleScene(scene))
+            , first_(checker.report_.findings.size())
         {
         }
 
@@ -343,9 +352,9 @@ private:
                     if (markerLine_ > 0)
                         break;
                     checker_.addFailure(path_, failure,
-                                        battle_ && gameLine_ == 1
-                                            ? fatalAtLoad()
-                                            : QStringLiteral("the game stops with a fatal error when the scene's text reaches it"));
+                        battle_ && gameLine_ == 1
+                            ? fatalAtLoad()
+                            : QStringLiteral("the game stops with a fatal error when the scene's text reaches it"));
                     return;
                 }
                 read += bytes.size();
@@ -356,16 +365,16 @@ private:
                     skim(bytes);
                 // One line of the game may be several of an editor's: in their order.
                 std::stable_sort(checker_.report_.findings.begin() + from, checker_.report_.findings.end(),
-                                 [](const Finding& a, const Finding& b) {
-                                     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-                                 });
+                    [](const Finding& a, const Finding& b) {
+                        return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+                    });
                 editorLine_ += int(bytes.count('\n')) + 1;
                 ++gameLine_;
             }
             if (read > MaxTextBytes)
                 checker_.add(path_, 0, 0, Severity::Note,
-                             QStringLiteral("past its first %1 MiB, its lines are read only for what stops the game")
-                                 .arg(MaxTextBytes / (1024 * 1024)));
+                    QStringLiteral("past its first %1 MiB, its lines are read only for what stops the game")
+                        .arg(MaxTextBytes / (1024 * 1024)));
             ending();
         }
 
@@ -404,20 +413,18 @@ private:
         }
 
         // Counts findings of one kind and says whether this one is still listed.
-        bool listed(int& count)
-        {
-            return ++count <= MaxPerKind;
-        }
+        bool listed(int& count) { return ++count <= MaxPerKind; }
 
         void empty()
         {
             if (battle_)
                 checker_.add(path_, 0, 0, Severity::Error,
-                             QStringLiteral("the file is empty: the game finds no correct-action line and stops with a "
-                                            "fatal error when it loads this scene"),
-                             true);
+                    QStringLiteral("the file is empty: the game finds no correct-action line and stops with a "
+                                   "fatal error when it loads this scene"),
+                    true);
             else
-                checker_.add(path_, 0, 0, Severity::Warning, QStringLiteral("the file is empty: the scene shows no text"));
+                checker_.add(
+                    path_, 0, 0, Severity::Warning, QStringLiteral("the file is empty: the scene shows no text"));
         }
 
         // A line past what is checked in detail: only where the game stops reading counts.
@@ -494,8 +501,8 @@ private:
             const qsizetype feed = bytes.indexOf('\n');
             if (feed < 0 || !listed(feedCount_))
                 return;
-            static const QString why =
-                QStringLiteral("a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
+            static const QString why = QStringLiteral(
+                "a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
             const Place at = Places(bytes, editorLine_).at(feed);
             if (gameLine_ == 1 && last) {
                 add(at, Severity::Warning,
@@ -516,8 +523,9 @@ private:
             checker_.report_.correctActions[scene_] = action ? std::optional<int>(*action) : std::nullopt;
             if (!action) {
                 add(at, Severity::Error,
-                    read + QStringLiteral(", outside 0 to 255 after rounding: it stops with an overflow when it loads "
-                                          "this scene"),
+                    read
+                        + QStringLiteral(", outside 0 to 255 after rounding: it stops with an overflow when it loads "
+                                         "this scene"),
                     true);
                 return;
             }
@@ -525,12 +533,15 @@ private:
                 read += QStringLiteral(", rounded to %1").arg(*action);
             if (*action < 3)
                 add(at, Severity::Note,
-                    read + QStringLiteral(": \"%1\" earns the bonus in this battle").arg(QString::fromUtf8(actionNames[*action])));
+                    read
+                        + QStringLiteral(": \"%1\" earns the bonus in this battle")
+                              .arg(QString::fromUtf8(actionNames[*action])));
             else
                 add(at, Severity::Warning,
-                    read + QStringLiteral(": no action earns the bonus in this battle (0 is %1, 1 is %2, 2 is %3)")
-                               .arg(QString::fromUtf8(actionNames[0]), QString::fromUtf8(actionNames[1]),
-                                    QString::fromUtf8(actionNames[2])));
+                    read
+                        + QStringLiteral(": no action earns the bonus in this battle (0 is %1, 1 is %2, 2 is %3)")
+                              .arg(QString::fromUtf8(actionNames[0]), QString::fromUtf8(actionNames[1]),
+                                  QString::fromUtf8(actionNames[2])));
         }
 
         void width(const QString& text)
@@ -560,20 +571,19 @@ private:
                         .arg(plural(afterMarker_, "line", "lines"))
                         .arg(markerLine_));
             for (const auto& [count, kind] : {std::pair{invalidCount_, "lines with invalid bytes"},
-                                              std::pair{feedCount_, "lines with lone line feeds"},
-                                              std::pair{wideCount_, "lines too wide"}})
+                     std::pair{feedCount_, "lines with lone line feeds"}, std::pair{wideCount_, "lines too wide"}})
                 if (count > MaxPerKind)
                     checker_.add(path_, 0, 0, Severity::Note,
-                                 QStringLiteral("%1 more %2 are not listed").arg(count - MaxPerKind).arg(QLatin1String(kind)));
+                        QStringLiteral("%1 more %2 are not listed").arg(count - MaxPerKind).arg(QLatin1String(kind)));
             // Japanese text in code page 932 is almost never valid UTF-8: its lead bytes are
             // UTF-8's continuation bytes. The other way round, UTF-8 often decodes without a
             // single invalid byte, as other characters.
             if (nonAscii_ && !utf8_.hasError())
-                checker_.report_.findings.insert(
-                    first_, Finding{path_, 0, 0, Severity::Warning,
-                                    QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
-                                                   "(Shift JIS) and shows other characters; save it in code page 932"),
-                                    false});
+                checker_.report_.findings.insert(first_,
+                    Finding{path_, 0, 0, Severity::Warning,
+                        QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
+                                       "(Shift JIS) and shows other characters; save it in code page 932"),
+                        false});
         }
 
         Checker& checker_;
@@ -600,9 +610,12 @@ private:
 QLatin1String severityName(Severity severity)
 {
     switch (severity) {
-    case Severity::Note: return QLatin1String("note");
-    case Severity::Warning: return QLatin1String("warning");
-    case Severity::Error: return QLatin1String("error");
+    case Severity::Note:
+        return QLatin1String("note");
+    case Severity::Warning:
+        return QLatin1String("warning");
+    case Severity::Error:
+        return QLatin1String("error");
     }
     return QLatin1String("?");
 }
@@ -619,8 +632,8 @@ QString Finding::text() const
 
 int Report::count(Severity severity) const
 {
-    return int(std::count_if(findings.begin(), findings.end(),
-                             [severity](const Finding& finding) { return finding.severity == severity; }));
+    return int(std::count_if(
+        findings.begin(), findings.end(), [severity](const Finding& finding) { return finding.severity == severity; }));
 }
 
 bool Report::fatal() const
@@ -641,9 +654,9 @@ QString Report::summary() const
         return cannotRun;
     return QStringLiteral("%1: %2, %3, %4: %5")
         .arg(QDir::toNativeSeparators(folder), plural(count(Severity::Error), "error", "errors"),
-             plural(count(Severity::Warning), "warning", "warnings"), plural(count(Severity::Note), "note", "notes"),
-             fatal() ? QStringLiteral("the game will stop with a fatal error")
-                     : QStringLiteral("the game plays it without a fatal error"));
+            plural(count(Severity::Warning), "warning", "warnings"), plural(count(Severity::Note), "note", "notes"),
+            fatal() ? QStringLiteral("the game will stop with a fatal error")
+                    : QStringLiteral("the game plays it without a fatal error"));
 }
 
 QSize sceneAreaSize()
@@ -653,15 +666,9 @@ QSize sceneAreaSize()
     return unitsToPixels(QRectF(0, 0, 5, 5), QSizeF(6, 5), window).size();
 }
 
-int textRowWidth()
-{
-    return unitsToPixels(QRectF(0, 0, 10, 1), QSizeF(10, 11), sceneAreaSize()).width();
-}
+int textRowWidth() { return unitsToPixels(QRectF(0, 0, 10, 1), QSizeF(10, 11), sceneAreaSize()).width(); }
 
-Report checkFolder(const QString& folder)
-{
-    return checkFolder(QFile::encodeName(folder));
-}
+Report checkFolder(const QString& folder) { return checkFolder(QFile::encodeName(folder)); }
 
 Report checkFolder(const QByteArray& folder)
 {

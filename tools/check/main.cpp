@@ -7,27 +7,28 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+using namespace olvenna;
+
 namespace {
 
 const char* const usage = "usage: olvenna-check [FOLDER]\n";
 
-const char* const help =
-    "usage: olvenna-check [FOLDER]\n"
-    "\n"
-    "Checks a game folder (\"txt\", \"img\" and \"bgm.wav\") the way the game reads it, and\n"
-    "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
-    "FOLDER is by default the folder that holds this program. The folder is only read.\n"
-    "\n"
-    "  error    the game stops with a fatal error (a missing or unreadable file, a pipe or\n"
-    "           device in place of one, a picture that does not decode, a line over 1 MiB,\n"
-    "           a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
-    "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
-    "           line ends, lines wider than a text row, distorted pictures)\n"
-    "  note     worth knowing (names in another letter case, what each battle's first line\n"
-    "           gives, text after the end marker, picture sizes, the music's format)\n"
-    "\n"
-    "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
-    "with one, 2 when the folder could not be checked or the command line is wrong.\n";
+const char* const help = "usage: olvenna-check [FOLDER]\n"
+                         "\n"
+                         "Checks a game folder (\"txt\", \"img\" and \"bgm.wav\") the way the game reads it, and\n"
+                         "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
+                         "FOLDER is by default the folder that holds this program. The folder is only read.\n"
+                         "\n"
+                         "  error    the game stops with a fatal error (a missing or unreadable file, a pipe or\n"
+                         "           device in place of one, a picture that does not decode, a line over 1 MiB,\n"
+                         "           a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
+                         "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
+                         "           line ends, lines wider than a text row, distorted pictures)\n"
+                         "  note     worth knowing (names in another letter case, what each battle's first line\n"
+                         "           gives, text after the end marker, picture sizes, the music's format)\n"
+                         "\n"
+                         "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
+                         "with one, 2 when the folder could not be checked or the command line is wrong.\n";
 
 } // namespace
 

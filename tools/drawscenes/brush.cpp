@@ -13,42 +13,47 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double smooth(double t) { t = clamp01(t); return t * t * (3.0 - 2.0 * t); }
-
-template <typename G> void setStops(G &g, Stops stops)
+double smooth(double t)
 {
-    for (const auto &[at, col] : stops)
+    t = clamp01(t);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+template <typename G>
+void setStops(G& g, Stops stops)
+{
+    for (const auto& [at, col] : stops)
         g.setColorAt(at, col);
 }
 } // namespace
 
-QColor mix(const QColor &a, const QColor &b, double t)
+QColor mix(const QColor& a, const QColor& b, double t)
 {
     t = clamp01(t);
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-QColor alpha(const QColor &c, int a)
+QColor alpha(const QColor& c, int a)
 {
     QColor r = c;
     r.setAlpha(std::clamp(a, 0, 255));
     return r;
 }
 
-QColor shade(const QColor &c, double factor)
+QColor shade(const QColor& c, double factor)
 {
     if (factor <= 1.0)
         return mix(QColor(0, 0, 0, c.alpha()), c, factor);
     // Lighten by scaling, so that dark colours stay dark; only a little white creeps in.
     auto up = [&](double v) { return clamp01(v * factor); };
-    const QColor scaled = QColor::fromRgbF(float(up(c.redF())), float(up(c.greenF())), float(up(c.blueF())), c.alphaF());
+    const QColor scaled
+        = QColor::fromRgbF(float(up(c.redF())), float(up(c.greenF())), float(up(c.blueF())), c.alphaF());
     return mix(scaled, QColor(255, 255, 255, c.alpha()), (factor - 1.0) * 0.15);
 }
 
-void ink(QPainter &p, const QPainterPath &path, double width, const QColor &col)
+void ink(QPainter& p, const QPainterPath& path, double width, const QColor& col)
 {
     p.save();
     p.setBrush(Qt::NoBrush);
@@ -98,44 +103,36 @@ QPainterPath polygon(std::initializer_list<QPointF> corners)
     return path;
 }
 
-void fillVertical(QPainter &p, const QRectF &r, Stops stops)
-{
-    p.fillRect(r, vertical(r.top(), r.bottom(), stops));
-}
+void fillVertical(QPainter& p, const QRectF& r, Stops stops) { p.fillRect(r, vertical(r.top(), r.bottom(), stops)); }
 
-void fillPath(QPainter &p, const QPainterPath &path, const QBrush &brush)
-{
-    p.fillPath(path, brush);
-}
+void fillPath(QPainter& p, const QPainterPath& path, const QBrush& brush) { p.fillPath(path, brush); }
 
-void glow(QPainter &p, QPointF c, double r, const QColor &col, double strength)
+void glow(QPainter& p, QPointF c, double r, const QColor& col, double strength)
 {
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Screen);
     const int a = int(std::clamp(strength, 0.0, 1.0) * 255);
-    p.setBrush(radial(c, r, {{0.0, alpha(col, a)},
-                             {0.35, alpha(col, a * 55 / 100)},
-                             {0.7, alpha(col, a * 18 / 100)},
-                             {1.0, alpha(col, 0)}}));
+    p.setBrush(radial(c, r,
+        {{0.0, alpha(col, a)}, {0.35, alpha(col, a * 55 / 100)}, {0.7, alpha(col, a * 18 / 100)},
+            {1.0, alpha(col, 0)}}));
     p.setPen(Qt::NoPen);
     p.drawEllipse(c, r, r);
     p.restore();
 }
 
-void shadowBlob(QPainter &p, QPointF c, double rx, double ry, int strength)
+void shadowBlob(QPainter& p, QPointF c, double rx, double ry, int strength)
 {
     p.save();
     p.translate(c);
     p.scale(1.0, ry / rx);
-    p.setBrush(radial(QPointF(0, 0), rx, {{0.0, QColor(0, 0, 0, strength)},
-                                           {0.6, QColor(0, 0, 0, strength / 2)},
-                                           {1.0, QColor(0, 0, 0, 0)}}));
+    p.setBrush(radial(QPointF(0, 0), rx,
+        {{0.0, QColor(0, 0, 0, strength)}, {0.6, QColor(0, 0, 0, strength / 2)}, {1.0, QColor(0, 0, 0, 0)}}));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(0, 0), rx, rx);
     p.restore();
 }
 
-QPainterPath ridge(Rng &rng, double baseY, double amp, double step, double bottom)
+QPainterPath ridge(Rng& rng, double baseY, double amp, double step, double bottom)
 {
     QPainterPath path;
     path.moveTo(-20, bottom);
@@ -150,9 +147,9 @@ QPainterPath ridge(Rng &rng, double baseY, double amp, double step, double botto
         const double nx = x + dx;
         const double ny = baseY - amp * h;
         const QPointF prev = path.currentPosition();
-        path.quadTo(QPointF((prev.x() + nx) / 2 + rng.uni(-dx, dx) * 0.2,
-                            std::min(prev.y(), ny) - rng.uni(0, amp * 0.08)),
-                    QPointF(nx, ny));
+        path.quadTo(
+            QPointF((prev.x() + nx) / 2 + rng.uni(-dx, dx) * 0.2, std::min(prev.y(), ny) - rng.uni(0, amp * 0.08)),
+            QPointF(nx, ny));
         x = nx;
     }
     path.lineTo(W + 20, bottom);
@@ -160,7 +157,7 @@ QPainterPath ridge(Rng &rng, double baseY, double amp, double step, double botto
     return path;
 }
 
-QPainterPath hills(Rng &rng, double baseY, double amp, int humps, double bottom)
+QPainterPath hills(Rng& rng, double baseY, double amp, int humps, double bottom)
 {
     const double ph1 = rng.uni(0, 2 * Pi), ph2 = rng.uni(0, 2 * Pi);
     const double f2 = rng.uni(1.7, 2.6);
@@ -177,7 +174,7 @@ QPainterPath hills(Rng &rng, double baseY, double amp, int humps, double bottom)
     return path;
 }
 
-void stars(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &col)
+void stars(QPainter& p, Rng& rng, int n, const QRectF& area, const QColor& col)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -195,7 +192,7 @@ void stars(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &col)
     p.restore();
 }
 
-void pine(QPainter &p, QPointF base, double h, const QColor &col)
+void pine(QPainter& p, QPointF base, double h, const QColor& col)
 {
     // Tiers of drooping branches, widening downwards, on a short trunk.
     const int tiers = h > 120 ? 7 : 5;
@@ -217,12 +214,12 @@ void pine(QPainter &p, QPointF base, double h, const QColor &col)
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(linear(QPointF(base.x() - w, 0), QPointF(base.x() + w, 0),
-                      {{0.0, shade(col, 1.12)}, {0.5, col}, {1.0, shade(col, 0.82)}}));
+        {{0.0, shade(col, 1.12)}, {0.5, col}, {1.0, shade(col, 0.82)}}));
     p.drawPolygon(tree);
     p.restore();
 }
 
-void roundTree(QPainter &p, QPointF base, double h, const QColor &leaf, const QColor &trunk)
+void roundTree(QPainter& p, QPointF base, double h, const QColor& leaf, const QColor& trunk)
 {
     QPainterPath t;
     t.moveTo(base.x() - h * 0.05, base.y());
@@ -240,10 +237,10 @@ void roundTree(QPainter &p, QPointF base, double h, const QColor &leaf, const QC
     crown.addEllipse(c + QPointF(0, -r * 0.6), r * 0.9, r * 0.75);
     crown.setFillRule(Qt::WindingFill);
     p.fillPath(crown.simplified(),
-               linear(c + QPointF(-r, -r), c + QPointF(r, r), {{0.0, shade(leaf, 1.15)}, {1.0, shade(leaf, 0.7)}}));
+        linear(c + QPointF(-r, -r), c + QPointF(r, r), {{0.0, shade(leaf, 1.15)}, {1.0, shade(leaf, 0.7)}}));
 }
 
-void cloud(QPainter &p, Rng &rng, QPointF c, double w, double h, const QColor &col)
+void cloud(QPainter& p, Rng& rng, QPointF c, double w, double h, const QColor& col)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -256,11 +253,11 @@ void cloud(QPainter &p, Rng &rng, QPointF c, double w, double h, const QColor &c
         path.addEllipse(QPointF(px, c.y() - r * 0.4 * bump), r * 1.2, r);
     }
     path.addRoundedRect(QRectF(c.x() - w / 2, c.y() - h * 0.2, w, h * 0.45), h * 0.2, h * 0.2);
-    p.fillPath(path.simplified(), vertical(c.y() - h, c.y() + h * 0.3,
-                                           {{0.0, shade(col, 1.12)}, {1.0, shade(col, 0.82)}}));
+    p.fillPath(
+        path.simplified(), vertical(c.y() - h, c.y() + h * 0.3, {{0.0, shade(col, 1.12)}, {1.0, shade(col, 0.82)}}));
 }
 
-void mistBand(QPainter &p, Rng &rng, double y, double h, const QColor &col, int blobs)
+void mistBand(QPainter& p, Rng& rng, double y, double h, const QColor& col, int blobs)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -278,8 +275,8 @@ void mistBand(QPainter &p, Rng &rng, double y, double h, const QColor &col, int 
     p.restore();
 }
 
-void streaks(QPainter &p, Rng &rng, int n, const QRectF &area, double len, double slant,
-             const QColor &col, double width)
+void streaks(
+    QPainter& p, Rng& rng, int n, const QRectF& area, double len, double slant, const QColor& col, double width)
 {
     p.save();
     for (int i = 0; i < n; ++i) {
@@ -291,7 +288,7 @@ void streaks(QPainter &p, Rng &rng, int n, const QRectF &area, double len, doubl
     p.restore();
 }
 
-void snowfall(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &col)
+void snowfall(QPainter& p, Rng& rng, int n, const QRectF& area, const QColor& col)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -304,7 +301,7 @@ void snowfall(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &co
     p.restore();
 }
 
-void flower(QPainter &p, QPointF c, double r, const QColor &petal, const QColor &heart)
+void flower(QPainter& p, QPointF c, double r, const QColor& petal, const QColor& heart)
 {
     p.save();
     p.translate(c);
@@ -321,7 +318,7 @@ void flower(QPainter &p, QPointF c, double r, const QColor &petal, const QColor 
     p.restore();
 }
 
-void petals(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &col)
+void petals(QPainter& p, Rng& rng, int n, const QRectF& area, const QColor& col)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -337,7 +334,7 @@ void petals(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &col)
     p.restore();
 }
 
-void musicNote(QPainter &p, QPointF c, double s, const QColor &col, bool twin)
+void musicNote(QPainter& p, QPointF c, double s, const QColor& col, bool twin)
 {
     p.save();
     p.translate(c);
@@ -365,7 +362,7 @@ void musicNote(QPainter &p, QPointF c, double s, const QColor &col, bool twin)
     p.restore();
 }
 
-void lantern(QPainter &p, QPointF hook, double s, const QColor &light, double angle, bool lit)
+void lantern(QPainter& p, QPointF hook, double s, const QColor& light, double angle, bool lit)
 {
     p.save();
     p.translate(hook);
@@ -389,7 +386,7 @@ void lantern(QPainter &p, QPointF hook, double s, const QColor &light, double an
     p.restore();
 }
 
-void bell(QPainter &p, QPointF top, double s, const QColor &metal, double swing)
+void bell(QPainter& p, QPointF top, double s, const QColor& metal, double swing)
 {
     p.save();
     p.translate(top);
@@ -402,8 +399,9 @@ void bell(QPainter &p, QPointF top, double s, const QColor &metal, double swing)
     b.quadTo(s * 0.56, s * 1.0, s * 0.5, s * 0.85);
     b.cubicTo(s * 0.42, s * 0.5, s * 0.4, 0, s * 0.18, 0);
     b.closeSubpath();
-    p.fillPath(b, linear(QPointF(-s * 0.6, 0), QPointF(s * 0.6, 0),
-                         {{0.0, shade(metal, 0.55)}, {0.35, shade(metal, 1.25)}, {1.0, shade(metal, 0.5)}}));
+    p.fillPath(b,
+        linear(QPointF(-s * 0.6, 0), QPointF(s * 0.6, 0),
+            {{0.0, shade(metal, 0.55)}, {0.35, shade(metal, 1.25)}, {1.0, shade(metal, 0.5)}}));
     p.setBrush(shade(metal, 0.6));
     p.drawEllipse(QPointF(0, s * 1.06), s * 0.12, s * 0.1);
     p.setBrush(shade(metal, 0.75));
@@ -411,7 +409,7 @@ void bell(QPainter &p, QPointF top, double s, const QColor &metal, double swing)
     p.restore();
 }
 
-void gear(QPainter &p, QPointF c, double r, int teeth, const QColor &col, double turn)
+void gear(QPainter& p, QPointF c, double r, int teeth, const QColor& col, double turn)
 {
     QPolygonF poly;
     const int steps = teeth * 4;
@@ -425,11 +423,11 @@ void gear(QPainter &p, QPointF c, double r, int teeth, const QColor &col, double
     path.closeSubpath();
     QPainterPath hole;
     hole.addEllipse(c, r * 0.28, r * 0.28);
-    p.fillPath(path.subtracted(hole), linear(c - QPointF(r, r), c + QPointF(r, r),
-                                             {{0.0, shade(col, 1.2)}, {1.0, shade(col, 0.6)}}));
+    p.fillPath(path.subtracted(hole),
+        linear(c - QPointF(r, r), c + QPointF(r, r), {{0.0, shade(col, 1.2)}, {1.0, shade(col, 0.6)}}));
 }
 
-void lightning(QPainter &p, Rng &rng, QPointF from, QPointF to, const QColor &col)
+void lightning(QPainter& p, Rng& rng, QPointF from, QPointF to, const QColor& col)
 {
     QPolygonF bolt;
     const int segs = 9;
@@ -459,9 +457,9 @@ namespace {
 // Smooth value noise on a coarse grid, for the paper's uneven wash.
 class ValueNoise {
 public:
-    ValueNoise(Rng &rng, int gw, int gh) : gw_(gw), gh_(gh), v_(std::size_t(gw + 1) * std::size_t(gh + 1))
+    ValueNoise(Rng& rng, int gw, int gh) : gw_(gw), gh_(gh), v_(std::size_t(gw + 1) * std::size_t(gh + 1))
     {
-        for (auto &x : v_)
+        for (auto& x : v_)
             x = rng.uni(-1.0, 1.0);
     }
     double at(double u, double v) const // u, v in [0, 1]
@@ -481,13 +479,13 @@ private:
 };
 } // namespace
 
-void finish(QImage &img, std::uint32_t seed, double highlight)
+void finish(QImage& img, std::uint32_t seed, double highlight)
 {
     Rng rng(seed);
     const ValueNoise coarse(rng, 6, 5), fine(rng, 40, 30);
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const double u = x / double(w - 1), v = y / double(h - 1);
             double r = qRed(line[x]) / 255.0, g = qGreen(line[x]) / 255.0, b = qBlue(line[x]) / 255.0;
@@ -497,7 +495,9 @@ void finish(QImage &img, std::uint32_t seed, double highlight)
             if (lum > highlight) {
                 const double target = highlight + (lum - highlight) * 0.3;
                 const double k = target / lum;
-                r *= k; g *= k; b *= k;
+                r *= k;
+                g *= k;
+                b *= k;
             }
 
             const double dx = (u - 0.5) * 1.9, dy = (v - 0.5) * 1.75;
@@ -505,7 +505,7 @@ void finish(QImage &img, std::uint32_t seed, double highlight)
             const double paper = 1.0 + 0.045 * coarse.at(u, v) + 0.03 * fine.at(u, v) + rng.uni(-0.018, 0.018);
             const double k = vig * paper;
             line[x] = qRgb(int(clamp01(r * k) * 255.0 + 0.5), int(clamp01(g * k) * 255.0 + 0.5),
-                           int(clamp01(b * k) * 255.0 + 0.5));
+                int(clamp01(b * k) * 255.0 + 0.5));
         }
     }
 }

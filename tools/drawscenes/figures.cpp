@@ -20,7 +20,7 @@ struct Frame {
     double len(double v) const { return v * u; }
 };
 
-QPainterPath ellipse(const Frame &f, double x, double y, double rx, double ry)
+QPainterPath ellipse(const Frame& f, double x, double y, double rx, double ry)
 {
     QPainterPath e;
     e.addEllipse(f(x, y), f.len(rx), f.len(ry));
@@ -28,14 +28,14 @@ QPainterPath ellipse(const Frame &f, double x, double y, double rx, double ry)
 }
 
 // Light from the upper left, whichever way the figure faces.
-QLinearGradient litFrom(const Frame &f, double x0, double y0, double x1, double y1, const QColor &base,
-                        double hi = 1.18, double lo = 0.62)
+QLinearGradient litFrom(
+    const Frame& f, double x0, double y0, double x1, double y1, const QColor& base, double hi = 1.18, double lo = 0.62)
 {
     const QPointF a = f(x0, y0), b = f(x1, y1);
     return linear(a.x() <= b.x() ? a : b, a.x() <= b.x() ? b : a, {{0.0, shade(base, hi)}, {1.0, shade(base, lo)}});
 }
 
-void speckle(QPainter &p, const QPainterPath &clip, const QRectF &box, std::uint32_t seed, const QColor &col, int n)
+void speckle(QPainter& p, const QPainterPath& clip, const QRectF& box, std::uint32_t seed, const QColor& col, int n)
 {
     Rng rng(seed);
     p.save();
@@ -44,7 +44,8 @@ void speckle(QPainter &p, const QPainterPath &clip, const QRectF &box, std::uint
     for (int i = 0; i < n; ++i) {
         const double r = rng.uni(0.6, 2.4);
         p.setBrush(alpha(col, int(rng.uni(20, 70))));
-        p.drawEllipse(QPointF(rng.uni(box.left(), box.right()), rng.uni(box.top(), box.bottom())), r, r * rng.uni(0.6, 1.0));
+        p.drawEllipse(
+            QPointF(rng.uni(box.left(), box.right()), rng.uni(box.top(), box.bottom())), r, r * rng.uni(0.6, 1.0));
     }
     p.restore();
 }
@@ -61,7 +62,7 @@ QPainterPath capsule(QPointF a, QPointF b, double r)
 }
 
 // A long feather from its root, pointing along `angle` (degrees, 0 = outwards, positive = down).
-QPainterPath feather(const Frame &f, QPointF root, double angle, double len, double width)
+QPainterPath feather(const Frame& f, QPointF root, double angle, double len, double width)
 {
     const double a = angle * 3.14159265358979323846 / 180.0;
     const QPointF d(std::cos(a), std::sin(a)), n(-d.y(), d.x());
@@ -71,13 +72,14 @@ QPainterPath feather(const Frame &f, QPointF root, double angle, double len, dou
     const QPointF c1 = root + d * (len * 0.45) + n * (width * 0.6), c2 = root + d * (len * 0.9) + n * (width * 0.45);
     path.cubicTo(f(c1.x(), c1.y()), f(c2.x(), c2.y()), f(tip.x(), tip.y()));
     const QPointF c3 = root + d * (len * 0.85) - n * (width * 0.5), c4 = root + d * (len * 0.4) - n * (width * 0.55);
-    path.cubicTo(f(c3.x(), c3.y()), f(c4.x(), c4.y()), f(root.x() - n.x() * width * 0.3, root.y() - n.y() * width * 0.3));
+    path.cubicTo(
+        f(c3.x(), c3.y()), f(c4.x(), c4.y()), f(root.x() - n.x() * width * 0.3, root.y() - n.y() * width * 0.3));
     path.closeSubpath();
     return path;
 }
 } // namespace
 
-void mina(QPainter &p, QPointF feet, double h, int facing, bool withLantern)
+void mina(QPainter& p, QPointF feet, double h, int facing, bool withLantern)
 {
     const Frame f{feet, h / 100.0, facing};
     const QColor cape(150, 52, 50), hair(58, 38, 30), skin(214, 166, 132), boot(50, 34, 28), scarf(196, 146, 60);
@@ -149,7 +151,7 @@ void mina(QPainter &p, QPointF feet, double h, int facing, bool withLantern)
     p.restore();
 }
 
-void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
+void stoneGiant(QPainter& p, QPointF feet, double h, bool blooming)
 {
     const Frame f{feet, h / 100.0, 1};
     const QColor stone = blooming ? QColor(104, 96, 88) : QColor(84, 84, 92), dark(40, 38, 40), moss(58, 86, 44);
@@ -157,7 +159,7 @@ void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
     p.setPen(Qt::NoPen);
     shadowBlob(p, f(0, 0), f.len(55), f.len(6), 150);
 
-    auto rock = [&](const QPainterPath &shape, const QColor &c) {
+    auto rock = [&](const QPainterPath& shape, const QColor& c) {
         const QRectF b = shape.boundingRect();
         p.fillPath(shape, linear(b.topLeft(), b.bottomRight(), {{0.0, shade(c, 1.25)}, {1.0, shade(c, 0.5)}}));
         speckle(p, shape, b, std::uint32_t(b.x() * 7 + b.y() * 13), dark, int(b.width() * b.height() / 40));
@@ -187,16 +189,26 @@ void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
     p.setPen(QPen(alpha(dark, 200), f.len(0.9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     QPainterPath cracks;
-    cracks.moveTo(f(-20, -70)); cracks.lineTo(f(-12, -60)); cracks.lineTo(f(-15, -50)); cracks.lineTo(f(-6, -40));
-    cracks.moveTo(f(14, -76)); cracks.lineTo(f(18, -64)); cracks.lineTo(f(12, -56));
-    cracks.moveTo(f(-30, -45)); cracks.lineTo(f(-22, -42));
+    cracks.moveTo(f(-20, -70));
+    cracks.lineTo(f(-12, -60));
+    cracks.lineTo(f(-15, -50));
+    cracks.lineTo(f(-6, -40));
+    cracks.moveTo(f(14, -76));
+    cracks.lineTo(f(18, -64));
+    cracks.lineTo(f(12, -56));
+    cracks.moveTo(f(-30, -45));
+    cracks.lineTo(f(-22, -42));
     p.drawPath(cracks);
     // Seams where the boulders of his body meet.
     p.setPen(QPen(alpha(dark, 150), f.len(0.7), Qt::SolidLine, Qt::RoundCap));
     QPainterPath seams;
-    seams.moveTo(f(-36, -58)); seams.quadTo(f(-10, -54), f(2, -62)); seams.quadTo(f(20, -66), f(38, -60));
-    seams.moveTo(f(-28, -34)); seams.quadTo(f(0, -40), f(26, -34));
-    seams.moveTo(f(2, -62)); seams.lineTo(f(4, -40));
+    seams.moveTo(f(-36, -58));
+    seams.quadTo(f(-10, -54), f(2, -62));
+    seams.quadTo(f(20, -66), f(38, -60));
+    seams.moveTo(f(-28, -34));
+    seams.quadTo(f(0, -40), f(26, -34));
+    seams.moveTo(f(2, -62));
+    seams.lineTo(f(4, -40));
     p.drawPath(seams);
     p.setPen(Qt::NoPen);
 
@@ -252,11 +264,15 @@ void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
 
     // Moss on the head and shoulders; flowers grow from it once he has been smiled at.
     Rng rng(blooming ? 77 : 71);
-    struct Patch { double x, y, rx, ry; };
-    const Patch patches[] = {{0, -102, 15, 4}, {-40, -86, 11, 4}, {40, -86, 11, 4}, {-30, -81, 8, 3}, {28, -80, 7, 3}, {-46, -34, 6, 2.5}};
-    for (const Patch &m : patches) {
+    struct Patch {
+        double x, y, rx, ry;
+    };
+    const Patch patches[] = {
+        {0, -102, 15, 4}, {-40, -86, 11, 4}, {40, -86, 11, 4}, {-30, -81, 8, 3}, {28, -80, 7, 3}, {-46, -34, 6, 2.5}};
+    for (const Patch& m : patches) {
         for (int i = 0; i < 40; ++i) {
-            const double x = m.x + rng.uni(-m.rx, m.rx), y = m.y + rng.uni(-m.ry, m.ry) * (1.0 - std::abs(x - m.x) / (m.rx * 1.4));
+            const double x = m.x + rng.uni(-m.rx, m.rx),
+                         y = m.y + rng.uni(-m.ry, m.ry) * (1.0 - std::abs(x - m.x) / (m.rx * 1.4));
             p.setBrush(shade(moss, rng.uni(0.6, 1.3)));
             p.drawEllipse(f(x, y), f.len(rng.uni(0.8, 2.0)), f.len(rng.uni(0.7, 1.5)));
         }
@@ -269,8 +285,9 @@ void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
         p.setPen(Qt::NoPen);
     }
     if (blooming) {
-        const QColor colours[] = {QColor(214, 120, 150), QColor(226, 190, 90), QColor(180, 130, 200), QColor(220, 150, 110)};
-        for (const Patch &m : patches) {
+        const QColor colours[]
+            = {QColor(214, 120, 150), QColor(226, 190, 90), QColor(180, 130, 200), QColor(220, 150, 110)};
+        for (const Patch& m : patches) {
             const int n = int(m.rx / 2.2);
             for (int i = 0; i < n; ++i) {
                 const double x = m.x + rng.uni(-m.rx, m.rx) * 0.9, y = m.y - m.ry * 0.6 + rng.uni(-1.5, 1.5);
@@ -281,8 +298,10 @@ void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
         p.setPen(QPen(shade(moss, 0.9), f.len(0.9), Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         QPainterPath vine;
-        vine.moveTo(f(-32, -80)); vine.cubicTo(f(-26, -70), f(-30, -60), f(-22, -52));
-        vine.moveTo(f(30, -80)); vine.cubicTo(f(24, -72), f(28, -64), f(20, -58));
+        vine.moveTo(f(-32, -80));
+        vine.cubicTo(f(-26, -70), f(-30, -60), f(-22, -52));
+        vine.moveTo(f(30, -80));
+        vine.cubicTo(f(24, -72), f(28, -64), f(20, -58));
         p.drawPath(vine);
         p.setPen(Qt::NoPen);
         flower(p, f(-22, -52), f.len(2.6), colours[0], QColor(240, 210, 120));
@@ -292,7 +311,7 @@ void stoneGiant(QPainter &p, QPointF feet, double h, bool blooming)
     p.restore();
 }
 
-void fox(QPainter &p, QPointF seat, double h, bool calm)
+void fox(QPainter& p, QPointF seat, double h, bool calm)
 {
     const Frame f{seat, h / 100.0, -1};
     const QColor fur(128, 136, 144), back(86, 92, 100), bib(170, 174, 178);
@@ -377,7 +396,7 @@ void fox(QPainter &p, QPointF seat, double h, bool calm)
     p.restore();
 }
 
-void stormBird(QPainter &p, QPointF body, double size, bool spread, bool calm)
+void stormBird(QPainter& p, QPointF body, double size, bool spread, bool calm)
 {
     const Frame f{body, size / 100.0, 1};
     const QColor plume(54, 50, 84), edge(96, 90, 130), beak(176, 128, 64), eyeCol(250, 214, 90);
@@ -393,16 +412,17 @@ void stormBird(QPainter &p, QPointF body, double size, bool spread, bool calm)
                 const double t = i / 6.0;
                 const QPointF root(14 + 44 * t, -10 - 38 * t);
                 const QPainterPath fe = feather(w, root, 100 - 40 * t, 30 + 6 * t, 12);
-                p.fillPath(fe, linear(w(root.x(), root.y()), w(root.x() + 6, root.y() + 34),
-                                      {{0.0, shade(plume, 1.05)}, {1.0, shade(edge, 0.85)}}));
+                p.fillPath(fe,
+                    linear(w(root.x(), root.y()), w(root.x() + 6, root.y() + 34),
+                        {{0.0, shade(plume, 1.05)}, {1.0, shade(edge, 0.85)}}));
                 ink(p, fe, w.len(0.5), outline);
             }
             for (int i = 0; i < 6; ++i) {
                 const double t = i / 5.0;
                 const QPointF root(60 + 4 * t, -54 + 6 * t);
                 const QPainterPath fe = feather(w, root, -28 + 60 * t, 62 - 14 * t, 11);
-                p.fillPath(fe, linear(w(root.x(), root.y()), w(root.x() + 60, root.y()),
-                                      {{0.0, plume}, {1.0, shade(edge, 1.1)}}));
+                p.fillPath(fe,
+                    linear(w(root.x(), root.y()), w(root.x() + 60, root.y()), {{0.0, plume}, {1.0, shade(edge, 1.1)}}));
                 ink(p, fe, w.len(0.5), outline);
             }
             // The arm of the wing with its coverts on top.
@@ -453,8 +473,9 @@ void stormBird(QPainter &p, QPointF body, double size, bool spread, bool calm)
     p.setBrush(Qt::NoBrush);
     for (int r = 0; r < 4; ++r)
         for (int k = -1; k <= 1; ++k)
-            p.drawArc(QRectF(f(k * 7 - 4 + (spread ? 0 : 2), -24 + r * 9), f(k * 7 + 4 + (spread ? 0 : 2), -18 + r * 9)).normalized(),
-                      200 * 16, 140 * 16);
+            p.drawArc(QRectF(f(k * 7 - 4 + (spread ? 0 : 2), -24 + r * 9), f(k * 7 + 4 + (spread ? 0 : 2), -18 + r * 9))
+                          .normalized(),
+                200 * 16, 140 * 16);
     p.setPen(Qt::NoPen);
     if (!spread) {
         QPainterPath wing;
@@ -523,11 +544,11 @@ void stormBird(QPainter &p, QPointF body, double size, bool spread, bool calm)
     p.restore();
 }
 
-void iceWitch(QPainter &p, QPointF feet, double h, bool thawed)
+void iceWitch(QPainter& p, QPointF feet, double h, bool thawed)
 {
     const Frame f{feet, h / 100.0, 1};
-    const QColor robe(74, 62, 132), trim(150, 150, 204), hair(128, 124, 164), skin(184, 178, 198),
-        crown(176, 186, 222), outline(16, 12, 30, 170);
+    const QColor robe(74, 62, 132), trim(150, 150, 204), hair(128, 124, 164), skin(184, 178, 198), crown(176, 186, 222),
+        outline(16, 12, 30, 170);
     p.save();
     p.setPen(Qt::NoPen);
     shadowBlob(p, f(0, 0), f.len(38), f.len(4), 130);
@@ -674,7 +695,7 @@ void iceWitch(QPainter &p, QPointF feet, double h, bool thawed)
     p.restore();
 }
 
-void clockKnight(QPainter &p, QPointF feet, double h, KnightPose pose, int facing)
+void clockKnight(QPainter& p, QPointF feet, double h, KnightPose pose, int facing)
 {
     const Frame f{feet, h / 100.0, facing};
     const bool kneeling = pose == KnightPose::Kneeling;
@@ -685,17 +706,18 @@ void clockKnight(QPainter &p, QPointF feet, double h, KnightPose pose, int facin
     p.setPen(Qt::NoPen);
     shadowBlob(p, f(0, 0), f.len(42), f.len(5), 150);
 
-    auto plate = [&](const QPainterPath &shape, const QColor &c) {
+    auto plate = [&](const QPainterPath& shape, const QColor& c) {
         const QRectF b = shape.boundingRect();
-        p.fillPath(shape, linear(b.topLeft(), b.bottomRight(), {{0.0, shade(c, 1.35)}, {0.45, c}, {1.0, shade(c, 0.5)}}));
+        p.fillPath(
+            shape, linear(b.topLeft(), b.bottomRight(), {{0.0, shade(c, 1.35)}, {0.45, c}, {1.0, shade(c, 0.5)}}));
         ink(p, shape, f.len(0.5), outline);
     };
-    auto limb = [&](double x0, double y0, double x1, double y1, double r, const QColor &c) {
+    auto limb = [&](double x0, double y0, double x1, double y1, double r, const QColor& c) {
         plate(capsule(f(x0, y0), f(x1, y1), f.len(r)), c);
     };
     auto rivets = [&](std::initializer_list<QPointF> at) {
         p.setBrush(shade(brass, 1.35));
-        for (const QPointF &r : at)
+        for (const QPointF& r : at)
             p.drawEllipse(f(r.x(), r.y()), f.len(0.9), f.len(0.9));
     };
     auto box = [&](double x0, double y0, double x1, double y1, double r) {
@@ -707,8 +729,8 @@ void clockKnight(QPainter &p, QPointF feet, double h, KnightPose pose, int facin
     // Everything above the hips sits lower when he kneels.
     const double drop = kneeling ? 12 : 0;
     if (kneeling) {
-        limb(-4, -26, -8, -6, 6, shade(iron, 0.8));   // far thigh down to the knee on the floor
-        limb(-8, -6, -28, -5, 5, shade(iron, 0.75));  // shin lying back along the floor
+        limb(-4, -26, -8, -6, 6, shade(iron, 0.8));  // far thigh down to the knee on the floor
+        limb(-8, -6, -28, -5, 5, shade(iron, 0.75)); // shin lying back along the floor
         plate(box(-36, -9, -26, 0, 2), shade(iron, 0.7));
         limb(6, -26, 24, -27, 6.5, iron);             // near thigh forward
         limb(24, -27, 24, -6, 5.5, shade(iron, 0.9)); // shin down to the planted foot
@@ -754,7 +776,7 @@ void clockKnight(QPainter &p, QPointF feet, double h, KnightPose pose, int facin
     gear(p, f(-2, -64 + drop), f.len(6), 10, shade(brass, 1.1), kneeling ? 0.5 : 0.0);
     gear(p, f(4, -58 + drop), f.len(3.6), 8, copper, 0.2);
     glow(p, f(0, -62 + drop), f.len(11), pose == KnightPose::Guarding ? QColor(150, 100, 60) : QColor(230, 180, 90),
-         pose == KnightPose::Guarding ? 0.35 : 0.65);
+        pose == KnightPose::Guarding ? 0.35 : 0.65);
     p.setPen(QPen(shade(brass, 1.25), f.len(1.2)));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(f(0, -62 + drop), f.len(9), f.len(9));
@@ -835,7 +857,7 @@ void clockKnight(QPainter &p, QPointF feet, double h, KnightPose pose, int facin
     p.restore();
 }
 
-void shadowKing(QPainter &p, QPointF seat, double h)
+void shadowKing(QPainter& p, QPointF seat, double h)
 {
     const Frame f{seat, h / 100.0, 1};
     const QColor cloak(30, 22, 42), rim(112, 70, 150), crown(128, 106, 60), eyes(206, 170, 240);
@@ -958,7 +980,7 @@ void shadowKing(QPainter &p, QPointF seat, double h)
     p.restore();
 }
 
-void shadowBoy(QPainter &p, QPointF feet, double h, int facing)
+void shadowBoy(QPainter& p, QPointF feet, double h, int facing)
 {
     const Frame f{feet, h / 100.0, facing};
     const QColor tunic(70, 58, 100), hair(34, 28, 40), skin(200, 160, 136);

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool write(const QImage &img, const QString &path, const char *format, int quality)
+bool write(const QImage& img, const QString& path, const char* format, int quality)
 {
     QImageWriter writer(path, format);
     writer.setQuality(quality);
@@ -25,13 +25,13 @@ bool write(const QImage &img, const QString &path, const char *format, int quali
     writer.setOptimizedWrite(false);
     if (!writer.write(img)) {
         std::fprintf(stderr, "drawscenes: cannot write %s: %s\n", qPrintable(QDir::toNativeSeparators(path)),
-                     qPrintable(writer.errorString()));
+            qPrintable(writer.errorString()));
         return false;
     }
     return true;
 }
 
-bool makeDir(const QString &path)
+bool makeDir(const QString& path)
 {
     if (QDir().mkpath(path))
         return true;
@@ -41,12 +41,13 @@ bool makeDir(const QString &path)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: drawscenes OUTDIR [SCENE...]\n"
-                             "  writes OUTDIR/img/<scene>.jpg, OUTDIR/icon/olvenna.png and\n"
-                             "  OUTDIR/icon/hicolor/<size>x<size>/apps/olvenna.png\n");
+        std::fprintf(stderr,
+            "usage: drawscenes OUTDIR [SCENE...]\n"
+            "  writes OUTDIR/img/<scene>.jpg, OUTDIR/icon/olvenna.png and\n"
+            "  OUTDIR/icon/hicolor/<size>x<size>/apps/olvenna.png\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -54,9 +55,9 @@ int main(int argc, char **argv)
     std::set<std::string> wanted;
     for (int i = 2; i < argc; ++i)
         wanted.insert(argv[i]);
-    for (const std::string &name : wanted) {
+    for (const std::string& name : wanted) {
         bool known = false;
-        for (const ds::Scene &s : ds::scenes())
+        for (const ds::Scene& s : ds::scenes())
             known = known || name == s.name;
         if (!known) {
             std::fprintf(stderr, "drawscenes: no scene named \"%s\"\n", name.c_str());
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
     if (!makeDir(imgDir) || !makeDir(iconDir))
         return 1;
 
-    for (const ds::Scene &s : ds::scenes()) {
+    for (const ds::Scene& s : ds::scenes()) {
         if (!wanted.empty() && !wanted.count(s.name))
             continue;
         // 85 looks no different from higher qualities over these soft, grainy pictures, at

@@ -16,14 +16,14 @@ constexpr double Pi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- scenery
 
-void house(QPainter &p, double x, double baseY, double w, double h, const QColor &wall, const QColor &roof,
-           const QColor &window, bool lit)
+void house(QPainter& p, double x, double baseY, double w, double h, const QColor& wall, const QColor& roof,
+    const QColor& window, bool lit)
 {
     p.save();
     p.setPen(Qt::NoPen);
     p.fillRect(QRectF(x, baseY - h, w, h), wall);
-    const QPainterPath r =
-        polygon({{x - w * 0.12, baseY - h}, {x + w / 2, baseY - h - w * 0.55}, {x + w * 1.12, baseY - h}});
+    const QPainterPath r
+        = polygon({{x - w * 0.12, baseY - h}, {x + w / 2, baseY - h - w * 0.55}, {x + w * 1.12, baseY - h}});
     p.fillPath(r, roof);
     p.fillRect(QRectF(x + w * 0.62, baseY - h - w * 0.5, w * 0.12, w * 0.3), roof); // chimney
     const QRectF win(x + w * 0.18, baseY - h * 0.7, w * 0.24, h * 0.32);
@@ -37,8 +37,8 @@ void house(QPainter &p, double x, double baseY, double w, double h, const QColor
     p.restore();
 }
 
-void bellTower(QPainter &p, double x, double baseY, double h, const QColor &wall, const QColor &roof,
-               const QColor &metal, double swing, bool bright)
+void bellTower(QPainter& p, double x, double baseY, double h, const QColor& wall, const QColor& roof,
+    const QColor& metal, double swing, bool bright)
 {
     const double w = h * 0.22;
     p.save();
@@ -50,14 +50,14 @@ void bellTower(QPainter &p, double x, double baseY, double h, const QColor &wall
     if (bright)
         glow(p, belfry.center(), w * 1.2, QColor(255, 190, 100), 0.45);
     bell(p, QPointF(x, belfry.top() + 2), belfry.height() * 0.8, metal, swing);
-    const QPainterPath spire =
-        polygon({{x - w * 0.65, baseY - h * 0.92}, {x, baseY - h * 1.28}, {x + w * 0.65, baseY - h * 0.92}});
+    const QPainterPath spire
+        = polygon({{x - w * 0.65, baseY - h * 0.92}, {x, baseY - h * 1.28}, {x + w * 0.65, baseY - h * 0.92}});
     p.fillPath(spire, roof);
     p.fillRect(QRectF(x - w * 0.6, baseY - h * 0.72, w * 1.2, h * 0.03), shade(wall, 0.6));
     p.restore();
 }
 
-void grassTufts(QPainter &p, Rng &rng, int n, const QRectF &area, const QColor &col)
+void grassTufts(QPainter& p, Rng& rng, int n, const QRectF& area, const QColor& col)
 {
     p.save();
     for (int i = 0; i < n; ++i) {
@@ -74,14 +74,15 @@ QPainterPath windingPath(double bottomLeft, double bottomRight, QPointF far, dou
 {
     QPainterPath path;
     path.moveTo(bottomLeft, H + 5);
-    path.cubicTo(bottomLeft + bend, H - 90, far.x() - farWidth - bend * 0.6, far.y() + 60, far.x() - farWidth / 2, far.y());
+    path.cubicTo(
+        bottomLeft + bend, H - 90, far.x() - farWidth - bend * 0.6, far.y() + 60, far.x() - farWidth / 2, far.y());
     path.lineTo(far.x() + farWidth / 2, far.y());
     path.cubicTo(far.x() + farWidth - bend * 0.6, far.y() + 60, bottomRight + bend, H - 90, bottomRight, H + 5);
     path.closeSubpath();
     return path;
 }
 
-QPainterPath cliff(Rng &rng, double x0, double x1, double topY, double lean)
+QPainterPath cliff(Rng& rng, double x0, double x1, double topY, double lean)
 {
     QPainterPath c;
     c.moveTo(x0, H + 10);
@@ -100,7 +101,7 @@ QPainterPath cliff(Rng &rng, double x0, double x1, double topY, double lean)
 }
 
 // Fills a rock shape with broken facets, cracks and a dark outline.
-void rockFace(QPainter &p, Rng &rng, const QPainterPath &shape, const QColor &stone)
+void rockFace(QPainter& p, Rng& rng, const QPainterPath& shape, const QColor& stone)
 {
     const QRectF b = shape.boundingRect();
     p.fillPath(shape, linear(b.topLeft(), b.bottomRight(), {{0.0, shade(stone, 1.25)}, {1.0, shade(stone, 0.5)}}));
@@ -113,7 +114,8 @@ void rockFace(QPainter &p, Rng &rng, const QPainterPath &shape, const QColor &st
         const double len = rng.uni(20, 60), th = rng.uni(3, 9), tilt = rng.uni(-8, 8);
         QPolygonF slab;
         slab << c << c + QPointF(len, tilt) << c + QPointF(len - th * 0.6, tilt + th) << c + QPointF(th * 0.4, th);
-        p.setBrush(rng.chance(0.45) ? QColor(255, 255, 255, int(rng.uni(5, 12))) : QColor(0, 0, 0, int(rng.uni(12, 28))));
+        p.setBrush(
+            rng.chance(0.45) ? QColor(255, 255, 255, int(rng.uni(5, 12))) : QColor(0, 0, 0, int(rng.uni(12, 28))));
         p.drawPolygon(slab);
     }
     p.setBrush(Qt::NoBrush);
@@ -130,7 +132,7 @@ void rockFace(QPainter &p, Rng &rng, const QPainterPath &shape, const QColor &st
     ink(p, shape, 1.2, QColor(10, 8, 14, 170));
 }
 
-void throneRuin(QPainter &p, QPointF base, double h)
+void throneRuin(QPainter& p, QPointF base, double h)
 {
     p.save();
     p.setPen(Qt::NoPen);
@@ -144,13 +146,14 @@ void throneRuin(QPainter &p, QPointF base, double h)
     t.lineTo(base.x() + h * 0.3, base.y() - h * 0.5);
     t.lineTo(base.x() + h * 0.3, base.y());
     t.closeSubpath();
-    p.fillPath(t, linear(QPointF(base.x() - h * 0.3, 0), QPointF(base.x() + h * 0.3, 0),
-                         {{0.0, QColor(34, 26, 38)}, {0.7, QColor(52, 38, 50)}, {1.0, QColor(110, 72, 64)}}));
+    p.fillPath(t,
+        linear(QPointF(base.x() - h * 0.3, 0), QPointF(base.x() + h * 0.3, 0),
+            {{0.0, QColor(34, 26, 38)}, {0.7, QColor(52, 38, 50)}, {1.0, QColor(110, 72, 64)}}));
     ink(p, t, 1.0, QColor(10, 6, 12, 170));
     p.restore();
 }
 
-QImage done(Canvas &c, std::uint32_t seed, double highlight = 0.60)
+QImage done(Canvas& c, std::uint32_t seed, double highlight = 0.60)
 {
     c.p.end();
     finish(c.image, seed, highlight);
@@ -162,10 +165,11 @@ QImage done(Canvas &c, std::uint32_t seed, double highlight = 0.60)
 QImage opening()
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(1001);
-    fillVertical(p, QRectF(0, 0, W, 320), {{0.0, QColor(22, 20, 50)}, {0.45, QColor(62, 44, 86)},
-                                          {0.78, QColor(126, 74, 92)}, {1.0, QColor(170, 104, 80)}});
+    fillVertical(p, QRectF(0, 0, W, 320),
+        {{0.0, QColor(22, 20, 50)}, {0.45, QColor(62, 44, 86)}, {0.78, QColor(126, 74, 92)},
+            {1.0, QColor(170, 104, 80)}});
     glow(p, QPointF(330, 312), 190, QColor(190, 110, 70), 0.5);
     stars(p, rng, 90, QRectF(0, 0, W, 170), QColor(230, 220, 255));
     cloud(p, rng, QPointF(120, 120), 140, 18, QColor(90, 60, 96));
@@ -175,11 +179,12 @@ QImage opening()
     QPainterPath far = ridge(rng, 300, 90, 34);
     p.fillPath(far, vertical(180, 320, {{0.0, QColor(82, 64, 104)}, {1.0, QColor(70, 52, 86)}}));
     const QPainterPath peak = polygon({{300, 320}, {372, 120}, {384, 104}, {396, 122}, {470, 320}});
-    p.fillPath(peak, linear(QPointF(330, 110), QPointF(440, 300), {{0.0, QColor(92, 70, 110)}, {1.0, QColor(60, 44, 76)}}));
+    p.fillPath(
+        peak, linear(QPointF(330, 110), QPointF(440, 300), {{0.0, QColor(92, 70, 110)}, {1.0, QColor(60, 44, 76)}}));
     // The shadow's keep on the summit, with a faint unkind glow.
     glow(p, QPointF(384, 96), 40, QColor(120, 60, 150), 0.45);
-    const QPainterPath keep = polygon({{374, 112}, {374, 96}, {377, 88}, {380, 96}, {382, 96}, {385, 82},
-                                       {388, 96}, {390, 96}, {393, 90}, {396, 98}, {396, 114}});
+    const QPainterPath keep = polygon({{374, 112}, {374, 96}, {377, 88}, {380, 96}, {382, 96}, {385, 82}, {388, 96},
+        {390, 96}, {393, 90}, {396, 98}, {396, 114}});
     p.fillPath(keep, QColor(26, 16, 32));
 
     p.fillPath(hills(rng, 350, 50, 3), QColor(52, 40, 66));
@@ -192,13 +197,13 @@ QImage opening()
     const QColor wall(66, 50, 60), roof(44, 32, 44), light(236, 170, 90);
     bellTower(p, 168, 372, 118, QColor(72, 56, 66), roof, QColor(120, 100, 80), 0, false);
     const double houses[][4] = {{60, 382, 40, 26}, {104, 376, 34, 24}, {200, 376, 42, 28}, {250, 384, 36, 22},
-                                {292, 380, 30, 20}, {20, 392, 30, 20}, {130, 392, 34, 20}, {228, 396, 30, 18}};
-    for (const auto &hs : houses)
+        {292, 380, 30, 20}, {20, 392, 30, 20}, {130, 392, 34, 20}, {228, 396, 30, 18}};
+    for (const auto& hs : houses)
         house(p, hs[0], hs[1], hs[2], hs[3], wall, roof, light, rng.chance(0.7));
 
     // The road climbs out of the village towards the mountains.
     p.fillPath(windingPath(300, 400, QPointF(350, 352), 8, 40),
-               vertical(350, H, {{0.0, QColor(62, 48, 58)}, {1.0, QColor(44, 34, 40)}}));
+        vertical(350, H, {{0.0, QColor(62, 48, 58)}, {1.0, QColor(44, 34, 40)}}));
     QPainterPath front = hills(rng, 470, 30, 2);
     p.fillPath(front, QColor(20, 16, 24));
     grassTufts(p, rng, 60, QRectF(0, 440, W, H - 440), QColor(50, 40, 56));
@@ -209,12 +214,13 @@ QImage opening()
     return done(c, 11);
 }
 
-void gate(QPainter &p, const QColor &stone, const QColor &wood)
+void gate(QPainter& p, const QColor& stone, const QColor& wood)
 {
     for (double x : {70.0, 434.0}) {
         QPainterPath pillar;
         pillar.addRoundedRect(QRectF(x - 22, 150, 44, 310), 4, 4);
-        p.fillPath(pillar, linear(QPointF(x - 22, 0), QPointF(x + 22, 0), {{0.0, shade(stone, 1.15)}, {1.0, shade(stone, 0.6)}}));
+        p.fillPath(pillar,
+            linear(QPointF(x - 22, 0), QPointF(x + 22, 0), {{0.0, shade(stone, 1.15)}, {1.0, shade(stone, 0.6)}}));
         p.setPen(QPen(shade(stone, 0.5), 1.0));
         for (double y = 180; y < 460; y += 34)
             p.drawLine(QPointF(x - 22, y), QPointF(x + 22, y));
@@ -233,15 +239,15 @@ void gate(QPainter &p, const QColor &stone, const QColor &wood)
 QImage gatekeeper(bool blooming)
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(blooming ? 2002 : 2001);
     if (blooming) {
-        fillVertical(p, QRectF(0, 0, W, 360), {{0.0, QColor(46, 38, 72)}, {0.55, QColor(112, 72, 90)},
-                                              {1.0, QColor(168, 110, 76)}});
+        fillVertical(p, QRectF(0, 0, W, 360),
+            {{0.0, QColor(46, 38, 72)}, {0.55, QColor(112, 72, 90)}, {1.0, QColor(168, 110, 76)}});
         glow(p, QPointF(60, 300), 260, QColor(200, 130, 70), 0.55);
     } else {
-        fillVertical(p, QRectF(0, 0, W, 360), {{0.0, QColor(16, 22, 40)}, {0.6, QColor(36, 48, 70)},
-                                              {1.0, QColor(64, 72, 86)}});
+        fillVertical(
+            p, QRectF(0, 0, W, 360), {{0.0, QColor(16, 22, 40)}, {0.6, QColor(36, 48, 70)}, {1.0, QColor(64, 72, 86)}});
         stars(p, rng, 60, QRectF(0, 0, W, 150), QColor(220, 225, 255));
     }
     // The village beyond the gate.
@@ -250,12 +256,13 @@ QImage gatekeeper(bool blooming)
     const QColor roof = blooming ? QColor(70, 46, 52) : QColor(34, 36, 48);
     for (int i = 0; i < 7; ++i)
         house(p, 70 + i * 52 + rng.uni(-8, 8), 338 + rng.uni(-6, 6), rng.uni(28, 38), rng.uni(18, 26), wall, roof,
-              QColor(230, 168, 90), blooming || rng.chance(0.3));
+            QColor(230, 168, 90), blooming || rng.chance(0.3));
     bellTower(p, 390, 330, 90, shade(wall, 1.05), roof, QColor(120, 100, 80), 0, false);
 
     // Cobbled ground.
-    fillVertical(p, QRectF(0, 340, W, H - 340), {{0.0, blooming ? QColor(92, 70, 60) : QColor(52, 50, 56)},
-                                            {1.0, blooming ? QColor(50, 38, 36) : QColor(26, 26, 32)}});
+    fillVertical(p, QRectF(0, 340, W, H - 340),
+        {{0.0, blooming ? QColor(92, 70, 60) : QColor(52, 50, 56)},
+            {1.0, blooming ? QColor(50, 38, 36) : QColor(26, 26, 32)}});
     p.setPen(QPen(blooming ? QColor(70, 52, 46) : QColor(38, 38, 44), 1.0));
     for (int row = 0; row < 9; ++row) {
         const double y = 350 + row * row * 1.6 + row * 6;
@@ -281,17 +288,19 @@ QImage gatekeeper(bool blooming)
 QImage forest(bool clear)
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(clear ? 3002 : 3001);
     if (clear) {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(58, 72, 54)}, {0.5, QColor(78, 84, 58)}, {1.0, QColor(40, 48, 34)}});
+        fillVertical(
+            p, QRectF(0, 0, W, H), {{0.0, QColor(58, 72, 54)}, {0.5, QColor(78, 84, 58)}, {1.0, QColor(40, 48, 34)}});
         glow(p, QPointF(380, 60), 260, QColor(210, 170, 90), 0.6);
     } else {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(22, 36, 38)}, {0.5, QColor(40, 58, 58)}, {1.0, QColor(20, 30, 30)}});
+        fillVertical(
+            p, QRectF(0, 0, W, H), {{0.0, QColor(22, 36, 38)}, {0.5, QColor(40, 58, 58)}, {1.0, QColor(20, 30, 30)}});
     }
     // Rows of trees fading into the distance, mist between them.
-    const QColor rows[3] = {clear ? QColor(70, 84, 60) : QColor(52, 70, 68), clear ? QColor(50, 64, 44) : QColor(36, 52, 50),
-                            clear ? QColor(30, 40, 28) : QColor(20, 32, 32)};
+    const QColor rows[3] = {clear ? QColor(70, 84, 60) : QColor(52, 70, 68),
+        clear ? QColor(50, 64, 44) : QColor(36, 52, 50), clear ? QColor(30, 40, 28) : QColor(20, 32, 32)};
     for (int r = 0; r < 3; ++r) {
         const int n = 9 + r * 3;
         for (int i = 0; i < n; ++i) {
@@ -308,18 +317,20 @@ QImage forest(bool clear)
         for (int i = 0; i < 5; ++i) {
             const double x = 250 + i * 48 + rng.uni(-10, 10);
             const QPainterPath ray = polygon({{x, -10}, {x + 26, -10}, {x - 140 + 30, H}, {x - 200, H}});
-            p.fillPath(ray, linear(QPointF(x, 0), QPointF(x - 150, H), {{0.0, QColor(160, 130, 70, 90)}, {1.0, QColor(160, 130, 70, 0)}}));
+            p.fillPath(ray,
+                linear(QPointF(x, 0), QPointF(x - 150, H),
+                    {{0.0, QColor(160, 130, 70, 90)}, {1.0, QColor(160, 130, 70, 0)}}));
         }
         p.restore();
     }
 
     // Forest floor and the path.
     const QColor floorTop = clear ? QColor(54, 60, 36) : QColor(24, 36, 32);
-    fillVertical(p, QRectF(0, 370, W, H - 370), {{0.0, alpha(floorTop, 0)}, {0.3, floorTop},
-                                            {1.0, clear ? QColor(30, 34, 22) : QColor(12, 20, 18)}});
+    fillVertical(p, QRectF(0, 370, W, H - 370),
+        {{0.0, alpha(floorTop, 0)}, {0.3, floorTop}, {1.0, clear ? QColor(30, 34, 22) : QColor(12, 20, 18)}});
     if (clear) {
         p.fillPath(windingPath(150, 320, QPointF(262, 330), 14, -30),
-                   vertical(330, H, {{0.0, QColor(140, 112, 66)}, {0.4, QColor(96, 76, 50)}, {1.0, QColor(64, 50, 36)}}));
+            vertical(330, H, {{0.0, QColor(140, 112, 66)}, {0.4, QColor(96, 76, 50)}, {1.0, QColor(64, 50, 36)}}));
         glow(p, QPointF(262, 330), 60, QColor(220, 180, 100), 0.6);
     }
     grassTufts(p, rng, 80, QRectF(0, 410, W, H - 410), clear ? QColor(80, 96, 50) : QColor(40, 60, 50));
@@ -373,20 +384,22 @@ QImage forest(bool clear)
 QImage stormCliff(bool calm)
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(calm ? 4002 : 4001);
     if (calm) {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(36, 48, 84)}, {0.45, QColor(86, 80, 112)},
-                                            {0.8, QColor(150, 104, 100)}, {1.0, QColor(170, 116, 90)}});
+        fillVertical(p, QRectF(0, 0, W, H),
+            {{0.0, QColor(36, 48, 84)}, {0.45, QColor(86, 80, 112)}, {0.8, QColor(150, 104, 100)},
+                {1.0, QColor(170, 116, 90)}});
         glow(p, QPointF(110, 380), 220, QColor(200, 130, 80), 0.45);
         for (int i = 0; i < 6; ++i)
             cloud(p, rng, QPointF(rng.uni(0, W), rng.uni(60, 300)), rng.uni(90, 170), rng.uni(10, 18),
-                  QColor(120, 96, 120, 200));
+                QColor(120, 96, 120, 200));
     } else {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(14, 14, 24)}, {0.6, QColor(34, 32, 50)}, {1.0, QColor(24, 24, 36)}});
+        fillVertical(
+            p, QRectF(0, 0, W, H), {{0.0, QColor(14, 14, 24)}, {0.6, QColor(34, 32, 50)}, {1.0, QColor(24, 24, 36)}});
         for (int i = 0; i < 9; ++i)
             cloud(p, rng, QPointF(rng.uni(-40, W + 40), rng.uni(20, 200)), rng.uni(150, 260), rng.uni(20, 34),
-                  QColor(46, 44, 64));
+                QColor(46, 44, 64));
         glow(p, QPointF(90, 90), 140, QColor(150, 150, 210), 0.35);
         lightning(p, rng, QPointF(100, 40), QPointF(54, 300), QColor(220, 220, 250));
     }
@@ -409,7 +422,8 @@ QImage stormCliff(bool calm)
     // The nest: torn apart in the storm, built anew in the calm.
     p.setPen(QPen(calm ? QColor(120, 90, 60) : QColor(84, 66, 50), 1.6, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 40; ++i) {
-        const QPointF a = calm ? QPointF(rng.uni(290, 390), rng.uni(232, 246)) : QPointF(rng.uni(230, 300), rng.uni(300, 330));
+        const QPointF a
+            = calm ? QPointF(rng.uni(290, 390), rng.uni(232, 246)) : QPointF(rng.uni(230, 300), rng.uni(300, 330));
         const double ang = rng.uni(-0.5, 0.5) + (calm ? 0 : rng.uni(-1, 1));
         p.drawLine(a, a + QPointF(std::cos(ang) * 18, std::sin(ang) * 6));
     }
@@ -449,11 +463,11 @@ QImage stormCliff(bool calm)
 QImage frozenLake(bool thawed)
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(thawed ? 5002 : 5001);
     if (thawed) {
-        fillVertical(p, QRectF(0, 0, W, 300), {{0.0, QColor(40, 40, 80)}, {0.55, QColor(110, 80, 110)},
-                                              {1.0, QColor(176, 116, 96)}});
+        fillVertical(p, QRectF(0, 0, W, 300),
+            {{0.0, QColor(40, 40, 80)}, {0.55, QColor(110, 80, 110)}, {1.0, QColor(176, 116, 96)}});
         glow(p, QPointF(260, 290), 200, QColor(210, 140, 90), 0.5);
     } else {
         fillVertical(p, QRectF(0, 0, W, 300), {{0.0, QColor(10, 14, 36)}, {1.0, QColor(34, 44, 80)}});
@@ -467,13 +481,17 @@ QImage frozenLake(bool thawed)
     }
     // Mountains round the lake.
     const QPainterPath farRange = ridge(rng, 280, 110, 36);
-    p.fillPath(farRange, vertical(170, 300, {{0.0, thawed ? QColor(120, 96, 124) : QColor(74, 84, 130)},
-                                             {0.35, thawed ? QColor(84, 68, 100) : QColor(40, 48, 86)},
-                                             {1.0, thawed ? QColor(70, 58, 88) : QColor(28, 34, 66)}}));
+    p.fillPath(farRange,
+        vertical(170, 300,
+            {{0.0, thawed ? QColor(120, 96, 124) : QColor(74, 84, 130)},
+                {0.35, thawed ? QColor(84, 68, 100) : QColor(40, 48, 86)},
+                {1.0, thawed ? QColor(70, 58, 88) : QColor(28, 34, 66)}}));
     ink(p, farRange, 0.8, QColor(10, 10, 24, 120));
     const QPainterPath nearRange = ridge(rng, 296, 56, 26);
-    p.fillPath(nearRange, vertical(240, 310, {{0.0, thawed ? QColor(74, 62, 88) : QColor(52, 62, 104)},
-                                              {1.0, thawed ? QColor(54, 48, 70) : QColor(30, 36, 70)}}));
+    p.fillPath(nearRange,
+        vertical(240, 310,
+            {{0.0, thawed ? QColor(74, 62, 88) : QColor(52, 62, 104)},
+                {1.0, thawed ? QColor(54, 48, 70) : QColor(30, 36, 70)}}));
     p.fillPath(hills(rng, 312, 20, 4), thawed ? QColor(48, 44, 62) : QColor(24, 30, 54));
 
     // The lake itself.
@@ -485,7 +503,8 @@ QImage frozenLake(bool thawed)
         p.setCompositionMode(QPainter::CompositionMode_Screen);
         for (int i = 0; i < 12; ++i) {
             const double y = 310 + i * 13;
-            p.fillRect(QRectF(260 - 40 + rng.uni(-20, 20) - i * 4, y, 80 + i * 8, 2.4), QColor(160, 100, 70, 120 - i * 8));
+            p.fillRect(
+                QRectF(260 - 40 + rng.uni(-20, 20) - i * 4, y, 80 + i * 8, 2.4), QColor(160, 100, 70, 120 - i * 8));
         }
         p.restore();
         for (int i = 0; i < 10; ++i) {
@@ -521,7 +540,8 @@ QImage frozenLake(bool thawed)
             QPointF at(250, 410);
             const double dir = rng.uni(0, 2 * Pi);
             for (int k = 0; k < 5; ++k) {
-                const QPointF next = at + QPointF(std::cos(dir + rng.uni(-0.5, 0.5)) * 22, std::sin(dir + rng.uni(-0.5, 0.5)) * 7);
+                const QPointF next
+                    = at + QPointF(std::cos(dir + rng.uni(-0.5, 0.5)) * 22, std::sin(dir + rng.uni(-0.5, 0.5)) * 7);
                 p.drawLine(at, next);
                 at = next;
             }
@@ -536,12 +556,16 @@ QImage frozenLake(bool thawed)
     bank.quadTo(130, 310, 110, 322);
     bank.quadTo(60, 330, -20, 328);
     bank.closeSubpath();
-    p.fillPath(bank, vertical(300, 330, {{0.0, thawed ? QColor(70, 62, 70) : QColor(66, 74, 110)},
-                                         {1.0, thawed ? QColor(44, 40, 50) : QColor(36, 42, 70)}}));
+    p.fillPath(bank,
+        vertical(300, 330,
+            {{0.0, thawed ? QColor(70, 62, 70) : QColor(66, 74, 110)},
+                {1.0, thawed ? QColor(44, 40, 50) : QColor(36, 42, 70)}}));
     QPainterPath grave;
     grave.addRoundedRect(QRectF(40, 280, 22, 34), 9, 9);
-    p.fillPath(grave, vertical(280, 314, {{0.0, thawed ? QColor(100, 92, 100) : QColor(90, 96, 124)},
-                                          {1.0, thawed ? QColor(64, 58, 66) : QColor(54, 58, 84)}}));
+    p.fillPath(grave,
+        vertical(280, 314,
+            {{0.0, thawed ? QColor(100, 92, 100) : QColor(90, 96, 124)},
+                {1.0, thawed ? QColor(64, 58, 66) : QColor(54, 58, 84)}}));
     ink(p, grave, 0.8);
     if (thawed) {
         flower(p, QPointF(36, 318), 3, QColor(214, 160, 190), QColor(240, 210, 120));
@@ -562,7 +586,7 @@ QImage frozenLake(bool thawed)
     return done(c, thawed ? 52 : 51);
 }
 
-void towerRoom(QPainter &p, Rng &rng, bool warm)
+void towerRoom(QPainter& p, Rng& rng, bool warm)
 {
     const QColor wall = warm ? QColor(76, 58, 48) : QColor(44, 40, 46);
     fillVertical(p, QRectF(0, 0, W, 380), {{0.0, shade(wall, 0.6)}, {0.5, wall}, {1.0, shade(wall, 0.8)}});
@@ -578,7 +602,9 @@ void towerRoom(QPainter &p, Rng &rng, bool warm)
     // Floor boards in perspective.
     QPolygonF floor;
     floor << QPointF(0, 380) << QPointF(W, 380) << QPointF(W, H) << QPointF(0, H);
-    p.setBrush(vertical(380, H, {{0.0, warm ? QColor(70, 52, 40) : QColor(40, 36, 40)}, {1.0, warm ? QColor(44, 32, 26) : QColor(22, 20, 24)}}));
+    p.setBrush(vertical(380, H,
+        {{0.0, warm ? QColor(70, 52, 40) : QColor(40, 36, 40)},
+            {1.0, warm ? QColor(44, 32, 26) : QColor(22, 20, 24)}}));
     p.drawPolygon(floor);
     p.setPen(QPen(warm ? QColor(50, 36, 28) : QColor(28, 26, 30), 1.0));
     for (int i = -8; i <= 8; ++i)
@@ -609,7 +635,8 @@ void towerRoom(QPainter &p, Rng &rng, bool warm)
     p.setCompositionMode(QPainter::CompositionMode_Screen);
     const QPainterPath beam = polygon({{60, 110}, {120, 110}, {330, 470}, {180, 470}});
     const QColor beamCol = warm ? QColor(180, 120, 70) : QColor(80, 90, 140);
-    p.fillPath(beam, linear(QPointF(90, 110), QPointF(250, 470), {{0.0, alpha(beamCol, 90)}, {1.0, alpha(beamCol, 10)}}));
+    p.fillPath(
+        beam, linear(QPointF(90, 110), QPointF(250, 470), {{0.0, alpha(beamCol, 90)}, {1.0, alpha(beamCol, 10)}}));
     p.restore();
 
     // Gears of the old workshop along the wall, and the plans pinned up.
@@ -639,7 +666,7 @@ void towerRoom(QPainter &p, Rng &rng, bool warm)
 QImage tower(bool kneeling)
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(kneeling ? 6002 : 6001);
     towerRoom(p, rng, kneeling);
     if (kneeling) {
@@ -674,11 +701,12 @@ QImage tower(bool kneeling)
 QImage summit(bool dawn)
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(dawn ? 7002 : 7001);
     if (dawn) {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(30, 34, 72)}, {0.28, QColor(84, 60, 98)},
-                                            {0.52, QColor(140, 86, 86)}, {0.7, QColor(156, 100, 72)}, {1.0, QColor(104, 72, 70)}});
+        fillVertical(p, QRectF(0, 0, W, H),
+            {{0.0, QColor(30, 34, 72)}, {0.28, QColor(84, 60, 98)}, {0.52, QColor(140, 86, 86)},
+                {0.7, QColor(156, 100, 72)}, {1.0, QColor(104, 72, 70)}});
         glow(p, QPointF(340, 290), 200, QColor(230, 150, 80), 0.45);
         p.setBrush(QColor(232, 172, 110));
         p.drawEllipse(QPointF(340, 292), 32, 32);
@@ -686,9 +714,10 @@ QImage summit(bool dawn)
         // A sea of clouds below the peak.
         for (int i = 0; i < 12; ++i)
             cloud(p, rng, QPointF(rng.uni(-20, W + 20), rng.uni(300, 350)), rng.uni(120, 200), rng.uni(14, 22),
-                  QColor(150, 104, 110));
+                QColor(150, 104, 110));
     } else {
-        fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(8, 6, 16)}, {0.45, QColor(30, 18, 44)}, {1.0, QColor(44, 26, 56)}});
+        fillVertical(
+            p, QRectF(0, 0, W, H), {{0.0, QColor(8, 6, 16)}, {0.45, QColor(30, 18, 44)}, {1.0, QColor(44, 26, 56)}});
         stars(p, rng, 50, QRectF(0, 0, W, 200), QColor(210, 190, 240));
         // Clouds wheeling round the summit.
         p.save();
@@ -696,7 +725,8 @@ QImage summit(bool dawn)
         for (int i = 0; i < 7; ++i) {
             p.setPen(QPen(QColor(70, 44, 90, 110), 10 + i * 2, Qt::SolidLine, Qt::RoundCap));
             const double r = 120 + i * 30;
-            p.drawArc(QRectF(252 - r * 1.3, 150 - r * 0.5, r * 2.6, r), int(rng.uni(0, 120)) * 16, int(rng.uni(50, 110)) * 16);
+            p.drawArc(QRectF(252 - r * 1.3, 150 - r * 0.5, r * 2.6, r), int(rng.uni(0, 120)) * 16,
+                int(rng.uni(50, 110)) * 16);
         }
         p.restore();
     }
@@ -733,7 +763,8 @@ QImage summit(bool dawn)
             const double dir = (i - 4) * 26.0;
             QPainterPath t;
             t.moveTo(252 + dir * 0.6, 392);
-            t.cubicTo(252 + dir * 1.4, 402 + rng.uni(0, 10), 252 + dir * 2.0, 420 + rng.uni(-6, 6), 252 + dir * 2.6, 430 + rng.uni(0, 30));
+            t.cubicTo(252 + dir * 1.4, 402 + rng.uni(0, 10), 252 + dir * 2.0, 420 + rng.uni(-6, 6), 252 + dir * 2.6,
+                430 + rng.uni(0, 30));
             p.setPen(QPen(QColor(14, 8, 20, 170), rng.uni(2.5, 5), Qt::SolidLine, Qt::RoundCap));
             p.drawPath(t);
         }
@@ -754,9 +785,10 @@ QImage summit(bool dawn)
 QImage badEnd()
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(8001);
-    fillVertical(p, QRectF(0, 0, W, H), {{0.0, QColor(8, 10, 26)}, {0.55, QColor(22, 28, 54)}, {1.0, QColor(14, 16, 30)}});
+    fillVertical(
+        p, QRectF(0, 0, W, H), {{0.0, QColor(8, 10, 26)}, {0.55, QColor(22, 28, 54)}, {1.0, QColor(14, 16, 30)}});
     stars(p, rng, 160, QRectF(0, 0, W, 260), QColor(210, 216, 250));
     // A thin moon, and the first pale hint of morning on the far rim of the world.
     glow(p, QPointF(390, 70), 60, QColor(150, 160, 210), 0.35);
@@ -783,7 +815,7 @@ QImage badEnd()
     // The mountain path where she fell.
     fillVertical(p, QRectF(0, 380, W, H - 380), {{0.0, QColor(26, 30, 44)}, {1.0, QColor(14, 14, 22)}});
     p.fillPath(windingPath(110, 420, QPointF(250, 376), 18, 30),
-               vertical(376, H, {{0.0, QColor(44, 44, 60)}, {1.0, QColor(52, 46, 56)}}));
+        vertical(376, H, {{0.0, QColor(44, 44, 60)}, {1.0, QColor(52, 46, 56)}}));
     for (int i = 0; i < 16; ++i) {
         p.setBrush(QColor(34, 34, 48));
         p.drawEllipse(QPointF(rng.uni(80, 440), rng.uni(400, 476)), rng.uni(3, 8), rng.uni(2, 4));
@@ -821,9 +853,10 @@ QImage badEnd()
 QImage ending()
 {
     Canvas c;
-    QPainter &p = c.p;
+    QPainter& p = c.p;
     Rng rng(9001);
-    fillVertical(p, QRectF(0, 0, W, 340), {{0.0, QColor(16, 16, 44)}, {0.6, QColor(44, 32, 72)}, {1.0, QColor(90, 50, 70)}});
+    fillVertical(
+        p, QRectF(0, 0, W, 340), {{0.0, QColor(16, 16, 44)}, {0.6, QColor(44, 32, 72)}, {1.0, QColor(90, 50, 70)}});
     stars(p, rng, 70, QRectF(0, 0, W, 180), QColor(230, 220, 255));
     // Fireworks over the mountains.
     const QColor bursts[] = {QColor(220, 120, 120), QColor(230, 190, 100), QColor(180, 130, 220)};
@@ -834,7 +867,8 @@ QImage ending()
             const double a = k / 22.0 * 2 * Pi;
             const double r = rng.uni(22, 40);
             p.setPen(QPen(alpha(bursts[b], 200), 1.2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(centres[b] + QPointF(std::cos(a), std::sin(a)) * (r * 0.4), centres[b] + QPointF(std::cos(a), std::sin(a)) * r);
+            p.drawLine(centres[b] + QPointF(std::cos(a), std::sin(a)) * (r * 0.4),
+                centres[b] + QPointF(std::cos(a), std::sin(a)) * r);
             p.setPen(Qt::NoPen);
             p.setBrush(bursts[b]);
             p.drawEllipse(centres[b] + QPointF(std::cos(a), std::sin(a)) * (r + 2), 1.3, 1.3);
@@ -845,8 +879,9 @@ QImage ending()
     // The square: houses all lit, the bell tower ringing in the middle.
     fillVertical(p, QRectF(0, 330, W, H - 330), {{0.0, QColor(74, 50, 52)}, {1.0, QColor(40, 28, 30)}});
     const QColor wall(90, 62, 62), roof(58, 38, 46), light(240, 178, 96);
-    const double houses[][4] = {{10, 350, 54, 44}, {78, 340, 46, 40}, {316, 340, 48, 42}, {380, 350, 60, 46}, {446, 344, 50, 40}};
-    for (const auto &hs : houses)
+    const double houses[][4]
+        = {{10, 350, 54, 44}, {78, 340, 46, 40}, {316, 340, 48, 42}, {380, 350, 60, 46}, {446, 344, 50, 40}};
+    for (const auto& hs : houses)
         house(p, hs[0], hs[1], hs[2], hs[3], wall, roof, light, true);
     bellTower(p, 236, 344, 170, QColor(100, 74, 70), roof, QColor(190, 150, 80), 14, true);
     // Rings of sound spreading from the belfry.
@@ -906,12 +941,24 @@ QImage win5() { return summit(true); }
 
 } // namespace
 
-const std::vector<Scene> &scenes()
+const std::vector<Scene>& scenes()
 {
     static const std::vector<Scene> all = {
-        {"opn", opnScene}, {"0", battle0}, {"0_", win0}, {"1", battle1}, {"1_", win1},
-        {"2", battle2},    {"2_", win2},   {"3", battle3}, {"3_", win3}, {"4", battle4},
-        {"4_", win4},      {"5", battle5}, {"5_", win5},  {"badend", badEnd}, {"end", ending},
+        {"opn", opnScene},
+        {"0", battle0},
+        {"0_", win0},
+        {"1", battle1},
+        {"1_", win1},
+        {"2", battle2},
+        {"2_", win2},
+        {"3", battle3},
+        {"3_", win3},
+        {"4", battle4},
+        {"4_", win4},
+        {"5", battle5},
+        {"5_", win5},
+        {"badend", badEnd},
+        {"end", ending},
     };
     return all;
 }
@@ -919,7 +966,7 @@ const std::vector<Scene> &scenes()
 namespace {
 // An exact palette of the icon's colours; precision is dropped only if there
 // are more than 256, so the anti-aliased edges survive.
-QImage toIndexed(const QImage &argb)
+QImage toIndexed(const QImage& argb)
 {
     for (int shift = 0; shift < 8; ++shift) {
         const unsigned mask = 0xffu & ~((1u << shift) - 1u);
@@ -927,7 +974,7 @@ QImage toIndexed(const QImage &argb)
             if (qAlpha(c) == 0)
                 return qRgba(0, 0, 0, 0);
             return qRgba(int(unsigned(qRed(c)) & mask), int(unsigned(qGreen(c)) & mask), int(unsigned(qBlue(c)) & mask),
-                         int(unsigned(qAlpha(c)) & mask));
+                int(unsigned(qAlpha(c)) & mask));
         };
         QVector<QRgb> table;
         QImage out(argb.size(), QImage::Format_Indexed8);
@@ -979,8 +1026,9 @@ QImage drawIcon(int size)
         b.quadTo(25.5, 22, 25, 19);
         b.cubicTo(24, 14, 24.5, 5.5, 19, 5.5);
         b.closeSubpath();
-        p.fillPath(b, linear(QPointF(6, 0), QPointF(26, 0), {{0.0, QColor(176, 112, 30)}, {0.35, QColor(252, 214, 104)},
-                                                             {1.0, QColor(150, 92, 24)}}));
+        p.fillPath(b,
+            linear(QPointF(6, 0), QPointF(26, 0),
+                {{0.0, QColor(176, 112, 30)}, {0.35, QColor(252, 214, 104)}, {1.0, QColor(150, 92, 24)}}));
         if (!small) {
             // 0.9 pixels at 32, growing slower than the icon so that large sizes keep a fine line.
             p.setPen(QPen(QColor(60, 30, 10, 200), 0.9 * std::sqrt(32.0 / size)));

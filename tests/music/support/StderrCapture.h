@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace olvenna {
+
 class StderrCapture {
 public:
     StderrCapture()
@@ -37,3 +39,5 @@ private:
     QTemporaryFile file_;
     int saved_ = -1;
 };
+
+} // namespace olvenna

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace olvenna {
+
 namespace wav {
 
 namespace {
@@ -35,8 +37,8 @@ Recording record(const QString& wavPath, const QString& outputPath, long frames,
     Recording recording;
     API定義用::MixerDevice device;
     const QByteArray open = "open \"" + QFile::encodeName(wavPath) + "\" alias MIDI";
-    if (device.mciSendString(open.constData(), nullptr, 0, 0) != 0 ||
-        device.mciSendString("play MIDI notify", nullptr, 0, 0) != 0) {
+    if (device.mciSendString(open.constData(), nullptr, 0, 0) != 0
+        || device.mciSendString("play MIDI notify", nullptr, 0, 0) != 0) {
         recording.fault = QString::fromStdString(device.lastError());
         return recording;
     }
@@ -52,7 +54,10 @@ Recording record(const QString& wavPath, const QString& outputPath, long frames,
             break;
         if (clock.elapsed() > timeoutMs) {
             recording.fault = QStringLiteral("%1 frames recorded in %2 ms, %3 of them sound; %4 wanted")
-                                  .arg(total).arg(timeoutMs).arg(total - start).arg(frames);
+                                  .arg(total)
+                                  .arg(timeoutMs)
+                                  .arg(total - start)
+                                  .arg(frames);
             break;
         }
         QThread::msleep(10);
@@ -73,8 +78,7 @@ std::vector<int16_t> readRecording(const QString& path)
     return out;
 }
 
-LoopReport findLoops(const std::vector<int16_t>& recording, const std::vector<int16_t>& expected,
-                     int loops)
+LoopReport findLoops(const std::vector<int16_t>& recording, const std::vector<int16_t>& expected, int loops)
 {
     LoopReport report;
     const long total = long(recording.size() / 2);
@@ -102,7 +106,10 @@ LoopReport findLoops(const std::vector<int16_t>& recording, const std::vector<in
                     report.deviation = std::max(report.deviation, std::abs(value - expected[size_t(j * 2 + c)]));
                 } else if (value != at(report.start + j, c)) {
                     report.fault = QStringLiteral("loop %1 differs from the first at its frame %2 (%3, not %4)")
-                                       .arg(loop + 1).arg(j).arg(value).arg(at(report.start + j, c));
+                                       .arg(loop + 1)
+                                       .arg(j)
+                                       .arg(value)
+                                       .arg(at(report.start + j, c));
                     return report;
                 }
             }
@@ -121,3 +128,5 @@ LoopReport findLoops(const std::vector<int16_t>& recording, const std::vector<in
 }
 
 } // namespace wav
+
+} // namespace olvenna

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numbers>
 
+namespace olvenna {
+
 namespace wav {
 
 namespace {
@@ -35,8 +37,8 @@ QByteArray chunk(const char* id, const QByteArray& body)
 }
 
 // The "fmt " chunk; `extra` follows the 16 common bytes, after its own size when there is one.
-QByteArray format(int tag, int channels, int rate, int blockAlign, int bits, int bytesPerSecond,
-                  const QByteArray* extra)
+QByteArray format(
+    int tag, int channels, int rate, int blockAlign, int bits, int bytesPerSecond, const QByteArray* extra)
 {
     QByteArray out;
     le16(out, tag);
@@ -65,10 +67,7 @@ QByteArray riff(const QByteArray& fmt, int factFrames, const QByteArray& data)
     return chunk("RIFF", body);
 }
 
-int clamp16(int value)
-{
-    return std::clamp(value, -32768, 32767);
-}
+int clamp16(int value) { return std::clamp(value, -32768, 32767); }
 
 // ---- G.711, decoded as the standard tables give it; encoded by the nearest code.
 
@@ -105,14 +104,11 @@ uint8_t nearestCode(int sample, Decode decode)
 // ---- IMA ADPCM: each nibble chosen as the one whose decoding comes nearest.
 
 constexpr std::array<int, 16> ImaIndex = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-constexpr std::array<int, 89> ImaStep = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr std::array<int, 89> ImaStep = {7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45,
+    50, 55, 60, 66, 73, 80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494,
+    544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327,
+    3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500,
+    20350, 22385, 24623, 27086, 29794, 32767};
 
 struct Ima {
     int sample = 0;
@@ -135,10 +131,10 @@ struct Ima {
 
 // ---- Microsoft ADPCM, the same way.
 
-constexpr std::array<int, 16> MsAdapt = {230, 230, 230, 230, 307, 409, 512, 614,
-                                         768, 614, 512, 409, 307, 230, 230, 230};
-constexpr std::array<std::array<int, 2>, 7> MsCoefficients = {
-    {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}}};
+constexpr std::array<int, 16> MsAdapt
+    = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+constexpr std::array<std::array<int, 2>, 7> MsCoefficients
+    = {{{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}}};
 constexpr int MsPredictor = 1; // the straight line through the last two samples
 
 struct Ms {
@@ -178,7 +174,9 @@ int nearestNibble(const State& state, int target)
 // end the encoder pads with silence, as encoders do; the padding is not part of the sound.
 struct Encoder {
     Encoder(int channels, const std::vector<int16_t>& samples)
-        : channels(channels), frames(int(samples.size()) / channels), samples(samples)
+        : channels(channels)
+        , frames(int(samples.size()) / channels)
+        , samples(samples)
     {
         sound.frames = frames;
         sound.decoded.assign(samples.size(), 0);
@@ -230,8 +228,8 @@ Sound imaAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
     }
     QByteArray extra;
     le16(extra, perBlock);
-    const QByteArray fmt = format(0x11, channels, rate, blockAlign, 4,
-                                  int(int64_t(rate) * blockAlign / perBlock), &extra);
+    const QByteArray fmt
+        = format(0x11, channels, rate, blockAlign, 4, int(int64_t(rate) * blockAlign / perBlock), &extra);
     e.sound.file = riff(fmt, frames, data);
     return e.sound;
 }
@@ -283,8 +281,8 @@ Sound msAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
         le16(extra, pair[0]);
         le16(extra, pair[1]);
     }
-    const QByteArray fmt = format(0x02, channels, rate, blockAlign, 4,
-                                  int(int64_t(rate) * blockAlign / perBlock), &extra);
+    const QByteArray fmt
+        = format(0x02, channels, rate, blockAlign, 4, int(int64_t(rate) * blockAlign / perBlock), &extra);
     e.sound.file = riff(fmt, frames, data);
     return e.sound;
 }
@@ -300,8 +298,7 @@ std::vector<int16_t> tone(int rate, int channels, double seconds)
         const double t = double(i) / rate;
         out.push_back(int16_t(std::lround(8000 + 3000 * std::sin(2 * std::numbers::pi * 440 * t))));
         if (channels > 1)
-            out.push_back(
-                int16_t(std::lround(-8000 + 3000 * std::sin(2 * std::numbers::pi * 660 * t + 1.0))));
+            out.push_back(int16_t(std::lround(-8000 + 3000 * std::sin(2 * std::numbers::pi * 660 * t + 1.0))));
     }
     return out;
 }
@@ -324,8 +321,7 @@ Sound encode(Encoding encoding, int rate, int channels, const std::vector<int16_
     case Encoding::Pcm16:
         for (const int16_t s : samples)
             le16(data, s);
-        sound.file = riff(format(1, channels, rate, 2 * channels, 16, 2 * rate * channels, nullptr),
-                          -1, data);
+        sound.file = riff(format(1, channels, rate, 2 * channels, 16, 2 * rate * channels, nullptr), -1, data);
         return sound;
     case Encoding::Pcm24:
         for (const int16_t s : samples) {
@@ -333,8 +329,7 @@ Sound encode(Encoding encoding, int rate, int channels, const std::vector<int16_
             data += char(value & 0xFF);
             le16(data, value >> 8);
         }
-        sound.file = riff(format(1, channels, rate, 3 * channels, 24, 3 * rate * channels, nullptr),
-                          -1, data);
+        sound.file = riff(format(1, channels, rate, 3 * channels, 24, 3 * rate * channels, nullptr), -1, data);
         return sound;
     case Encoding::Float32: {
         for (const int16_t s : samples) {
@@ -344,8 +339,7 @@ Sound encode(Encoding encoding, int rate, int channels, const std::vector<int16_
             le32(data, bits);
         }
         const QByteArray none;
-        sound.file = riff(format(3, channels, rate, 4 * channels, 32, 4 * rate * channels, &none),
-                          sound.frames, data);
+        sound.file = riff(format(3, channels, rate, 4 * channels, 32, 4 * rate * channels, &none), sound.frames, data);
         return sound;
     }
     case Encoding::MuLaw:
@@ -357,8 +351,7 @@ Sound encode(Encoding encoding, int rate, int channels, const std::vector<int16_
             sound.decoded[i] = int16_t(mu ? muLawDecode(code) : aLawDecode(code));
         }
         const QByteArray none;
-        sound.file = riff(format(mu ? 7 : 6, channels, rate, channels, 8, rate * channels, &none),
-                          sound.frames, data);
+        sound.file = riff(format(mu ? 7 : 6, channels, rate, channels, 8, rate * channels, &none), sound.frames, data);
         return sound;
     }
     case Encoding::ImaAdpcm:
@@ -390,3 +383,5 @@ std::vector<int16_t> stereo(const std::vector<int16_t>& samples, int channels)
 }
 
 } // namespace wav
+
+} // namespace olvenna

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace olvenna {
+
 namespace wav {
 
 enum class Encoding { Pcm8, Pcm16, Pcm24, Float32, MuLaw, ALaw, ImaAdpcm, MsAdpcm };
@@ -31,3 +33,5 @@ void write(const QString& path, const QByteArray& bytes);
 std::vector<int16_t> stereo(const std::vector<int16_t>& samples, int channels);
 
 } // namespace wav
+
+} // namespace olvenna
