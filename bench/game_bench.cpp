@@ -127,11 +127,13 @@ Seams programSeams(RealSeams& real, RandomSource* random = nullptr)
     };
 }
 
-// Ends the event loop after the first frame that paints the scene area once the opening is
-// loaded: the frame is over when the event that painted it has been handled.
+// Notes the end of the first frame that paints the scene area once the opening is loaded (the
+// frame is over when the event that painted it has been handled), then ends the event loop: at
+// once, or after `holdMs` of play with the scene held still, by exit (a quit would close the
+// window, and the music with it).
 class FirstFrame final : public QObject {
 public:
-    explicit FirstFrame(Fom& fom) : fom_(fom) { fom.Pic->installEventFilter(this); }
+    explicit FirstFrame(Fom& fom, int holdMs = 0) : fom_(fom), holdMs_(holdMs) { fom.Pic->installEventFilter(this); }
     int64_t endedAt = 0;
 
 protected:
@@ -141,7 +143,13 @@ protected:
             seen_ = true;
             QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
                 endedAt = monotonicNs();
-                QCoreApplication::quit();
+                if (holdMs_ == 0) {
+                    QCoreApplication::quit();
+                    return;
+                }
+                // Only the music goes on meanwhile.
+                fom_.run.setTimer(fom_.run.LblTim, false);
+                QTimer::singleShot(holdMs_, this, [] { QCoreApplication::exit(0); });
             });
         }
         return false;
@@ -149,6 +157,7 @@ protected:
 
 private:
     Fom& fom_;
+    int holdMs_;
     bool seen_ = false;
 };
 
@@ -428,34 +437,6 @@ void memoryFigure()
 // minutes of 44.1 kHz stereo PCM and with 10 minutes of 22.05 kHz stereo IMA ADPCM. The files
 // are written at run time into a temporary folder.
 
-// Notes the end of the first frame that paints the scene area once the opening is loaded,
-// and ends the event loop 2 s later (by exit: a quit would close the window, and the music
-// with it).
-class FirstFrameThenPlay final : public QObject {
-public:
-    explicit FirstFrameThenPlay(Fom& fom) : fom_(fom) { fom.Pic->installEventFilter(this); }
-    int64_t endedAt = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && fom_.run.files.openCount() > 0 && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
-                endedAt = monotonicNs();
-                // The scene holds still meanwhile: only the music goes on.
-                fom_.run.setTimer(fom_.run.LblTim, false);
-                QTimer::singleShot(2000, this, [] { QCoreApplication::exit(0); });
-            });
-        }
-        return false;
-    }
-
-private:
-    Fom& fom_;
-    bool seen_ = false;
-};
-
 // Child: the game in `dir` up to its first frame, then 2 s of play; prints the clock at the
 // frame's end, the peak resident memory and the music's state.
 int musicStart(QApplication& app, const QString& dir)
@@ -464,7 +445,7 @@ int musicStart(QApplication& app, const QString& dir)
     const GameDir folder = GameDir::open(QFile::encodeName(dir));
     RealSeams real(folder);
     Fom fom(programSeams(real));
-    FirstFrameThenPlay frame(fom);
+    FirstFrame frame(fom, 2000);
     fom.start();
     QTimer::singleShot(10000, &app, [] {
         std::printf("no frame painted within 10 s\n");

@@ -267,13 +267,7 @@ private slots:
 
     // The game's table of hostile files: the checker reads each as the game does, never hangs
     // or holds what a file holds, and names the one fault that stops the game, as the game does.
-    void hostileFile_data()
-    {
-        QTest::addColumn<int>("index");
-        const QList<HostileCase> cases = hostileCases();
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].name) << i;
-    }
+    void hostileFile_data() { addHostileRows(); }
     void hostileFile()
     {
         QFETCH(int, index);

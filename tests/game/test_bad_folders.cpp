@@ -177,13 +177,7 @@ private slots:
     // Files that would block the reader, hold it for ever or make it run out of memory, and
     // files it may not read: one fatal report, naming the file as the folder holds it with the
     // real reason, and no hang.
-    void hostileFile_data()
-    {
-        QTest::addColumn<int>("index");
-        const QList<HostileCase> cases = hostileCases();
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].name) << i;
-    }
+    void hostileFile_data() { addHostileRows(); }
     void hostileFile()
     {
         QFETCH(int, index);

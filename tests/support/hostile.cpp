@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -168,6 +169,14 @@ qint64 peakResidentBytes()
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
+}
+
+void addHostileRows()
+{
+    QTest::addColumn<int>("index");
+    const QList<HostileCase> cases = hostileCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
 }
 
 } // namespace olvenna

@@ -21,6 +21,9 @@ struct HostileCase {
 
 QList<HostileCase> hostileCases();
 
+// The table's rows, one a case, for a test's data function to add.
+void addHostileRows();
+
 // The limit on memory for a file's contents while it lives; none before or after.
 class MemoryLimit {
 public:
