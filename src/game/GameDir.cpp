@@ -28,26 +28,12 @@ bool sameIgnoringCase(const QByteArray& a, const QByteArray& b)
 }
 
 // The entries of the folder `dirFd` whose names match `part` ignoring letter case, sorted.
-// A folder that cannot be listed has none.
 std::vector<QByteArray> matchesIgnoringCase(int dirFd, const QByteArray& part)
 {
     std::vector<QByteArray> matches;
-    // A description of its own: a listing must not move another reader's position.
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return matches;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return matches;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != ".." && sameIgnoringCase(name, part))
-            matches.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(matches.begin(), matches.end());
+    for (QByteArray& name : folderEntries(dirFd))
+        if (sameIgnoringCase(name, part))
+            matches.push_back(std::move(name));
     return matches;
 }
 
@@ -186,6 +172,28 @@ QByteArray programFolder()
     }
     const qsizetype slash = target.lastIndexOf('/');
     return slash > 0 ? target.left(slash) : QByteArray("/");
+}
+
+std::vector<QByteArray> folderEntries(int dirFd, const QByteArray& relative)
+{
+    std::vector<QByteArray> names;
+    const int fd = ::openat(
+        dirFd, relative.isEmpty() ? "." : relative.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace olvenna

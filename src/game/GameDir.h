@@ -5,6 +5,7 @@
 // ("img/opn.jpg"), with '/' between their parts.
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace olvenna {
 
@@ -65,6 +66,11 @@ private:
 // The system's own words for an errno value ("Permission denied"), untranslated like every
 // other message of the game.
 QString systemReason(int error);
+
+// The names in the folder `relative` of the folder `dirFd`, as it holds them, sorted, without
+// "." and ".."; none when it cannot be listed. Opened anew (and never blocking), so that a
+// listing moves no other reader's position.
+std::vector<QByteArray> folderEntries(int dirFd, const QByteArray& relative = ".");
 
 // The folder that holds the running program, as raw bytes (from /proc/self/exe, symbolic
 // links resolved). Throws Failure when the system does not say.

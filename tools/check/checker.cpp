@@ -54,20 +54,8 @@ bool isBattleScene(const QString& name) { return name.size() == 1 && name[0].isD
 QStringList entriesOf(const GameDir& dir, const QString& relative)
 {
     QStringList names;
-    const int fd = ::openat(dir.fd(), relative.isEmpty() ? "." : QFile::encodeName(relative).constData(),
-        O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(listing))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QFile::decodeName(entry->d_name);
-    ::closedir(listing);
-    names.sort();
+    for (const QByteArray& name : folderEntries(dir.fd(), QFile::encodeName(relative)))
+        names << QFile::decodeName(name);
     return names;
 }
 
