@@ -52,7 +52,10 @@ void PictureBox::Cls()
 
 void PictureBox::clearSurface() const
 {
-    surface_ = QImage(size(), QImage::Format_RGB32);
+    // Every scene clears the surface twice (before and after its picture loads): the image is
+    // made anew only when the box's size has changed.
+    if (surface_.size() != size())
+        surface_ = QImage(size(), QImage::Format_RGB32);
     surface_.fill(Qt::black);
 }
 
