@@ -62,8 +62,7 @@ private:
     QByteArray path_;
 };
 
-// The system's own words for an errno value ("Permission denied"), untranslated like every
-// other message of the game.
+// The system's own words for an errno value ("Permission denied"), in the messages' language.
 QString systemReason(int error);
 
 // The folder that holds the running program, as raw bytes (from /proc/self/exe, symbolic

@@ -20,7 +20,7 @@ RealSeams::RealSeams(const GameDir& folder, QString startScene)
 void RealSeams::report(const QString& message)
 {
     std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
-    QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
+    QMessageBox::critical(nullptr, QCoreApplication::translate("Report", "Olvenna"), message);
 }
 
 Seams RealSeams::seams()
