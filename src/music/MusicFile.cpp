@@ -4,6 +4,7 @@
 #include "game/GameDir.h"
 
 #include <QCoreApplication>
+
 #include <sndfile.h>
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "game/GameDir.h"
 #include "game/memory.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 #include "display.h"
 
-#include <QCoreApplication>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 namespace olvenna {
 

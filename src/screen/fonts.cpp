@@ -1,7 +1,8 @@
 #include "fonts.h"
 
-#include <QCoreApplication>
 #include <fontconfig/fontconfig.h>
+
+#include <QCoreApplication>
 
 #include <cmath>
 #include <memory>
