@@ -238,15 +238,15 @@ with one, 2 when the folder could not be checked or the command line is wrong.
     </message>
     <message>
         <source>%1 after the end marker on line %2: never shown</source>
-        <translation>%2 行目の終わりの印より後に%1: 表示されません</translation>
+        <translation>%2 行目の終わりの印より後に %1: 表示されません</translation>
     </message>
     <message>
         <source>%1 line</source>
-        <translation> %1 行</translation>
+        <translation>%1 行</translation>
     </message>
     <message>
         <source>%1 lines</source>
-        <translation> %1 行</translation>
+        <translation>%1 行</translation>
     </message>
     <message>
         <source>lines with invalid bytes</source>
