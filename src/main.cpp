@@ -1,6 +1,7 @@
 #include "game/Failure.h"
 #include "game/GameDir.h"
 #include "game/commandline.h"
+#include "game/language.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
 #include "screen/display.h"
@@ -13,27 +14,37 @@ using namespace olvenna;
 
 int main(int argc, char** argv)
 {
-    const CommandLine command = parseCommandLine(argc, argv);
-    if (command.exitStatus) {
-        std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
-        // Help that could not be written (a full disk, a closed pipe) is no success.
-        if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
-            return *command.exitStatus == 0 ? 1 : *command.exitStatus;
-        return *command.exitStatus;
-    }
+    CommandLine command;
+    {
+        // What comes before the window (the command line, a missing display or font) is told
+        // in the player's language too, through a bare application that needs no display.
+        int coreArgc = 1;
+        QCoreApplication core(coreArgc, argv);
+        installTranslation();
+        command = parseCommandLine(argc, argv);
+        if (command.exitStatus) {
+            std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
+            // Help that could not be written (a full disk, a closed pipe) is no success.
+            if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
+                return *command.exitStatus == 0 ? 1 : *command.exitStatus;
+            return *command.exitStatus;
+        }
 
-    // Without a display Qt aborts; the player gets one line and a failure status instead.
-    if (const QString problem = displayProblem(); !problem.isEmpty()) {
-        std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
-        return 1;
+        // Without a display Qt aborts; the player gets one line and a failure status instead.
+        if (const QString problem = displayProblem(); !problem.isEmpty()) {
+            std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
+            return 1;
+        }
+        if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+            std::fprintf(
+                stderr, "%s\n", qPrintable(QCoreApplication::translate("Start", "olvenna: warning: %1").arg(missing)));
     }
-    if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
-        std::fprintf(stderr, "olvenna: warning: %s\n", qPrintable(missing));
 
     // The command line is read: none of it is Qt's (a folder named like one of its options
     // must stay a folder).
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    installTranslation();
     app.setFont(defaultFont());
 
     GameDir folder;

@@ -2,6 +2,7 @@
 #include "battle/gauges.h"
 #include "game/Run.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace olvenna {
@@ -11,7 +12,8 @@ namespace {
 int16_t& slot(std::array<int16_t, 3>& gauge, int index)
 {
     if (index < 0 || index >= int(gauge.size()))
-        throw Failure(QStringLiteral("subscript out of range: gauge slot %1 (0 to 2)").arg(index));
+        throw Failure(
+            QCoreApplication::translate("Gauges", "subscript out of range: gauge slot %1 (0 to 2)").arg(index));
     return gauge[size_t(index)];
 }
 
@@ -44,7 +46,8 @@ void Run::DrawBar(int index)
     const QRectF frame = StrtesBak[size_t(index)].place;
     const float width = barWidth(float(frame.width()), value);
     if (!std::isfinite(width))
-        throw Failure(QStringLiteral("floating-point fault in the width of gauge %1").arg(index));
+        throw Failure(
+            QCoreApplication::translate("Gauges", "floating-point fault in the width of gauge %1").arg(index));
     Strtes[size_t(index)].place = QRectF(frame.x(), frame.y(), width, frame.height());
     view_.gaugesChanged();
 }

@@ -2,6 +2,7 @@
 // The gauges' arithmetic: 16-bit slots that fail instead of wrapping, and the bar's width.
 #include "game/Failure.h"
 
+#include <QCoreApplication>
 #include <cstdint>
 
 namespace olvenna {
@@ -11,7 +12,7 @@ inline int16_t add16(int16_t a, int16_t b)
 {
     const int sum = int(a) + int(b);
     if (sum < INT16_MIN || sum > INT16_MAX)
-        throw Failure(QStringLiteral("overflow: %1 + %2 does not fit in 16 bits").arg(a).arg(b));
+        throw Failure(QCoreApplication::translate("Gauges", "overflow: %1 + %2 does not fit in 16 bits").arg(a).arg(b));
     return int16_t(sum);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -43,8 +44,34 @@ QString reason(int error) { return systemReason(error); }
 
 QString systemReason(int error)
 {
+    // The system's English words for the errors a player meets, to be translated; any other
+    // error keeps the system's text.
+    static const std::pair<int, const char*> Known[] = {
+        {ENOENT, QT_TRANSLATE_NOOP("SystemReason", "No such file or directory")},
+        {EACCES, QT_TRANSLATE_NOOP("SystemReason", "Permission denied")},
+        {EPERM, QT_TRANSLATE_NOOP("SystemReason", "Operation not permitted")},
+        {ELOOP, QT_TRANSLATE_NOOP("SystemReason", "Too many levels of symbolic links")},
+        {ENAMETOOLONG, QT_TRANSLATE_NOOP("SystemReason", "File name too long")},
+        {ENOTDIR, QT_TRANSLATE_NOOP("SystemReason", "Not a directory")},
+        {EISDIR, QT_TRANSLATE_NOOP("SystemReason", "Is a directory")},
+        {EIO, QT_TRANSLATE_NOOP("SystemReason", "Input/output error")},
+        {ENOMEM, QT_TRANSLATE_NOOP("SystemReason", "Cannot allocate memory")},
+        {EMFILE, QT_TRANSLATE_NOOP("SystemReason", "Too many open files")},
+        {ENFILE, QT_TRANSLATE_NOOP("SystemReason", "Too many open files in system")},
+        {ENXIO, QT_TRANSLATE_NOOP("SystemReason", "No such device or address")},
+        {ENODEV, QT_TRANSLATE_NOOP("SystemReason", "No such device")},
+        {EINVAL, QT_TRANSLATE_NOOP("SystemReason", "Invalid argument")},
+        {EOVERFLOW, QT_TRANSLATE_NOOP("SystemReason", "Value too large for defined data type")},
+        {EFBIG, QT_TRANSLATE_NOOP("SystemReason", "File too large")},
+        {ESTALE, QT_TRANSLATE_NOOP("SystemReason", "Stale file handle")},
+        {EAGAIN, QT_TRANSLATE_NOOP("SystemReason", "Resource temporarily unavailable")},
+        {EINTR, QT_TRANSLATE_NOOP("SystemReason", "Interrupted system call")},
+    };
     const char* text = ::strerrordesc_np(error);
-    return text ? QString::fromLatin1(text) : QStringLiteral("error %1").arg(error);
+    for (const auto& [known, english] : Known)
+        if (known == error && text && std::strcmp(text, english) == 0)
+            return QCoreApplication::translate("SystemReason", english);
+    return text ? QString::fromLatin1(text) : QCoreApplication::translate("SystemReason", "error %1").arg(error);
 }
 
 FileHandle::~FileHandle()
@@ -76,8 +103,8 @@ GameDir GameDir::open(const QByteArray& path)
     dir.path_ = path;
     dir.handle_ = FileHandle(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.handle_.isOpen())
-        throw Failure(
-            QStringLiteral("%1: cannot open the game folder (%2)").arg(QFile::decodeName(path), reason(errno)));
+        throw Failure(QCoreApplication::translate("GameDir", "%1: cannot open the game folder (%2)")
+                          .arg(QFile::decodeName(path), reason(errno)));
     return dir;
 }
 
@@ -99,7 +126,7 @@ QString GameDir::find(const QString& name) const
                 QStringList names;
                 for (const QByteArray& match : matches)
                     names << QFile::decodeName(match);
-                throw Failure(QStringLiteral("%1: %2 names differ only in letter case: %3")
+                throw Failure(QCoreApplication::translate("GameDir", "%1: %2 names differ only in letter case: %3")
                                   .arg(QFile::decodeName(found + part))
                                   .arg(matches.size())
                                   .arg(names.join(QStringLiteral(", "))));
@@ -132,9 +159,10 @@ GameFile GameDir::openFile(const QString& name) const
     const QString found = find(name);
     const QByteArray bytes = QFile::encodeName(found);
     auto cannotOpen = [&found](int error) {
-        return Failure(QStringLiteral("%1: cannot open the file (%2)").arg(found, reason(error)));
+        return Failure(
+            QCoreApplication::translate("GameDir", "%1: cannot open the file (%2)").arg(found, reason(error)));
     };
-    const Failure notRegular(QStringLiteral("%1: not a regular file").arg(found));
+    const Failure notRegular(QCoreApplication::translate("GameDir", "%1: not a regular file").arg(found));
     // A pipe, a device or a socket could block the open itself, or never end: it is refused
     // by what the name is before it is opened, and by what was opened after, in case the name
     // was replaced in between.
@@ -163,7 +191,8 @@ QByteArray programFolder()
         const ssize_t n = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
         if (n < 0)
             throw Failure(
-                QStringLiteral("cannot find the program's own folder (/proc/self/exe: %1)").arg(reason(errno)));
+                QCoreApplication::translate("GameDir", "cannot find the program's own folder (/proc/self/exe: %1)")
+                    .arg(reason(errno)));
         if (n < target.size()) {
             target.truncate(n);
             break;

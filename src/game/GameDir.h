@@ -63,8 +63,7 @@ private:
     QByteArray path_;
 };
 
-// The system's own words for an errno value ("Permission denied"), untranslated like every
-// other message of the game.
+// The system's own words for an errno value ("Permission denied"), in the messages' language.
 QString systemReason(int error);
 
 // The names in the folder `relative` of the folder `dirFd`, as it holds them, sorted, without

@@ -1,6 +1,8 @@
 // Loading a scene: its picture, its text file, and for a battle its correct-action line.
 #include "game/Run.h"
 
+#include <QCoreApplication>
+
 namespace olvenna {
 
 void Run::LoadScene(int16_t stage, uint8_t mode) { LoadScene(QString::number(stage), mode); }
@@ -37,7 +39,8 @@ void Run::loadSceneFiles(const QString& name, uint8_t mode)
         curLine = files.lineInput(fileNo);
         const auto action = correctActionOf(curLine);
         if (!action)
-            throw Failure(QStringLiteral("%1: line 1: overflow: the correct-action number %2 lies outside 0 to 255")
+            throw Failure(QCoreApplication::translate(
+                "LoadScene", "%1: line 1: overflow: the correct-action number %2 lies outside 0 to 255")
                               .arg(files.path(fileNo), QString::number(leadingNumber(curLine))));
         correctAction = *action;
     }

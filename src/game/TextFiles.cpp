@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "memory.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -24,7 +25,8 @@ bool LineReader::fill()
         got = ::read(file_.fd(), buffer_.data(), size_t(ChunkSize));
     while (got < 0 && errno == EINTR);
     if (got < 0)
-        throw Failure(QStringLiteral("%1: cannot read the file (%2)").arg(name_, systemReason(errno)));
+        throw Failure(
+            QCoreApplication::translate("TextFiles", "%1: cannot read the file (%2)").arg(name_, systemReason(errno)));
     buffer_.resize(got);
     pos_ = 0;
     return got > 0;
@@ -35,19 +37,23 @@ bool LineReader::atEnd() { return pos_ == buffer_.size() && !fill(); }
 void LineReader::append(QByteArray& line, const char* bytes, qsizetype n)
 {
     if (line.size() + n > MaxLineBytes)
-        throw Failure(QStringLiteral("%1: line %2: line too long (over 1 MiB)").arg(name_).arg(lineNumber_));
+        throw Failure(QCoreApplication::translate("TextFiles", "%1: line %2: line too long (over 1 MiB)")
+                          .arg(name_)
+                          .arg(lineNumber_));
     try {
         claimFileMemory(line.size() + n);
         line.append(bytes, n);
     } catch (const std::bad_alloc&) {
-        throw Failure(QStringLiteral("%1: line %2: not enough memory to read the line").arg(name_).arg(lineNumber_));
+        throw Failure(QCoreApplication::translate("TextFiles", "%1: line %2: not enough memory to read the line")
+                          .arg(name_)
+                          .arg(lineNumber_));
     }
 }
 
 QByteArray LineReader::readLine()
 {
     if (atEnd())
-        throw Failure(QStringLiteral("%1: input past the end of the file").arg(name_));
+        throw Failure(QCoreApplication::translate("TextFiles", "%1: input past the end of the file").arg(name_));
     ++lineNumber_;
     QByteArray line;
     for (;;) {
@@ -80,7 +86,8 @@ int TextFiles::freeFile() const
 void TextFiles::open(int fileNo, GameFile file)
 {
     if (files_.count(fileNo))
-        throw Failure(QStringLiteral("%1: file number %2 is already open").arg(file.name).arg(fileNo));
+        throw Failure(
+            QCoreApplication::translate("TextFiles", "%1: file number %2 is already open").arg(file.name).arg(fileNo));
     files_[fileNo] = std::make_unique<LineReader>(std::move(file.handle), file.name);
     ++openings_;
 }
@@ -89,7 +96,8 @@ LineReader& TextFiles::reader(int fileNo)
 {
     const auto it = files_.find(fileNo);
     if (it == files_.end())
-        throw Failure(QStringLiteral("bad file number %1: no file is open under it").arg(fileNo));
+        throw Failure(
+            QCoreApplication::translate("TextFiles", "bad file number %1: no file is open under it").arg(fileNo));
     return *it->second;
 }
 
@@ -102,8 +110,9 @@ QString TextFiles::lineInput(int fileNo)
     try {
         return decodeCp932(line);
     } catch (const std::bad_alloc&) {
-        throw Failure(
-            QStringLiteral("%1: line %2: not enough memory to read the line").arg(file.path()).arg(file.lineNumber()));
+        throw Failure(QCoreApplication::translate("TextFiles", "%1: line %2: not enough memory to read the line")
+                          .arg(file.path())
+                          .arg(file.lineNumber()));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "commandline.h"
 
+#include "GameDir.h"
 #include "scenario.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -13,29 +15,38 @@ namespace olvenna {
 
 namespace {
 
-const char* const Usage = "usage: olvenna [--scene NAME] [FOLDER]\n";
+QString usage() { return QCoreApplication::translate("CommandLine", "usage: olvenna [--scene NAME] [FOLDER]\n"); }
+
+// Qt's own reasons for a wrong command line, translated with the program's.
+[[maybe_unused]] const char* const ParserErrors[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
 
 QString helpText()
 {
-    return QStringLiteral("usage: olvenna [--scene NAME] [FOLDER]\n"
-                          "\n"
-                          "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
-                          "that holds the program. The folder is only read.\n"
-                          "\n"
-                          "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
-                          "                0_ to 5_, badend or end; both gauges are full\n"
-                          "  -h, --help    show this help and exit\n"
-                          "  --version     show the version and exit\n"
-                          "\n"
-                          "Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,\n"
-                          "2 when the command line is wrong.\n");
+    return QCoreApplication::translate("CommandLine",
+        "usage: olvenna [--scene NAME] [FOLDER]\n"
+        "\n"
+        "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
+        "that holds the program. The folder is only read.\n"
+        "\n"
+        "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
+        "                0_ to 5_, badend or end; both gauges are full\n"
+        "  -h, --help    show this help and exit\n"
+        "  --version     show the version and exit\n"
+        "\n"
+        "Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,\n"
+        "2 when the command line is wrong.\n");
 }
 
 CommandLine usageError(const QString& reason)
 {
     CommandLine result;
     result.exitStatus = 2;
-    result.message = QStringLiteral("olvenna: ") + reason + u'\n' + QLatin1String(Usage);
+    result.message = QStringLiteral("olvenna: ") + reason + u'\n' + usage();
     return result;
 }
 
@@ -88,16 +99,17 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
     if (parser.isSet(scene)) {
         const QStringList values = parser.values(scene);
         if (values.size() > 1)
-            return usageError(QStringLiteral("one --scene at a time"));
+            return usageError(QCoreApplication::translate("CommandLine", "one --scene at a time"));
         result.scene = values.first();
         if (!sceneNames().contains(result.scene))
-            return usageError(QStringLiteral("no scene is named \"%1\": the scenes are %2")
+            return usageError(QCoreApplication::translate("CommandLine", "no scene is named \"%1\": the scenes are %2")
                                   .arg(result.scene, sceneNames().join(QStringLiteral(", "))));
     }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
-        return usageError(QStringLiteral("one folder at a time: \"%1\" is one too many").arg(positional.at(1)));
+        return usageError(QCoreApplication::translate("CommandLine", "one folder at a time: \"%1\" is one too many")
+                              .arg(positional.at(1)));
     if (positional.isEmpty())
         return result;
 
@@ -111,18 +123,18 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
             break;
         }
     if (folder.isEmpty())
-        return usageError(QStringLiteral("the folder's name is empty"));
+        return usageError(QCoreApplication::translate("CommandLine", "the folder's name is empty"));
     const QString shown = QString::fromLocal8Bit(folder);
     struct stat status {};
     if (::stat(folder.constData(), &status) != 0)
-        return usageError(QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        return usageError(QStringLiteral("%1: %2").arg(shown, systemReason(errno)));
     if (!S_ISDIR(status.st_mode))
-        return usageError(QStringLiteral("%1: not a folder").arg(shown));
+        return usageError(QCoreApplication::translate("CommandLine", "%1: not a folder").arg(shown));
     if (!folder.startsWith('/')) {
         const QByteArray current = currentFolder();
         if (current.isEmpty())
-            return usageError(QStringLiteral("%1: the current folder cannot be read: %2")
-                                  .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+            return usageError(QCoreApplication::translate("CommandLine", "%1: the current folder cannot be read: %2")
+                                  .arg(shown, systemReason(errno)));
         folder = current + (current.endsWith('/') ? "" : "/") + folder;
     }
     result.folder = folder;

@@ -1,6 +1,8 @@
 // Start-up, the reset to the opening, the advance button and the shutdown.
 #include "game/Run.h"
 
+#include <QCoreApplication>
+
 namespace olvenna {
 
 void Run::Form_Load()
@@ -67,7 +69,7 @@ void Run::StartAt(const QString& scene)
         stage = int16_t(scene[0].unicode() - u'0');
         mode = scene.size() == 1 ? ModeBattle : ModeWait;
     } else {
-        throw Failure(QStringLiteral("no scene is named \"%1\"").arg(scene));
+        throw Failure(QCoreApplication::translate("Flow", "no scene is named \"%1\"").arg(scene));
     }
     BtlStrCom.visible = false;
     view_.buttonsChanged();

@@ -4,6 +4,7 @@
 
 #include "Mixer.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,8 @@ void MixerDevice::notifyStops(QObject* receiver, std::function<void()> notice)
 void MixerDevice::warn(const std::string& message) const
 {
     if (warnings_ == Warnings::OnStderr)
-        std::fprintf(stderr, "olvenna: warning: %s; playing without music\n", message.c_str());
+        std::fprintf(stderr, "%s\n",
+            qPrintable(QCoreApplication::translate("Music", "olvenna: warning: %1; playing without music").arg(QString::fromStdString(message))));
 }
 
 void MixerDevice::soundStopped()
@@ -85,7 +87,7 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
     const bool close = text == "close MIDI notify";
     if (play || replay || seek || close) {
         if (!mixer.isLoaded())
-            return fail(NotOpen, "nothing is open under the alias MIDI");
+            return fail(NotOpen, QCoreApplication::translate("Music", "nothing is open under the alias MIDI").toStdString());
         if (close) {
             mixer.unload();
             return Ok;
@@ -107,7 +109,7 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
             = text.substr(OpenPrefix.size(), text.size() - OpenPrefix.size() - OpenSuffix.size());
         if (path.find('"') == std::string_view::npos) {
             if (mixer.isLoaded())
-                return fail(AliasInUse, "a sound is already open under the alias MIDI");
+                return fail(AliasInUse, QCoreApplication::translate("Music", "a sound is already open under the alias MIDI").toStdString());
             const int32_t result = mixer.load(folderFd_, std::string(path));
             if (result == Ok)
                 return Ok;
@@ -117,21 +119,22 @@ int32_t MixerDevice::mciSendString(const char* command, char* returnString, uint
             return fail(result, mixer.error());
         }
     }
-    return fail(UnknownCommand, "unknown command: " + std::string(text));
+    return fail(
+        UnknownCommand, QCoreApplication::translate("Music", "unknown command: %1").arg(QString::fromUtf8(text.data(), qsizetype(text.size()))).toStdString());
 }
 
 int32_t MixerDevice::status(char* returnString, uint32_t returnLength)
 {
     if (!mixer_->isLoaded())
-        return fail(NotOpen, "nothing is open under the alias MIDI");
+        return fail(NotOpen, QCoreApplication::translate("Music", "nothing is open under the alias MIDI").toStdString());
     if (!returnString || returnLength == 0)
-        return fail(ReplyDoesNotFit, "no buffer for the reply");
+        return fail(ReplyDoesNotFit, QCoreApplication::translate("Music", "no buffer for the reply").toStdString());
     const std::string_view mode = mixer_->isPlaying() ? "playing" : "stopped";
     const size_t length = std::min<size_t>(mode.size(), returnLength - 1);
     std::memcpy(returnString, mode.data(), length);
     returnString[length] = '\0';
     if (length < mode.size())
-        return fail(ReplyDoesNotFit, "the reply buffer is too short");
+        return fail(ReplyDoesNotFit, QCoreApplication::translate("Music", "the reply buffer is too short").toStdString());
     return Ok;
 }
 

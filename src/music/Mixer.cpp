@@ -16,6 +16,7 @@
 #include "API定義用.h"
 #include "MusicFile.h"
 
+#include <QCoreApplication>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -116,7 +117,9 @@ struct Voice {
         stream = SDL_NewAudioStream(
             floating ? AUDIO_F32SYS : AUDIO_S16SYS, Uint8(channels), rate, AUDIO_F32SYS, Mixer::Channels, Mixer::Rate);
         if (!stream)
-            return std::string("its format cannot be converted (") + SDL_GetError() + ")";
+            return QCoreApplication::translate("Music", "its format cannot be converted (%1)")
+                .arg(QString::fromUtf8(SDL_GetError()))
+                .toStdString();
         step = rate / std::gcd(rate, Mixer::Rate);
         const int64_t source = std::max<int64_t>(1, (PieceFrames * rate + Mixer::Rate - 1) / Mixer::Rate);
         piece = step * ((source + step - 1) / step);
@@ -126,7 +129,9 @@ struct Voice {
         aligned = file->frames() % step == 0;
         const int64_t most = std::max(piece, preroll + held);
         if (most * channels > MaxPieceSamples)
-            return "its rate of " + std::to_string(rate) + " Hz cannot be converted a piece at a time";
+            return QCoreApplication::translate("Music", "its rate of %1 Hz cannot be converted a piece at a time")
+                .arg(rate)
+                .toStdString();
         if (floating)
             floats.resize(size_t(most * channels));
         else
@@ -272,7 +277,9 @@ struct Mixer::Shared {
             SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
             quietenAlsa();
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                fault = std::string("no audio output: ") + SDL_GetError();
+                fault = QCoreApplication::translate("Music", "no audio output: %1")
+                            .arg(QString::fromUtf8(SDL_GetError()))
+                            .toStdString();
             } else {
                 SDL_AudioSpec want{};
                 want.freq = Rate;
@@ -284,7 +291,9 @@ struct Mixer::Shared {
                 // No changes allowed: SDL converts to whatever the hardware takes.
                 opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
                 if (opened == 0) {
-                    fault = std::string("no audio output: ") + SDL_GetError();
+                    fault = QCoreApplication::translate("Music", "no audio output: %1")
+                                .arg(QString::fromUtf8(SDL_GetError()))
+                                .toStdString();
                     SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 }
             }
@@ -393,7 +402,7 @@ int32_t Mixer::load(int folderFd, const std::string& name)
 int32_t Mixer::play(bool fromStart)
 {
     if (!loaded_)
-        return fail(NotOpen, "no sound is loaded");
+        return fail(NotOpen, QCoreApplication::translate("Music", "no sound is loaded").toStdString());
     const std::lock_guard held(shared_->lock);
     if (shared_->broken)
         return fail(PlaybackFailed, shared_->failure);

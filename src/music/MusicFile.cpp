@@ -1,6 +1,9 @@
 #include "MusicFile.h"
 
 #include "API定義用.h"
+#include "game/GameDir.h"
+
+#include <QCoreApplication>
 
 #include <sndfile.h>
 
@@ -87,17 +90,17 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
     struct stat info {};
     if (::fstatat(folderFd, name.c_str(), &info, 0) != 0) {
         fault.missing = errno == ENOENT || errno == ENOTDIR;
-        return refuse(FileMissing, std::strerror(errno));
+        return refuse(FileMissing, systemReason(errno).toStdString());
     }
     if (!S_ISREG(info.st_mode))
-        return refuse(FileUnplayable, "not a regular file");
+        return refuse(FileUnplayable, QCoreApplication::translate("Music", "not a regular file").toStdString());
     // Without blocking all the same, should something else have taken the name meanwhile.
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return refuse(FileMissing, std::strerror(errno));
+        return refuse(FileMissing, systemReason(errno).toStdString());
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return refuse(FileUnplayable, "not a regular file");
+        return refuse(FileUnplayable, QCoreApplication::translate("Music", "not a regular file").toStdString());
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
@@ -108,7 +111,10 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
     file->handle_->file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
     if (!file->handle_->file) {
         ::close(fd);
-        return refuse(FileUnplayable, std::string("not a WAV file that can be played (") + sf_strerror(nullptr) + ")");
+        return refuse(FileUnplayable,
+            QCoreApplication::translate("Music", "not a WAV file that can be played (%1)")
+                .arg(QString::fromUtf8(sf_strerror(nullptr)))
+                .toStdString());
     }
     file->rate_ = sf.samplerate;
     file->channels_ = sf.channels;
@@ -148,13 +154,18 @@ std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fa
     };
     const int major = file->format_ & SF_FORMAT_TYPEMASK;
     if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
-        return refuse("not a WAV file (a sound of another kind)");
+        return refuse(QCoreApplication::translate("Music", "not a WAV file (a sound of another kind)").toStdString());
     if (file->channels_ < 1 || file->channels_ > MaxChannels)
-        return refuse("it has " + std::to_string(file->channels_) + " channels; at most " + std::to_string(MaxChannels)
-            + " play");
+        return refuse(QCoreApplication::translate("Music", "it has %1 channels; at most %2 play")
+                          .arg(file->channels_)
+                          .arg(MaxChannels)
+                          .toStdString());
     if (file->rate_ < MinRate || file->rate_ > MaxRate)
-        return refuse("its rate of " + std::to_string(file->rate_) + " Hz is not one that plays ("
-            + std::to_string(MinRate) + " to " + std::to_string(MaxRate) + " Hz)");
+        return refuse(QCoreApplication::translate("Music", "its rate of %1 Hz is not one that plays (%2 to %3 Hz)")
+                          .arg(file->rate_)
+                          .arg(MinRate)
+                          .arg(MaxRate)
+                          .toStdString());
     // A compressed sound ends where its "fact" chunk says, not after the encoder's padding of
     // its last block, which libsndfile decodes too.
     const int subtype = file->format_ & SF_FORMAT_SUBMASK;
@@ -177,7 +188,7 @@ std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fa
         }
     }
     if (file->frames_ <= 0)
-        return refuse("it holds no sound");
+        return refuse(QCoreApplication::translate("Music", "it holds no sound").toStdString());
     // Samples of floating point beyond full scale are clipped, not wrapped round.
     sf_command(file->handle_->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return file;
@@ -234,8 +245,10 @@ bool MusicFile::fail(const std::string& why)
 bool MusicFile::seek(int64_t frame)
 {
     if (sf_seek(handle_->file, frame, SEEK_SET) != frame)
-        return fail("cannot go back to " + secondsText(double(frame) / rate_) + " s in the sound ("
-            + sf_strerror(handle_->file) + ")");
+        return fail(QCoreApplication::translate("Music", "cannot go back to %1 s in the sound (%2)")
+                        .arg(QString::fromStdString(secondsText(double(frame) / rate_)),
+                            QString::fromUtf8(sf_strerror(handle_->file)))
+                        .toStdString());
     position_ = frame;
     return true;
 }
@@ -263,9 +276,13 @@ bool MusicFile::read(Sample* out, int64_t count)
         if (got != wanted) {
             const std::string at = secondsText(double(position_ + std::max<sf_count_t>(got, 0)) / rate_);
             if (sf_error(handle_->file) != SF_ERR_NO_ERROR)
-                return fail("cannot be read at " + at + " s (" + sf_strerror(handle_->file) + ")");
-            return fail("the sound ends after " + at + " of its " + secondsText(seconds())
-                + " seconds: the file was cut short or changed");
+                return fail(QCoreApplication::translate("Music", "cannot be read at %1 s (%2)")
+                                .arg(QString::fromStdString(at), QString::fromUtf8(sf_strerror(handle_->file)))
+                                .toStdString());
+            return fail(QCoreApplication::translate(
+                "Music", "the sound ends after %1 of its %2 seconds: the file was cut short or changed")
+                            .arg(QString::fromStdString(at), QString::fromStdString(secondsText(seconds())))
+                            .toStdString());
         }
         position_ += got;
         out += got * channels_;

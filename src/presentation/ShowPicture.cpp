@@ -2,6 +2,7 @@
 #include "game/Run.h"
 #include "presentation/picture.h"
 
+#include <QCoreApplication>
 #include <new>
 
 namespace olvenna {
@@ -16,7 +17,8 @@ void Run::ShowPicture(const QString& name)
         try {
             E = loadPicture(file.fd(), file.name, view_.sceneArea());
         } catch (const std::bad_alloc&) {
-            throw Failure(QStringLiteral("%1: cannot load the picture (not enough memory)").arg(file.name));
+            throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
+                              .arg(file.name));
         }
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.

@@ -1,9 +1,11 @@
 #include "picture.h"
 
 #include "game/Failure.h"
+#include "game/GameDir.h"
 #include "game/memory.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 
 #include <sys/stat.h>
@@ -29,12 +31,12 @@ constexpr size_t ChunkBytes = 64 * 1024;
 
 Failure fault(const QString& name, const QString& why)
 {
-    return Failure(QStringLiteral("%1: cannot load the picture (%2)").arg(name, why));
+    return Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (%2)").arg(name, why));
 }
 
 Failure tooLarge(const QString& name, const QString& what)
 {
-    return Failure(QStringLiteral("%1: the picture is too large to load (%2)").arg(name, what));
+    return Failure(QCoreApplication::translate("Picture", "%1: the picture is too large to load (%2)").arg(name, what));
 }
 
 // The kinds of picture, besides JPEG, that a game folder's "img" may hold.
@@ -58,7 +60,12 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     Stage stage;
-    char reason[JMSG_LENGTH_MAX + 80];
+    // The reason, made into text once the decoder is left: `format`, a text to translate whose
+    // %1 is libjpeg's own message in `detail` or the system's reason for `error`; or, without
+    // a format, libjpeg's message alone.
+    const char* format;
+    char detail[JMSG_LENGTH_MAX];
+    int error;
 };
 
 // Reads the file chunk by chunk. When it ends, an end-of-image marker stands in, and the
@@ -76,8 +83,8 @@ Source& sourceOf(j_decompress_ptr cinfo) { return *reinterpret_cast<Source*>(cin
 
 [[noreturn]] void leave(j_common_ptr cinfo) { std::longjmp(errorsOf(cinfo).jump, 1); }
 
-// libjpeg's text for its current message, after `lead`, without its "Corrupt JPEG data: ".
-void describe(j_common_ptr cinfo, const char* lead)
+// libjpeg's text for its current message, within `format`, without its "Corrupt JPEG data: ".
+void describe(j_common_ptr cinfo, const char* format)
 {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
@@ -86,24 +93,36 @@ void describe(j_common_ptr cinfo, const char* lead)
     if (std::strncmp(text, corrupt, sizeof corrupt - 1) == 0)
         text += sizeof corrupt - 1;
     ErrorManager& errors = errorsOf(cinfo);
-    std::snprintf(errors.reason, sizeof errors.reason, "%s%s", lead, text);
+    std::snprintf(errors.detail, sizeof errors.detail, "%s", text);
+    errors.format = format;
 }
 
 void setReason(j_common_ptr cinfo, const char* reason)
 {
     ErrorManager& errors = errorsOf(cinfo);
-    std::snprintf(errors.reason, sizeof errors.reason, "%s", reason);
+    errors.format = reason;
+    errors.detail[0] = '\0';
+}
+
+QString reasonOf(const ErrorManager& errors)
+{
+    if (!errors.format)
+        return QString::fromLocal8Bit(errors.detail);
+    const QString format = QCoreApplication::translate("Picture", errors.format);
+    if (errors.error)
+        return format.arg(systemReason(errors.error));
+    return errors.detail[0] ? format.arg(QString::fromLocal8Bit(errors.detail)) : format;
 }
 
 void onError(j_common_ptr cinfo)
 {
     const int code = cinfo->err->msg_code;
     if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
-        setReason(cinfo, "not enough memory to decode it");
+        setReason(cinfo, QT_TRANSLATE_NOOP("Picture", "not enough memory to decode it"));
     else if (errorsOf(cinfo).stage == Stage::Header && sourceOf(reinterpret_cast<j_decompress_ptr>(cinfo)).ended)
-        setReason(cinfo, "its data ends before the image data begins");
+        setReason(cinfo, QT_TRANSLATE_NOOP("Picture", "its data ends before the image data begins"));
     else
-        describe(cinfo, "");
+        describe(cinfo, nullptr);
     leave(cinfo);
 }
 
@@ -128,14 +147,14 @@ void onMessage(j_common_ptr cinfo, int level)
     }
     case JWRN_HIT_MARKER:
         if (reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI) {
-            setReason(cinfo, "its data ends before the last line of the image");
+            setReason(cinfo, QT_TRANSLATE_NOOP("Picture", "its data ends before the last line of the image"));
             leave(cinfo);
         }
         break;
     default:
         break;
     }
-    describe(cinfo, "corrupt data: ");
+    describe(cinfo, QT_TRANSLATE_NOOP("Picture", "corrupt data: %1"));
     leave(cinfo);
 }
 
@@ -153,9 +172,8 @@ boolean fillInput(j_decompress_ptr cinfo)
             got = ::read(source.fd, source.buffer, size_t(std::min<qint64>(ChunkBytes, source.allowed)));
         while (got < 0 && errno == EINTR);
         if (got < 0) {
-            char why[128];
-            std::snprintf(why, sizeof why, "cannot read it: %s", std::strerror(errno));
-            setReason(reinterpret_cast<j_common_ptr>(cinfo), why);
+            errorsOf(reinterpret_cast<j_common_ptr>(cinfo)).error = errno;
+            setReason(reinterpret_cast<j_common_ptr>(cinfo), QT_TRANSLATE_NOOP("Picture", "cannot read it: %1"));
             leave(reinterpret_cast<j_common_ptr>(cinfo));
         }
     }
@@ -242,7 +260,7 @@ struct Decoder {
     }
 };
 
-// The steps. Each returns false when libjpeg gave up, with the reason in errors.reason.
+// The steps. Each returns false when libjpeg gave up, with the reason in d.errors.
 
 // `primed` bytes of the file are already in the buffer.
 bool readHeader(Decoder& d, size_t primed, qint64 decoderBytes)
@@ -297,7 +315,8 @@ bool readLines(j_decompress_ptr c, uchar* bits, qsizetype stride)
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = bits + qsizetype(first + i) * stride;
         if (jpeg_read_scanlines(c, rows, count) == 0) { // only a suspending source stops
-            setReason(reinterpret_cast<j_common_ptr>(c), "the decoder stopped before the last line of the image");
+            setReason(reinterpret_cast<j_common_ptr>(c),
+                QT_TRANSLATE_NOOP("Picture", "the decoder stopped before the last line of the image"));
             return false;
         }
     }
@@ -317,14 +336,16 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
             if (got == JPEG_REACHED_EOI)
                 break;
             if (got == JPEG_SUSPENDED) {
-                setReason(reinterpret_cast<j_common_ptr>(c), "the decoder stopped before the end of its data");
+                setReason(reinterpret_cast<j_common_ptr>(c),
+                    QT_TRANSLATE_NOOP("Picture", "the decoder stopped before the end of its data"));
                 return false;
             }
             if (got == JPEG_REACHED_SOS)
                 d.noteScan();
         }
         if (!d.everyScanCame()) {
-            setReason(reinterpret_cast<j_common_ptr>(c), "its data ends before the last scan of the image");
+            setReason(reinterpret_cast<j_common_ptr>(c),
+                QT_TRANSLATE_NOOP("Picture", "its data ends before the last scan of the image"));
             return false;
         }
         jpeg_start_output(c, c->input_scan_number);
@@ -344,19 +365,19 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
 // The JPEG whose first `primed` bytes are in the decoder's buffer.
 QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, const PictureLimits& limits)
 {
-    auto failed = [&] { return fault(name, QString::fromLocal8Bit(d.errors.reason)); };
+    auto failed = [&] { return fault(name, reasonOf(d.errors)); };
     if (!readHeader(d, primed, limits.decoderBytes))
         throw failed();
     const qint64 width = d.cinfo.image_width, height = d.cinfo.image_height;
     if (width * height * 4 > limits.pictureBytes)
-        throw tooLarge(name, QStringLiteral("%1 x %2 pixels").arg(width).arg(height));
+        throw tooLarge(name, QCoreApplication::translate("Picture", "%1 x %2 pixels").arg(width).arg(height));
     if (!configure(d, area))
         throw failed();
     if (d.cinfo.output_components != 4)
-        throw fault(name, QStringLiteral("its colours cannot be decoded"));
+        throw fault(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
     QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
     if (image.isNull())
-        throw fault(name, QStringLiteral("not enough memory to hold it"));
+        throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
     if (!decode(d, image.bits(), image.bytesPerLine()) && d.errors.stage != Stage::Finishing)
         throw failed();
     if (d.cinfo.out_color_space == JCS_CMYK) {
@@ -386,12 +407,13 @@ QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name,
             got = ::read(fd, bytes.data() + had, ChunkBytes);
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            throw fault(name, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw fault(name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
         bytes.resize(had + got);
         if (got == 0)
             break;
         if (bytes.size() > limits.fileBytes) // it grew since it was measured
-            throw tooLarge(name, QStringLiteral("a file of more than %1 MiB").arg(limits.fileBytes >> 20));
+            throw tooLarge(
+                name, QCoreApplication::translate("Picture", "a file of more than %1 MiB").arg(limits.fileBytes >> 20));
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -403,11 +425,12 @@ QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name,
         throw fault(name, reader.errorString());
     const QByteArray format = reader.format();
     if (!isOtherPictureFormat(format))
-        throw Failure(
-            QStringLiteral("%1: not a picture of a kind the game reads (%2)").arg(name, QString::fromLatin1(format)));
+        throw Failure(QCoreApplication::translate("Picture", "%1: not a picture of a kind the game reads (%2)")
+                          .arg(name, QString::fromLatin1(format)));
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > limits.pictureBytes)
-        throw tooLarge(name, QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+        throw tooLarge(
+            name, QCoreApplication::translate("Picture", "%1 x %2 pixels").arg(size.width()).arg(size.height()));
     QImage picture = reader.read();
     if (picture.isNull())
         throw fault(name, reader.errorString());
@@ -418,14 +441,14 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw fault(name, QString::fromLocal8Bit(std::strerror(errno)));
+        throw fault(name, systemReason(errno));
     if (!S_ISREG(status.st_mode))
-        throw fault(name, QStringLiteral("not a regular file"));
+        throw fault(name, QCoreApplication::translate("Picture", "not a regular file"));
     const off_t offset = ::lseek(fd, 0, SEEK_CUR);
     const qint64 size = qint64(status.st_size) - std::max<qint64>(offset, 0);
     if (size > limits.fileBytes)
         throw tooLarge(name,
-            QStringLiteral("a file of %1 MiB; the game loads pictures of up to %2 MiB")
+            QCoreApplication::translate("Picture", "a file of %1 MiB; the game loads pictures of up to %2 MiB")
                 .arg((size + (1 << 20) - 1) >> 20)
                 .arg(limits.fileBytes >> 20));
     claimFileMemory(size_t(std::max<qint64>(size, 0)));
@@ -439,7 +462,7 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
             got = ::read(fd, d.buffer.get() + primed, ChunkBytes - primed);
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            throw fault(name, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw fault(name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
         if (got == 0)
             break;
         primed += size_t(got);
@@ -458,7 +481,7 @@ QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits&
     try {
         return load(fd, name, area, limits);
     } catch (const std::bad_alloc&) {
-        throw fault(name, QStringLiteral("not enough memory to load it"));
+        throw fault(name, QCoreApplication::translate("Picture", "not enough memory to load it"));
     }
 }
 

@@ -1,9 +1,11 @@
 #include "RealSeams.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 #include <cstdio>
 
@@ -20,7 +22,12 @@ RealSeams::RealSeams(const GameDir& folder, QString startScene)
 void RealSeams::report(const QString& message)
 {
     std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
-    QMessageBox::critical(nullptr, QStringLiteral("Olvenna"), message);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("Report", "Olvenna"), message, QMessageBox::Ok);
+    // Ctrl+C copies the report, title and text, to paste where it helps (Qt does this on
+    // Windows only).
+    const QShortcut copy(QKeySequence::Copy, &box,
+        [&box] { QGuiApplication::clipboard()->setText(box.windowTitle() + u'\n' + box.text() + u'\n'); });
+    box.exec();
 }
 
 Seams RealSeams::seams()

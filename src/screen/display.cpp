@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 namespace olvenna {
 
@@ -26,7 +27,7 @@ QString displayProblem()
         return QString();
     const QByteArray name = qgetenv("DISPLAY");
     if (name.isEmpty())
-        return QStringLiteral("cannot open a display: DISPLAY is not set");
+        return QCoreApplication::translate("Display", "cannot open a display: DISPLAY is not set");
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
@@ -35,12 +36,15 @@ QString displayProblem()
     case 0:
         return QString();
     case XCB_CONN_CLOSED_PARSE_ERR:
-        return QStringLiteral("cannot open a display: DISPLAY %1 is not a display name").arg(quoted);
+        return QCoreApplication::translate("Display", "cannot open a display: DISPLAY %1 is not a display name")
+            .arg(quoted);
     case XCB_CONN_CLOSED_INVALID_SCREEN:
-        return QStringLiteral("cannot open a display: the display %1 has no such screen").arg(quoted);
+        return QCoreApplication::translate("Display", "cannot open a display: the display %1 has no such screen")
+            .arg(quoted);
     default:
-        return QStringLiteral("cannot open a display: cannot connect to the display %1 (no X server answers "
-                              "there, or it refused the connection)")
+        return QCoreApplication::translate("Display",
+            "cannot open a display: cannot connect to the display %1 (no X server answers "
+            "there, or it refused the connection)")
             .arg(quoted);
     }
 }

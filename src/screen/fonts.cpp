@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <memory>
 
@@ -34,8 +36,9 @@ QString missingJapaneseFont()
     // Asks fontconfig itself, as Qt does when it picks a font: a font that covers the Japanese
     // language, whatever its name. The configuration is the one Qt goes on to use.
     if (!FcInit())
-        return QStringLiteral("cannot read the font configuration: Japanese text may show as boxes; "
-                              "the Debian package fonts-ipafont-gothic brings a Japanese font");
+        return QCoreApplication::translate("Fonts",
+            "cannot read the font configuration: Japanese text may show as boxes; "
+            "the Debian package fonts-ipafont-gothic brings a Japanese font");
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     const std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> japanese(FcLangSetCreate(), FcLangSetDestroy);
     FcLangSetAdd(japanese.get(), reinterpret_cast<const FcChar8*>("ja"));
@@ -46,8 +49,9 @@ QString missingJapaneseFont()
         FcFontList(nullptr, pattern.get(), fields.get()), FcFontSetDestroy);
     if (fonts && fonts->nfont > 0)
         return QString();
-    return QStringLiteral("no font with Japanese glyphs is installed: Japanese text shows as boxes; "
-                          "the Debian package fonts-ipafont-gothic brings one");
+    return QCoreApplication::translate("Fonts",
+        "no font with Japanese glyphs is installed: Japanese text shows as boxes; "
+        "the Debian package fonts-ipafont-gothic brings one");
 }
 
 } // namespace olvenna

@@ -5,6 +5,8 @@
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 
+#include "game/language.h"
+
 #include <QDirIterator>
 #include <QProcess>
 #include <QtEndian>
@@ -248,6 +250,67 @@ private slots:
         QFETCH(Setup, setup);
         QFETCH(QStringList, expected);
         QFETCH(bool, fatal);
+        compareFindings(setup, expected, fatal);
+    }
+
+    // The same findings in Japanese: the place and the severity word as in English, for the
+    // tools that read them; the message translated, with the file's name and the reason.
+    void japaneseFindings_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("fatal");
+        QTest::newRow("text missing") << Setup([](GameFolder& f) { f.remove("txt/opn.txt"); })
+                                      << QStringList{"txt/opn.txt: error: ありません: "
+                                                     "シーン「opn」を読み込むときにゲームは致命的エラーで止まります"}
+                                      << true;
+        QTest::newRow("picture is a folder, in capitals")
+            << Setup([](GameFolder& f) {
+                   f.remove("img/2.jpg");
+                   QDir(f.path()).mkpath("img/2.JPG");
+               })
+            << QStringList{"img/2.JPG: note: 「2.jpg」と大文字・小文字が違いますが、ゲームは読み込みます",
+                   "img/2.JPG: error: img/2.JPG は通常のファイルではありません。このシーンを読み込むときにゲームは"
+                   "致命的エラーで止まります"}
+            << true;
+        QTest::newRow("line too long")
+            << Setup([](GameFolder& f) { f.text("4", "one\r\n" + QByteArray((1 << 20) + 1, 'a') + "\r\n"); })
+            << QStringList{"txt/4.txt: error: 2 行目: 行が長すぎます（1 MiB 超）。シーンの文章がここまで来るとゲームは"
+                           "致命的エラーで止まります"}
+            << true;
+        QTest::newRow("lone line feeds")
+            << Setup([](GameFolder& f) { f.text("opn", "one\ntwo\n"); })
+            << QStringList{"txt/opn.txt:1:4: warning: CR のない改行（LF）です: ゲームは CR か CR LF "
+                           "でしか行を区切らないため、"
+                           "ファイル全体を 1 行として読みます。CR LF（Windows）の改行で保存してください"}
+            << false;
+        QTest::newRow("correct action out of range")
+            << Setup([](GameFolder& f) { f.text("3", "300\r\nnarration\r\n"); })
+            << QStringList{"txt/3.txt:1:1: error: 正解の行: ゲームは 300 と読みます。丸めると 0～255 の範囲外なので、"
+                           "このシーンを読み込むときにオーバーフローで止まります"}
+            << true;
+        QTest::newRow("invalid bytes")
+            << Setup([](GameFolder& f) { f.text("opn", "ab\x80\x80\r\n"); })
+            << QStringList{"txt/opn.txt:1:3: warning: コードページ 932 として不正なバイトです（0x80）: "
+                           "ゲームは代わりに "
+                           "\uFFFD（U+FFFD）を表示します。この行に同様の箇所が 2 か所あります"}
+            << false;
+    }
+    void japaneseFindings()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, fatal);
+        QVERIFY(installTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
+        compareFindings(setup, expected, fatal);
+        installTranslation(QLocale::c());
+    }
+
+    void cleanup() { installTranslation(QLocale::c()); }
+
+private:
+    void compareFindings(const Setup& setup, const QStringList& expected, bool fatal)
+    {
         GameFolder sound;
         sound.complete();
         const QStringList baseline = lines(checkFolder(sound.path()));
@@ -264,6 +327,8 @@ private slots:
         QVERIFY2(found == expected, qPrintable(QStringLiteral("found:\n") + found.join(u'\n')));
         QCOMPARE(report.fatal(), fatal);
     }
+
+private slots:
 
     // The game's table of hostile files: the checker reads each as the game does, never hangs
     // or holds what a file holds, and names the one fault that stops the game, as the game does.
@@ -398,6 +463,44 @@ private slots:
         QFETCH(int, status);
         QFETCH(QStringList, output);
         QProcess process;
+        process.start(QStringLiteral(CHECK_PROGRAM), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QStringList printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+                                        .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : output)
+            QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed.join(u'\n')));
+        QCOMPARE(process.exitCode(), status);
+    }
+
+    // Under a Japanese locale the program speaks Japanese: its help, its errors, its summary.
+    void programInJapanese_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("output"); // lines expected among standard output and error
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"使い方: olvenna-check [フォルダー]"};
+        QTest::newRow("unknown option") << QStringList{"--fix"} << 2
+                                        << QStringList{"olvenna-check: 不明なオプション「--fix」",
+                                               "使い方: olvenna-check [フォルダー]"};
+        QTest::newRow("no such folder") << QStringList{"/nonexistent/game"} << 2
+                                        << QStringList{"olvenna-check: /nonexistent/game: フォルダーがありません"};
+        QTest::newRow("the bundled game")
+            << QStringList{SAMPLE_GAME_DIR} << 0
+            << QStringList{
+                   "bgm.wav: note: 16-bit PCM、44100 Hz、1 チャンネル（モノラル）、長さ 48.0 秒。繰り返し再生されます",
+                   "olvenna-check: " SAMPLE_GAME_DIR
+                   ": エラー 0 件、警告 0 件、注記 24 件: ゲームは致命的エラーなしで遊べます"};
+    }
+    void programInJapanese()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, output);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(CHECK_PROGRAM), arguments);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);

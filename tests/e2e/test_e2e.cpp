@@ -690,10 +690,26 @@ private slots:
     void screenSizes_data();
     void screenSizes();
 
-    // A folder without the opening's picture: the report is a second window, nothing moves
-    // behind it, and closing it ends the program with a failure status naming the file.
+    // A folder without the opening's picture: the report is a second window, in the player's
+    // language, nothing moves behind it, and closing it ends the program with a failure status
+    // naming the file.
+    void brokenFolderReportsFatal_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");  // the report's
+        QTest::addColumn<QString>("report"); // its text, and the line on standard error
+        QTest::newRow("English") << "C.UTF-8"
+                                 << "Olvenna"
+                                 << "img/opn.jpg: cannot open the file (No such file or directory)";
+        QTest::newRow("Japanese") << "ja_JP.UTF-8"
+                                  << "Olvenna - エラー"
+                                  << "img/opn.jpg を開けません（ファイルが見つかりません）";
+    }
     void brokenFolderReportsFatal()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, report);
         if (game.state() != QProcess::NotRunning) { // left over from a failed step
             game.kill();
             game.waitForFinished(5000);
@@ -702,13 +718,19 @@ private slots:
         broken->remove(QStringLiteral("img/opn.jpg"));
         installProgram(broken->path());
         QProcess program;
-        startGame(program, broken->path());
+        QProcessEnvironment environment = x.environment();
+        environment.insert(QStringLiteral("LANG"), language);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(broken->path());
+        program.start(broken->path() + QStringLiteral("/olvenna"), {});
+        QVERIFY2(program.waitForStarted(5000), qPrintable(program.errorString()));
         const QList<qulonglong> windows = windowsOf(program, 2);
         QCOMPARE(windows.size(), 2);
-        for (qulonglong w : windows)
-            QCOMPARE(x.title(w), QStringLiteral("Olvenna"));
         auto area = [&](qulonglong w) { return x.clientRect(w).width() * x.clientRect(w).height(); };
         const qulonglong box = area(windows[0]) < area(windows[1]) ? windows[0] : windows[1];
+        const qulonglong main = box == windows[0] ? windows[1] : windows[0];
+        QCOMPARE(x.title(main), QStringLiteral("Olvenna"));
+        QCOMPARE(x.title(box), title);
 
         QThread::msleep(300);
         const QImage before = x.grab();
@@ -719,6 +741,17 @@ private slots:
 
         x.tool(QStringLiteral("xdotool"),
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box)});
+        // The box's own copy of what it says, its title and text among its lines.
+        x.key(QStringLiteral("ctrl+c"));
+        QStringList boxText;
+        for (int attempt = 0; attempt < 50 && !boxText.contains(report); ++attempt) {
+            QThread::msleep(100);
+            boxText = x.tool(QStringLiteral("xclip"),
+                           {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                               QStringLiteral("-target"), QStringLiteral("UTF8_STRING")})
+                          .split(u'\n');
+        }
+        QVERIFY2(boxText.contains(report) && boxText.contains(title), qPrintable(boxText.join(u'\n')));
         x.key(QStringLiteral("Return"));
         QByteArray programErrors;
         const QString stuck = waitForEnd(x, program, programErrors);
@@ -727,7 +760,7 @@ private slots:
         QVERIFY(program.exitCode() != 0);
         const QString errors = QString::fromLocal8Bit(programErrors + program.readAllStandardError());
         // Named within the game folder, as the folder holds it.
-        QVERIFY2(errors.contains(QStringLiteral("olvenna: img/opn.jpg: ")), qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("olvenna: ") + report + u'\n'), qPrintable(errors));
     }
 };
 

@@ -84,8 +84,48 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        endsAtOnce(arguments, status, out, err, QStringLiteral("C.UTF-8"));
+    }
+
+    // Under a Japanese locale, all of it is in Japanese, read before any application with a
+    // window exists; the names and the reasons exact.
+    void endsAtOnceInJapanese_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString usage = QStringLiteral("\n使い方: olvenna \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^使い方: olvenna .*--scene 名前.*--version"
+                                << "^$";
+        QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
+                                        << "^olvenna: /nowhere: ファイルが見つかりません" + usage;
+        QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
+                                << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
+                + usage;
+        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$"
+                                        << "^olvenna: 不明なオプション「fullscreen」です。" + usage;
+        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$"
+                                       << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usage;
+        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$"
+                                              << "^olvenna: 「--scene」の後に値がありません。" + usage;
+    }
+    void endsAtOnceInJapanese()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        endsAtOnce(arguments, status, out, err, QStringLiteral("ja_JP.UTF-8"));
+    }
+
+private:
+    static void endsAtOnce(
+        const QStringList& arguments, int status, const QString& out, const QString& err, const QString& language)
+    {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), language);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -100,6 +140,8 @@ private slots:
         QVERIFY2(QRegularExpression(out, dotAll).match(stdOut).hasMatch(), qPrintable(stdOut));
         QVERIFY2(QRegularExpression(err, dotAll).match(stdErr).hasMatch(), qPrintable(stdErr));
     }
+
+private slots:
 
     // Help that cannot be written is not reported as printed.
     void helpToFullDisk()

@@ -5,6 +5,7 @@
 #include "StderrCapture.h"
 #include "wavfiles.h"
 
+#include "game/language.h"
 #include "music/API定義用.h"
 
 #include <QDir>
@@ -380,30 +381,46 @@ void TestMusicCommands::warnings_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("warning");
-    QTest::newRow("missing: silent, as the game has always been") << "missing.wav" << QByteArray();
-    QTest::newRow("a named pipe") << "pipe.wav" << QByteArray("pipe.wav: not a regular file; playing without music\n");
-    QTest::newRow("a folder") << "folder.wav" << QByteArray("folder.wav: not a regular file; playing without music\n");
+    QTest::addColumn<QString>("japanese"); // the whole line under a Japanese locale
+    QTest::newRow("missing: silent, as the game has always been") << "missing.wav" << QByteArray() << QString();
+    QTest::newRow("a named pipe") << "pipe.wav" << QByteArray("pipe.wav: not a regular file; playing without music\n")
+                                  << "olvenna: 警告: pipe.wav: 通常のファイルではありません。音楽なしで続けます\n";
+    QTest::newRow("a folder") << "folder.wav" << QByteArray("folder.wav: not a regular file; playing without music\n")
+                              << "olvenna: 警告: folder.wav: 通常のファイルではありません。音楽なしで続けます\n";
     QTest::newRow("text")
         << "text.wav"
-        << QByteArray("text.wav: not a WAV file that can be played (Format not recognised.); playing without music\n");
+        << QByteArray("text.wav: not a WAV file that can be played (Format not recognised.); playing without music\n")
+        << "olvenna: 警告: text.wav: 再生できる WAV ファイルではありません（Format not "
+           "recognised.）。音楽なしで続けます\n";
     QTest::newRow("no samples") << "nosamples.wav"
-                                << QByteArray("nosamples.wav: it holds no sound; playing without music\n");
+                                << QByteArray("nosamples.wav: it holds no sound; playing without music\n")
+                                << "olvenna: 警告: nosamples.wav: 音が入っていません。音楽なしで続けます\n";
 }
 
 void TestMusicCommands::warnings()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, warning);
-    const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QVERIFY(folder >= 0);
-    StderrCapture stderrText;
-    {
-        const auto device = openMixerDevice(folder);
-        ::close(folder);
-        QVERIFY(device->mciSendString("open \"" + QFile::encodeName(name) + "\" alias MIDI", nullptr, 0, 0) != Ok);
-        QVERIFY(device->mciSendString("play MIDI notify", nullptr, 0, 0) != Ok);
-    }
-    QCOMPARE(stderrText.release(), warning.isEmpty() ? QByteArray() : "olvenna: warning: " + warning);
+    QFETCH(QString, japanese);
+    auto warned = [&] {
+        const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            qFatal("cannot open %s", qPrintable(dir_.path()));
+        StderrCapture stderrText;
+        {
+            const auto device = openMixerDevice(folder);
+            ::close(folder);
+            if (device->mciSendString("open \"" + QFile::encodeName(name) + "\" alias MIDI", nullptr, 0, 0) == Ok
+                || device->mciSendString("play MIDI notify", nullptr, 0, 0) == Ok)
+                return QByteArray("it played");
+        }
+        return stderrText.release();
+    };
+    QCOMPARE(warned(), warning.isEmpty() ? QByteArray() : "olvenna: warning: " + warning);
+    QVERIFY(installTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
+    const QByteArray inJapanese = warned();
+    installTranslation(QLocale::c());
+    QCOMPARE(QString::fromUtf8(inJapanese), japanese);
 }
 
 void TestMusicCommands::leavesSignalsAlone()

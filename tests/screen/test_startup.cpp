@@ -14,6 +14,8 @@ enum class Outcome { Ends, Plays };
 const QString NoFont
     = QStringLiteral("no font with Japanese glyphs is installed: Japanese text shows as boxes; the Debian package "
                      "fonts-ipafont-gothic brings one");
+const QString NoFontJapanese = QStringLiteral("日本語の字形を持つフォントがありません: 日本語は四角で表示されます。"
+                                              "Debian パッケージ fonts-ipafont-gothic で入ります");
 
 } // namespace
 
@@ -59,6 +61,17 @@ private slots:
         QTest::newRow("no Japanese font: the checker warns")
             << QStringLiteral(OLVENNA_CHECK) << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen"}
             << Outcome::Ends << 0 << QStringLiteral("txt: warning: ") + NoFont + QStringLiteral(" (the game plays on)");
+        // The same in the player's language.
+        QTest::newRow("DISPLAY not set, in Japanese")
+            << game << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG=ja_JP.UTF-8"} << Outcome::Ends
+            << 1 << QStringLiteral("olvenna: ディスプレイを開けません: DISPLAY が設定されていません");
+        QTest::newRow("no Japanese font: the game plays, in Japanese")
+            << game << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen", "LANG=ja_JP.UTF-8"}
+            << Outcome::Plays << 0 << QStringLiteral("olvenna: 警告: ") + NoFontJapanese;
+        QTest::newRow("no Japanese font: the checker warns, in Japanese")
+            << QStringLiteral(OLVENNA_CHECK)
+            << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen", "LANG=ja_JP.UTF-8"} << Outcome::Ends
+            << 0 << QStringLiteral("txt: warning: ") + NoFontJapanese + QStringLiteral("（ゲームは続きます）");
     }
     void startUp()
     {

@@ -12,6 +12,7 @@
 #include "screen/fonts.h"
 #include "screen/layout.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,9 +44,10 @@ constexpr double MaxDistortion = 1.5;
 
 const char* const actionNames[] = {"微笑み", "泣き声", "歌い唄"};
 
+// `one` and `many` are texts to translate, "%1 error" and "%1 errors".
 QString plural(qsizetype n, const char* one, const char* many)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    return QCoreApplication::translate("Checker", n == 1 ? one : many).arg(n);
 }
 
 bool isBattleScene(const QString& name) { return name.size() == 1 && name[0].isDigit(); }
@@ -105,7 +107,8 @@ public:
         // The texts are Japanese: without a font that has the glyphs, every character shows
         // as a box, as it will in the game.
         if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
-            add(QStringLiteral("txt"), 0, 0, Severity::Warning, missing + QStringLiteral(" (the game plays on)"));
+            add(QStringLiteral("txt"), 0, 0, Severity::Warning,
+                QCoreApplication::translate("Checker", "%1 (the game plays on)").arg(missing));
     }
 
 private:
@@ -120,16 +123,23 @@ private:
     // folder spells it, or one of the folders above it.
     void addFailure(const QString& path, const Failure& failure, const QString& outcome, bool fatal = true)
     {
+        // "NAME: REASON" loses its name, which the finding carries; a message that reads on
+        // from the name ("NAME を…") keeps it.
         QString message = failure.message();
         QString about = path;
-        const qsizetype colon = message.indexOf(QStringLiteral(": "));
-        const QString named = message.left(std::max<qsizetype>(colon, 0));
-        if (colon > 0
-            && (named.compare(path, Qt::CaseInsensitive) == 0 || path.startsWith(named + u'/', Qt::CaseInsensitive))) {
-            about = named;
-            message = message.mid(colon + 2);
+        for (QString named = path; !named.isEmpty(); named = folderOf(named)) {
+            if (message.left(named.size()).compare(named, Qt::CaseInsensitive) != 0)
+                continue;
+            const QStringView rest = QStringView(message).mid(named.size());
+            if (!rest.startsWith(u": ") && !rest.startsWith(u' '))
+                continue;
+            about = message.left(named.size());
+            if (rest.startsWith(u": "))
+                message = message.mid(named.size() + 2);
+            break;
         }
-        add(about, 0, 0, fatal ? Severity::Error : Severity::Warning, message + QStringLiteral("; ") + outcome, fatal);
+        add(about, 0, 0, fatal ? Severity::Error : Severity::Warning,
+            QCoreApplication::translate("Checker", "%1; %2").arg(message, outcome), fatal);
     }
 
     // Finds a name the game looks up ignoring letter case, and says how it was found.
@@ -142,8 +152,8 @@ private:
             found = dir_.find(expected);
         } catch (const Failure& failure) {
             addFailure(expected, failure,
-                fatal ? QStringLiteral("the game cannot choose and stops with a fatal error")
-                      : QStringLiteral("the game cannot choose and plays without music"),
+                fatal ? QCoreApplication::translate("Checker", "the game cannot choose and stops with a fatal error")
+                      : QCoreApplication::translate("Checker", "the game cannot choose and plays without music"),
                 fatal);
             return std::nullopt;
         }
@@ -158,28 +168,34 @@ private:
         const QString name = fileNameOf(found);
         if (name != fileNameOf(expected))
             add(found, 0, 0, Severity::Note,
-                QStringLiteral("named in another letter case than \"%1\", which the game accepts")
+                QCoreApplication::translate(
+                    "Checker", "named in another letter case than \"%1\", which the game accepts")
                     .arg(fileNameOf(expected)));
         // A name in another case beside the exact one: the game never reads it.
         const QString folder = folderOf(found);
         for (const QString& entry : entriesOf(dir_, folder))
             if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
                 add(folder.isEmpty() ? entry : folder + u'/' + entry, 0, 0, Severity::Note,
-                    QStringLiteral("never read: the game reads %1, whose name differs only in letter case").arg(found));
+                    QCoreApplication::translate(
+                        "Checker", "never read: the game reads %1, whose name differs only in letter case")
+                        .arg(found));
         return found;
     }
 
     std::optional<QString> folder(const QString& name)
     {
-        return locate(
-            name, QStringLiteral("the folder is missing: the game stops with a fatal error at the first scene"));
+        return locate(name,
+            QCoreApplication::translate(
+                "Checker", "the folder is missing: the game stops with a fatal error at the first scene"));
     }
 
     void scenarioFile(const QString& dir, const QString& name)
     {
         const QString expected = dir + u'/' + name + QStringLiteral(".txt");
         const std::optional<QString> path = locate(expected,
-            QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"%1\"").arg(name));
+            QCoreApplication::translate(
+                "Checker", "missing: the game stops with a fatal error when it loads the scene \"%1\"")
+                .arg(name));
         if (path)
             ScenarioCheck(*this, *path, name).run();
     }
@@ -188,7 +204,9 @@ private:
     {
         const QString expected = dir + u'/' + name + QStringLiteral(".jpg");
         const std::optional<QString> path = locate(expected,
-            QStringLiteral("missing: the game stops with a fatal error when it loads the scene \"%1\"").arg(name));
+            QCoreApplication::translate(
+                "Checker", "missing: the game stops with a fatal error when it loads the scene \"%1\"")
+                .arg(name));
         if (!path)
             return;
         QImage image;
@@ -203,30 +221,35 @@ private:
             return;
         } catch (const std::bad_alloc&) {
             add(*path, 0, 0, Severity::Error,
-                QStringLiteral("cannot load the picture (not enough memory); ") + fatalAtLoad(), true);
+                QCoreApplication::translate("Checker", "cannot load the picture (not enough memory); ") + fatalAtLoad(),
+                true);
             return;
         }
         for (const QString& warning : warnings)
-            add(*path, 0, 0, Severity::Warning, QStringLiteral("the decoder reports: %1").arg(warning));
+            add(*path, 0, 0, Severity::Warning,
+                QCoreApplication::translate("Checker", "the decoder reports: %1").arg(warning));
 
         const QSize area = sceneAreaSize();
         const double across = double(area.width()) / image.width();
         const double down = double(area.height()) / image.height();
         const double distortion = std::max(across, down) / std::min(across, down);
-        const QString size
-            = QStringLiteral("%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area")
-                  .arg(image.width())
-                  .arg(image.height())
-                  .arg(across, 0, 'f', 2)
-                  .arg(down, 0, 'f', 2)
-                  .arg(area.width())
-                  .arg(area.height());
+        const QString size = QCoreApplication::translate(
+            "Checker", "%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area")
+                                 .arg(image.width())
+                                 .arg(image.height())
+                                 .arg(across, 0, 'f', 2)
+                                 .arg(down, 0, 'f', 2)
+                                 .arg(area.width())
+                                 .arg(area.height());
         if (distortion > MaxDistortion)
             add(*path, 0, 0, Severity::Warning,
                 size
-                    + QStringLiteral(": it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion")
+                    + QCoreApplication::translate(
+                        "Checker", ": it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion")
                           .arg(distortion, 0, 'f', 2)
-                          .arg(QLatin1String(across > down ? "wide" : "tall"))
+                          .arg(QCoreApplication::translate("Checker",
+                              across > down ? QT_TRANSLATE_NOOP("Checker", "wide")
+                                            : QT_TRANSLATE_NOOP("Checker", "tall")))
                           .arg(area.width())
                           .arg(area.height()));
         else
@@ -235,25 +258,27 @@ private:
 
     static QString fatalAtLoad()
     {
-        return QStringLiteral("the game stops with a fatal error when it loads this scene");
+        return QCoreApplication::translate("Checker", "the game stops with a fatal error when it loads this scene");
     }
 
     void music()
     {
         // Found as the game finds it, in any letter case; only a regular file is opened.
-        const std::optional<QString> found = locate(
-            QStringLiteral("bgm.wav"), QStringLiteral("missing: the game plays without music"), false, Severity::Note);
+        const std::optional<QString> found = locate(QStringLiteral("bgm.wav"),
+            QCoreApplication::translate("Checker", "missing: the game plays without music"), false, Severity::Note);
         if (!found)
             return;
         const QString name = *found;
         struct stat info {};
         if (::fstatat(dir_.fd(), QFile::encodeName(name).constData(), &info, 0) != 0) {
             add(name, 0, 0, Severity::Warning,
-                QStringLiteral("cannot open the file (%1): the game plays without music").arg(systemReason(errno)));
+                QCoreApplication::translate("Checker", "cannot open the file (%1): the game plays without music")
+                    .arg(systemReason(errno)));
             return;
         }
         if (!S_ISREG(info.st_mode)) {
-            add(name, 0, 0, Severity::Warning, QStringLiteral("not a regular file: the game plays without music"));
+            add(name, 0, 0, Severity::Warning,
+                QCoreApplication::translate("Checker", "not a regular file: the game plays without music"));
             return;
         }
         // Read as the game reads it: opened the same way, then decoded a piece at a time to
@@ -267,39 +292,44 @@ private:
         };
         if (!file) {
             add(path, 0, 0, Severity::Error,
-                QStringLiteral("the game cannot play it: %1; it plays without music").arg(reason(fault.message)));
+                QCoreApplication::translate("Checker", "the game cannot play it: %1; it plays without music")
+                    .arg(reason(fault.message)));
             return;
         }
-        const QString what = QStringLiteral("%1, %2 Hz, %3, %4 seconds long; ")
-                                 .arg(QString::fromStdString(file->encoding()))
-                                 .arg(file->rate())
-                                 .arg(file->channels() == 1      ? QStringLiteral("1 channel (mono)")
-                                         : file->channels() == 2 ? QStringLiteral("2 channels (stereo)")
-                                                                 : plural(file->channels(), "channel", "channels"))
-                                 .arg(file->seconds(), 0, 'f', 1);
+        const QString what
+            = QCoreApplication::translate("Checker", "%1, %2 Hz, %3, %4 seconds long")
+                  .arg(QString::fromStdString(file->encoding()))
+                  .arg(file->rate())
+                  .arg(file->channels() == 1      ? QCoreApplication::translate("Checker", "1 channel (mono)")
+                          : file->channels() == 2 ? QCoreApplication::translate("Checker", "2 channels (stereo)")
+                                                  : plural(file->channels(), QT_TRANSLATE_NOOP("Checker", "%1 channel"),
+                                                      QT_TRANSLATE_NOOP("Checker", "%1 channels")))
+                  .arg(file->seconds(), 0, 'f', 1);
         std::vector<int16_t> piece(size_t(4096 * file->channels()));
         for (int64_t left = file->frames(); left > 0; left -= 4096) {
             if (!file->readLoop(piece.data(), std::min<int64_t>(left, 4096))) {
                 add(path, 0, 0, Severity::Error,
-                    what
-                        + QStringLiteral("the game stops the music where it fails: %1; it then plays without music")
-                              .arg(reason(file->error())));
+                    QCoreApplication::translate(
+                        "Checker", "%1; the game stops the music where it fails: %2; it then plays without music")
+                        .arg(what, reason(file->error())));
                 return;
             }
         }
         if (!file->seek(0)) {
             add(path, 0, 0, Severity::Error,
-                what + QStringLiteral("%1; the game plays it once, then without music").arg(reason(file->error())));
+                QCoreApplication::translate("Checker", "%1; %2; the game plays it once, then without music")
+                    .arg(what, reason(file->error())));
             return;
         }
         const std::string unconvertible = Mixer::conversionFault(std::move(file));
         if (!unconvertible.empty()) {
             add(path, 0, 0, Severity::Error,
-                QStringLiteral("the game cannot play it: %1; it plays without music")
+                QCoreApplication::translate("Checker", "the game cannot play it: %1; it plays without music")
                     .arg(QString::fromStdString(unconvertible)));
             return;
         }
-        add(path, 0, 0, Severity::Note, what + QStringLiteral("the game plays it in a loop"));
+        add(path, 0, 0, Severity::Note,
+            QCoreApplication::translate("Checker", "%1; the game plays it in a loop").arg(what));
     }
 
     // One scenario file, read line by line as the loader and the scroller read it.
@@ -342,7 +372,8 @@ private:
                     checker_.addFailure(path_, failure,
                         battle_ && gameLine_ == 1
                             ? fatalAtLoad()
-                            : QStringLiteral("the game stops with a fatal error when the scene's text reaches it"));
+                            : QCoreApplication::translate(
+                                "Checker", "the game stops with a fatal error when the scene's text reaches it"));
                     return;
                 }
                 read += bytes.size();
@@ -361,7 +392,8 @@ private:
             }
             if (read > MaxTextBytes)
                 checker_.add(path_, 0, 0, Severity::Note,
-                    QStringLiteral("past its first %1 MiB, its lines are read only for what stops the game")
+                    QCoreApplication::translate(
+                        "Checker", "past its first %1 MiB, its lines are read only for what stops the game")
                         .arg(MaxTextBytes / (1024 * 1024)));
             ending();
         }
@@ -407,12 +439,13 @@ private:
         {
             if (battle_)
                 checker_.add(path_, 0, 0, Severity::Error,
-                    QStringLiteral("the file is empty: the game finds no correct-action line and stops with a "
-                                   "fatal error when it loads this scene"),
+                    QCoreApplication::translate("Checker",
+                        "the file is empty: the game finds no correct-action line and stops with a "
+                        "fatal error when it loads this scene"),
                     true);
             else
-                checker_.add(
-                    path_, 0, 0, Severity::Warning, QStringLiteral("the file is empty: the scene shows no text"));
+                checker_.add(path_, 0, 0, Severity::Warning,
+                    QCoreApplication::translate("Checker", "the file is empty: the scene shows no text"));
         }
 
         // A line past what is checked in detail: only where the game stops reading counts.
@@ -450,14 +483,16 @@ private:
                 const qsizetype at = bytes.indexOf(EndMarker.toLatin1());
                 if (text.trimmed() != EndMarker)
                     add(Places(bytes, editorLine_).at(at), Severity::Note,
-                        QStringLiteral("the end marker stands within other text: the scene ends here and none of "
-                                       "this line is shown"));
+                        QCoreApplication::translate("Checker",
+                            "the end marker stands within other text: the scene ends here and none of "
+                            "this line is shown"));
                 return;
             }
             if (const qsizetype at = bytes.toLower().indexOf(EndMarker.toLatin1()); at >= 0)
                 add(Places(bytes, editorLine_).at(at), Severity::Note,
-                    QStringLiteral("\"%1\" is not the end marker: only \"%2\" in lower case ends a scene, so the "
-                                   "game shows this line")
+                    QCoreApplication::translate("Checker",
+                        "\"%1\" is not the end marker: only \"%2\" in lower case ends a scene, so the "
+                        "game shows this line")
                         .arg(QString::fromLatin1(bytes.mid(at, EndMarker.size())), EndMarker));
             width(text);
         }
@@ -472,12 +507,15 @@ private:
                 while (k + n < invalid.size() && places.at(invalid[k + n]).line == at.line)
                     ++n;
                 if (listed(invalidCount_)) {
-                    QString message = QStringLiteral("not valid code page 932 (byte 0x%1): the game shows %2 (U+FFFD) "
-                                                     "in its place")
+                    QString message = QCoreApplication::translate("Checker",
+                        "not valid code page 932 (byte 0x%1): the game shows %2 (U+FFFD) "
+                        "in its place")
                                           .arg(uchar(bytes[invalid[k]]), 2, 16, QLatin1Char('0'))
                                           .arg(QChar(QChar::ReplacementCharacter));
                     if (n > 1)
-                        message += QStringLiteral("; %1 on this line").arg(plural(n, "such place", "such places"));
+                        message += QCoreApplication::translate("Checker", "; %1 on this line")
+                                       .arg(plural(n, QT_TRANSLATE_NOOP("Checker", "%1 such place"),
+                                           QT_TRANSLATE_NOOP("Checker", "%1 such places")));
                     add(at, Severity::Warning, message);
                 }
                 k += n;
@@ -489,17 +527,22 @@ private:
             const qsizetype feed = bytes.indexOf('\n');
             if (feed < 0 || !listed(feedCount_))
                 return;
-            static const QString why = QStringLiteral(
-                "a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
             const Place at = Places(bytes, editorLine_).at(feed);
             if (gameLine_ == 1 && last) {
                 add(at, Severity::Warning,
-                    why + QStringLiteral("the whole file as one line; save it with CR LF (Windows) line ends"));
+                    QCoreApplication::translate("Checker",
+                        "a line feed without a carriage return: the game ends lines only at CR or "
+                        "CR LF, so it reads the whole file as one line; save it with CR LF "
+                        "(Windows) line ends"));
                 return;
             }
             const int lastLine = editorLine_ + int(bytes.count('\n')) - (bytes.endsWith('\n') ? 1 : 0);
             add(at, Severity::Warning,
-                why + QStringLiteral("lines %1 to %2 as one line; end them with CR LF").arg(editorLine_).arg(lastLine));
+                QCoreApplication::translate("Checker",
+                    "a line feed without a carriage return: the game ends lines only at CR or CR "
+                    "LF, so it reads lines %1 to %2 as one line; end them with CR LF")
+                    .arg(editorLine_)
+                    .arg(lastLine));
         }
 
         void correctAction(const QString& text)
@@ -507,27 +550,30 @@ private:
             const double number = leadingNumber(text);
             const std::optional<uint8_t> action = correctActionOf(text);
             const Place at{editorLine_, 1};
-            QString read = QStringLiteral("the correct-action line: the game reads %1").arg(QString::number(number));
+            QString read = QCoreApplication::translate("Checker", "the correct-action line: the game reads %1")
+                               .arg(QString::number(number));
             checker_.report_.correctActions[scene_] = action ? std::optional<int>(*action) : std::nullopt;
             if (!action) {
                 add(at, Severity::Error,
                     read
-                        + QStringLiteral(", outside 0 to 255 after rounding: it stops with an overflow when it loads "
-                                         "this scene"),
+                        + QCoreApplication::translate("Checker",
+                            ", outside 0 to 255 after rounding: it stops with an overflow when it loads "
+                            "this scene"),
                     true);
                 return;
             }
             if (double(*action) != number)
-                read += QStringLiteral(", rounded to %1").arg(*action);
+                read += QCoreApplication::translate("Checker", ", rounded to %1").arg(*action);
             if (*action < 3)
                 add(at, Severity::Note,
                     read
-                        + QStringLiteral(": \"%1\" earns the bonus in this battle")
+                        + QCoreApplication::translate("Checker", ": \"%1\" earns the bonus in this battle")
                               .arg(QString::fromUtf8(actionNames[*action])));
             else
                 add(at, Severity::Warning,
                     read
-                        + QStringLiteral(": no action earns the bonus in this battle (0 is %1, 1 is %2, 2 is %3)")
+                        + QCoreApplication::translate(
+                            "Checker", ": no action earns the bonus in this battle (0 is %1, 1 is %2, 2 is %3)")
                               .arg(QString::fromUtf8(actionNames[0]), QString::fromUtf8(actionNames[1]),
                                   QString::fromUtf8(actionNames[2])));
         }
@@ -545,8 +591,9 @@ private:
             if (pixels <= row || !listed(wideCount_))
                 return;
             add({editorLine_, 1}, Severity::Warning,
-                QStringLiteral("%1 pixels wide in the default font, wider than the %2-pixel text row: the game cuts "
-                               "off both ends, on every screen (its text grows with its rows)")
+                QCoreApplication::translate("Checker",
+                    "%1 pixels wide in the default font, wider than the %2-pixel text row: the game cuts "
+                    "off both ends, on every screen (its text grows with its rows)")
                     .arg(pixels)
                     .arg(row));
         }
@@ -555,22 +602,28 @@ private:
         {
             if (afterMarker_ > 0)
                 add({firstAfterMarker_, 1}, Severity::Note,
-                    QStringLiteral("%1 after the end marker on line %2: never shown")
-                        .arg(plural(afterMarker_, "line", "lines"))
+                    QCoreApplication::translate("Checker", "%1 after the end marker on line %2: never shown")
+                        .arg(plural(afterMarker_, QT_TRANSLATE_NOOP("Checker", "%1 line"),
+                            QT_TRANSLATE_NOOP("Checker", "%1 lines")))
                         .arg(markerLine_));
-            for (const auto& [count, kind] : {std::pair{invalidCount_, "lines with invalid bytes"},
-                     std::pair{feedCount_, "lines with lone line feeds"}, std::pair{wideCount_, "lines too wide"}})
+            for (const auto& [count, kind] :
+                {std::pair{invalidCount_, QT_TRANSLATE_NOOP("Checker", "lines with invalid bytes")},
+                    std::pair{feedCount_, QT_TRANSLATE_NOOP("Checker", "lines with lone line feeds")},
+                    std::pair{wideCount_, QT_TRANSLATE_NOOP("Checker", "lines too wide")}})
                 if (count > MaxPerKind)
                     checker_.add(path_, 0, 0, Severity::Note,
-                        QStringLiteral("%1 more %2 are not listed").arg(count - MaxPerKind).arg(QLatin1String(kind)));
+                        QCoreApplication::translate("Checker", "%1 more %2 are not listed")
+                            .arg(count - MaxPerKind)
+                            .arg(QCoreApplication::translate("Checker", kind)));
             // Japanese text in code page 932 is almost never valid UTF-8: its lead bytes are
             // UTF-8's continuation bytes. The other way round, UTF-8 often decodes without a
             // single invalid byte, as other characters.
             if (nonAscii_ && !utf8_.hasError())
                 checker_.report_.findings.insert(first_,
                     Finding{path_, 0, 0, Severity::Warning,
-                        QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
-                                       "(Shift JIS) and shows other characters; save it in code page 932"),
+                        QCoreApplication::translate("Checker",
+                            "the file looks like UTF-8 text, but the game reads code page 932 "
+                            "(Shift JIS) and shows other characters; save it in code page 932"),
                         false});
         }
 
@@ -640,11 +693,16 @@ QString Report::summary() const
 {
     if (!cannotRun.isEmpty())
         return cannotRun;
-    return QStringLiteral("%1: %2, %3, %4: %5")
-        .arg(QDir::toNativeSeparators(folder), plural(count(Severity::Error), "error", "errors"),
-            plural(count(Severity::Warning), "warning", "warnings"), plural(count(Severity::Note), "note", "notes"),
-            fatal() ? QStringLiteral("the game will stop with a fatal error")
-                    : QStringLiteral("the game plays it without a fatal error"));
+    return QCoreApplication::translate("Checker", "%1: %2, %3, %4: %5")
+        .arg(QDir::toNativeSeparators(folder),
+            plural(count(Severity::Error), QT_TRANSLATE_NOOP("Checker", "%1 error"),
+                QT_TRANSLATE_NOOP("Checker", "%1 errors")),
+            plural(count(Severity::Warning), QT_TRANSLATE_NOOP("Checker", "%1 warning"),
+                QT_TRANSLATE_NOOP("Checker", "%1 warnings")),
+            plural(count(Severity::Note), QT_TRANSLATE_NOOP("Checker", "%1 note"),
+                QT_TRANSLATE_NOOP("Checker", "%1 notes")),
+            fatal() ? QCoreApplication::translate("Checker", "the game will stop with a fatal error")
+                    : QCoreApplication::translate("Checker", "the game plays it without a fatal error"));
 }
 
 QSize sceneAreaSize()
@@ -665,11 +723,11 @@ Report checkFolder(const QByteArray& folder)
     struct stat info {};
     const bool stated = ::stat(folder.constData(), &info) == 0;
     if (!stated && errno == ENOENT) {
-        report.cannotRun = QStringLiteral("%1: no such folder").arg(report.folder);
+        report.cannotRun = QCoreApplication::translate("Checker", "%1: no such folder").arg(report.folder);
         return report;
     }
     if (stated && !S_ISDIR(info.st_mode)) {
-        report.cannotRun = QStringLiteral("%1: not a folder").arg(report.folder);
+        report.cannotRun = QCoreApplication::translate("Checker", "%1: not a folder").arg(report.folder);
         return report;
     }
     GameDir dir;
@@ -682,7 +740,8 @@ Report checkFolder(const QByteArray& folder)
     try {
         Checker(report, dir).run();
     } catch (const std::bad_alloc&) {
-        report.cannotRun = QStringLiteral("%1: not enough memory to check the folder").arg(report.folder);
+        report.cannotRun
+            = QCoreApplication::translate("Checker", "%1: not enough memory to check the folder").arg(report.folder);
     }
     return report;
 }

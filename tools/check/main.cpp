@@ -3,6 +3,7 @@
 
 #include "game/Failure.h"
 #include "game/GameDir.h"
+#include "game/language.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -11,24 +12,27 @@ using namespace olvenna;
 
 namespace {
 
-const char* const usage = "usage: olvenna-check [FOLDER]\n";
+const char* const usage = QT_TRANSLATE_NOOP("Check", "usage: olvenna-check [FOLDER]\n");
 
-const char* const help = "usage: olvenna-check [FOLDER]\n"
-                         "\n"
-                         "Checks a game folder (\"txt\", \"img\" and \"bgm.wav\") the way the game reads it, and\n"
-                         "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
-                         "FOLDER is by default the folder that holds this program. The folder is only read.\n"
-                         "\n"
-                         "  error    the game stops with a fatal error (a missing or unreadable file, a pipe or\n"
-                         "           device in place of one, a picture that does not decode, a line over 1 MiB,\n"
-                         "           a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
-                         "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
-                         "           line ends, lines wider than a text row, distorted pictures)\n"
-                         "  note     worth knowing (names in another letter case, what each battle's first line\n"
-                         "           gives, text after the end marker, picture sizes, the music's format)\n"
-                         "\n"
-                         "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
-                         "with one, 2 when the folder could not be checked or the command line is wrong.\n";
+const char* const help = QT_TRANSLATE_NOOP("Check",
+    "usage: olvenna-check [FOLDER]\n"
+    "\n"
+    "Checks a game folder (\"txt\", \"img\" and \"bgm.wav\") the way the game reads it, and\n"
+    "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
+    "FOLDER is by default the folder that holds this program. The folder is only read.\n"
+    "\n"
+    "  error    the game stops with a fatal error (a missing or unreadable file, a pipe or\n"
+    "           device in place of one, a picture that does not decode, a line over 1 MiB,\n"
+    "           a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
+    "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
+    "           line ends, lines wider than a text row, distorted pictures)\n"
+    "  note     worth knowing (names in another letter case, what each battle's first line\n"
+    "           gives, text after the end marker, picture sizes, the music's format)\n"
+    "\n"
+    "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
+    "with one, 2 when the folder could not be checked or the command line is wrong.\n");
+
+QByteArray translated(const char* text) { return QCoreApplication::translate("Check", text).toLocal8Bit(); }
 
 } // namespace
 
@@ -39,6 +43,7 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    installTranslation();
 
     // The folder's path is kept as the bytes it was given in, never decoded.
     QByteArray folder;
@@ -46,16 +51,21 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (options && (argument == "--help" || argument == "-h")) {
-            std::fputs(help, stdout);
+            std::fputs(translated(help).constData(), stdout);
             return 0;
         }
         if (options && argument == "--") {
             options = false;
         } else if (options && argument.startsWith('-') && argument.size() > 1) {
-            std::fprintf(stderr, "olvenna-check: unknown option \"%s\"\n%s", argument.constData(), usage);
+            std::fprintf(stderr, "%s\n%s",
+                qPrintable(QCoreApplication::translate("Check", "olvenna-check: unknown option \"%1\"")
+                               .arg(QString::fromLocal8Bit(argument))),
+                translated(usage).constData());
             return 2;
         } else if (!folder.isEmpty()) {
-            std::fprintf(stderr, "olvenna-check: one folder at a time\n%s", usage);
+            std::fprintf(stderr, "%s\n%s",
+                qPrintable(QCoreApplication::translate("Check", "olvenna-check: one folder at a time")),
+                translated(usage).constData());
             return 2;
         } else {
             folder = argument;

@@ -1,0 +1,764 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>Check</name>
+    <message>
+        <source>usage: olvenna-check [FOLDER]
+</source>
+        <translation>使い方: olvenna-check [フォルダー]
+</translation>
+    </message>
+    <message>
+        <source>usage: olvenna-check [FOLDER]
+
+Checks a game folder (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;) the way the game reads it, and
+prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.
+FOLDER is by default the folder that holds this program. The folder is only read.
+
+  error    the game stops with a fatal error (a missing or unreadable file, a pipe or
+           device in place of one, a picture that does not decode, a line over 1 MiB,
+           a correct-action number outside 0 to 255), or bgm.wav cannot play
+  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF
+           line ends, lines wider than a text row, distorted pictures)
+  note     worth knowing (names in another letter case, what each battle&apos;s first line
+           gives, text after the end marker, picture sizes, the music&apos;s format)
+
+Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops
+with one, 2 when the folder could not be checked or the command line is wrong.
+</source>
+        <translation>使い方: olvenna-check [フォルダー]
+
+ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）をゲームと同じように読んで調べ、見つかった
+ことを 1 行に 1 つずつ「パス:行:桁: 重大度: メッセージ」の形で書き、最後にまとめを書きます。
+フォルダーを省くと、このプログラムのあるフォルダーを調べます。フォルダーは読むだけです。
+
+  error    ゲームが致命的エラーで止まります（ファイルがない・読めない、ファイルの代わりに
+           パイプやデバイスがある、画像を展開できない、1 MiB を超える行、正解の番号が
+           0～255 の範囲外）。または bgm.wav を再生できません
+  warning  ゲームは進みますが、意図どおりにはなりません（コードページ 932 として不正な
+           バイト、CR のない改行、文章の行より広い行、ゆがむ画像）
+  note     知っておくとよいこと（大文字・小文字の違う名前、各戦闘の 1 行目の意味、
+           終わりの印より後の文章、画像の大きさ、音楽の形式）
+
+終了ステータス: 致命的エラーなしで遊べるとき 0、致命的エラーで止まるとき 1、
+フォルダーを調べられないときやコマンドラインが正しくないとき 2。
+</translation>
+    </message>
+    <message>
+        <source>olvenna-check: unknown option &quot;%1&quot;</source>
+        <translation>olvenna-check: 不明なオプション「%1」</translation>
+    </message>
+    <message>
+        <source>olvenna-check: one folder at a time</source>
+        <translation>olvenna-check: フォルダーは 1 つだけ指定できます</translation>
+    </message>
+</context>
+<context>
+    <name>Checker</name>
+    <message>
+        <source>%1 (the game plays on)</source>
+        <translation>%1（ゲームは続きます）</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1。%2</translation>
+    </message>
+    <message>
+        <source>the game cannot choose and stops with a fatal error</source>
+        <translation>どれを読むか決められず、ゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>the game cannot choose and plays without music</source>
+        <translation>どれを読むか決められず、ゲームは音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>named in another letter case than &quot;%1&quot;, which the game accepts</source>
+        <translation>「%1」と大文字・小文字が違いますが、ゲームは読み込みます</translation>
+    </message>
+    <message>
+        <source>never read: the game reads %1, whose name differs only in letter case</source>
+        <translation>読み込まれません: ゲームは大文字・小文字だけが違う %1 を読みます</translation>
+    </message>
+    <message>
+        <source>the folder is missing: the game stops with a fatal error at the first scene</source>
+        <translation>フォルダーがありません: 最初のシーンでゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>missing: the game stops with a fatal error when it loads the scene &quot;%1&quot;</source>
+        <translation>ありません: シーン「%1」を読み込むときにゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>cannot load the picture (not enough memory); </source>
+        <translation>読み込めません（メモリが足りません）。</translation>
+    </message>
+    <message>
+        <source>the decoder reports: %1</source>
+        <translation>デコーダーの報告: %1</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area</source>
+        <translation>%1 × %2 ピクセル。%5 × %6 ピクセルのシーン領域に横 %3 倍、縦 %4 倍で引き伸ばされます</translation>
+    </message>
+    <message>
+        <source>: it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion</source>
+        <translation>。実際の %1 倍%2表示されます。%3 × %4 の画像ならゆがみません</translation>
+    </message>
+    <message>
+        <source>wide</source>
+        <translation>横長に</translation>
+    </message>
+    <message>
+        <source>tall</source>
+        <translation>縦長に</translation>
+    </message>
+    <message>
+        <source>the game stops with a fatal error when it loads this scene</source>
+        <translation>このシーンを読み込むときにゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>missing: the game plays without music</source>
+        <translation>ありません: ゲームは音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>cannot open the file (%1): the game plays without music</source>
+        <translation>ファイルを開けません（%1）: ゲームは音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>not a regular file: the game plays without music</source>
+        <translation>通常のファイルではありません: ゲームは音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>the game cannot play it: %1; it plays without music</source>
+        <translation>再生できません: %1。ゲームは音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>%1, %2 Hz, %3, %4 seconds long</source>
+        <translation>%1、%2 Hz、%3、長さ %4 秒</translation>
+    </message>
+    <message>
+        <source>1 channel (mono)</source>
+        <translation>1 チャンネル（モノラル）</translation>
+    </message>
+    <message>
+        <source>2 channels (stereo)</source>
+        <translation>2 チャンネル（ステレオ）</translation>
+    </message>
+    <message>
+        <source>%1 channel</source>
+        <translation>%1 チャンネル</translation>
+    </message>
+    <message>
+        <source>%1 channels</source>
+        <translation>%1 チャンネル</translation>
+    </message>
+    <message>
+        <source>%1; the game stops the music where it fails: %2; it then plays without music</source>
+        <translation>%1。失敗した所で音楽が止まります: %2。その後は音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>%1; %2; the game plays it once, then without music</source>
+        <translation>%1。%2。1 回だけ再生し、その後は音楽なしで進みます</translation>
+    </message>
+    <message>
+        <source>%1; the game plays it in a loop</source>
+        <translation>%1。繰り返し再生されます</translation>
+    </message>
+    <message>
+        <source>the game stops with a fatal error when the scene&apos;s text reaches it</source>
+        <translation>シーンの文章がここまで来るとゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>past its first %1 MiB, its lines are read only for what stops the game</source>
+        <translation>最初の %1 MiB より後の行は、ゲームを止める問題だけを調べます</translation>
+    </message>
+    <message>
+        <source>the file is empty: the game finds no correct-action line and stops with a fatal error when it loads this scene</source>
+        <translation>ファイルが空です: 正解の行がないため、このシーンを読み込むときにゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>the file is empty: the scene shows no text</source>
+        <translation>ファイルが空です: シーンに文章は表示されません</translation>
+    </message>
+    <message>
+        <source>the end marker stands within other text: the scene ends here and none of this line is shown</source>
+        <translation>終わりの印がほかの文章の中にあります: シーンはここで終わり、この行は表示されません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not the end marker: only &quot;%2&quot; in lower case ends a scene, so the game shows this line</source>
+        <translation>「%1」は終わりの印ではありません: シーンを終えるのは小文字の「%2」だけなので、この行は表示されます</translation>
+    </message>
+    <message>
+        <source>not valid code page 932 (byte 0x%1): the game shows %2 (U+FFFD) in its place</source>
+        <translation>コードページ 932 として不正なバイトです（0x%1）: ゲームは代わりに %2（U+FFFD）を表示します</translation>
+    </message>
+    <message>
+        <source>; %1 on this line</source>
+        <translation>。この行に%1あります</translation>
+    </message>
+    <message>
+        <source>%1 such place</source>
+        <translation>同様の箇所が %1 か所</translation>
+    </message>
+    <message>
+        <source>%1 such places</source>
+        <translation>同様の箇所が %1 か所</translation>
+    </message>
+    <message>
+        <source>a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads the whole file as one line; save it with CR LF (Windows) line ends</source>
+        <translation>CR のない改行（LF）です: ゲームは CR か CR LF でしか行を区切らないため、ファイル全体を 1 行として読みます。CR LF（Windows）の改行で保存してください</translation>
+    </message>
+    <message>
+        <source>a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads lines %1 to %2 as one line; end them with CR LF</source>
+        <translation>CR のない改行（LF）です: ゲームは CR か CR LF でしか行を区切らないため、%1～%2 行目を 1 行として読みます。CR LF で区切ってください</translation>
+    </message>
+    <message>
+        <source>the correct-action line: the game reads %1</source>
+        <translation>正解の行: ゲームは %1 と読みます</translation>
+    </message>
+    <message>
+        <source>, outside 0 to 255 after rounding: it stops with an overflow when it loads this scene</source>
+        <translation>。丸めると 0～255 の範囲外なので、このシーンを読み込むときにオーバーフローで止まります</translation>
+    </message>
+    <message>
+        <source>, rounded to %1</source>
+        <translation>（%1 に丸めます）</translation>
+    </message>
+    <message>
+        <source>: &quot;%1&quot; earns the bonus in this battle</source>
+        <translation>。この戦闘では「%1」でボーナスが得られます</translation>
+    </message>
+    <message>
+        <source>: no action earns the bonus in this battle (0 is %1, 1 is %2, 2 is %3)</source>
+        <translation>。この戦闘ではどの行動でもボーナスは得られません（0 は %1、1 は %2、2 は %3）</translation>
+    </message>
+    <message>
+        <source>%1 pixels wide in the default font, wider than the %2-pixel text row: the game cuts off both ends, on every screen (its text grows with its rows)</source>
+        <translation>標準のフォントで幅 %1 ピクセルあり、%2 ピクセルの文章の行に収まりません: どの画面でも両端が切れます（文字は行に合わせて大きくなります）</translation>
+    </message>
+    <message>
+        <source>%1 after the end marker on line %2: never shown</source>
+        <translation>%2 行目の終わりの印より後に %1: 表示されません</translation>
+    </message>
+    <message>
+        <source>%1 line</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1 行</translation>
+    </message>
+    <message>
+        <source>lines with invalid bytes</source>
+        <translation>不正なバイトのある行</translation>
+    </message>
+    <message>
+        <source>lines with lone line feeds</source>
+        <translation>CR のない改行がある行</translation>
+    </message>
+    <message>
+        <source>lines too wide</source>
+        <translation>幅が広すぎる行</translation>
+    </message>
+    <message>
+        <source>%1 more %2 are not listed</source>
+        <translation>ほかにも%2が %1 行あります（一覧には載せていません）</translation>
+    </message>
+    <message>
+        <source>the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows other characters; save it in code page 932</source>
+        <translation>UTF-8 の文章のようですが、ゲームはコードページ 932（シフト JIS）として読むため、別の文字が表示されます。コードページ 932 で保存してください</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, %4: %5</source>
+        <translation>%1: %2、%3、%4: %5</translation>
+    </message>
+    <message>
+        <source>%1 error</source>
+        <translation>エラー %1 件</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>エラー %1 件</translation>
+    </message>
+    <message>
+        <source>%1 warning</source>
+        <translation>警告 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>警告 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 note</source>
+        <translation>注記 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 notes</source>
+        <translation>注記 %1 件</translation>
+    </message>
+    <message>
+        <source>the game will stop with a fatal error</source>
+        <translation>ゲームは致命的エラーで止まります</translation>
+    </message>
+    <message>
+        <source>the game plays it without a fatal error</source>
+        <translation>ゲームは致命的エラーなしで遊べます</translation>
+    </message>
+    <message>
+        <source>%1: no such folder</source>
+        <translation>%1: フォルダーがありません</translation>
+    </message>
+    <message>
+        <source>%1: not a folder</source>
+        <translation>%1: フォルダーではありません</translation>
+    </message>
+    <message>
+        <source>%1: not enough memory to check the folder</source>
+        <translation>%1: フォルダーを調べるためのメモリが足りません</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>usage: olvenna [--scene NAME] [FOLDER]
+</source>
+        <translation>使い方: olvenna [--scene 名前] [フォルダー]
+</translation>
+    </message>
+    <message>
+        <source>usage: olvenna [--scene NAME] [FOLDER]
+
+Plays the game folder FOLDER (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;); without it, the folder
+that holds the program. The folder is only read.
+
+  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,
+                0_ to 5_, badend or end; both gauges are full
+  -h, --help    show this help and exit
+  --version     show the version and exit
+
+Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
+2 when the command line is wrong.
+</source>
+        <translation>使い方: olvenna [--scene 名前] [フォルダー]
+
+ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）を遊びます。フォルダーを省くと、プログラムの
+あるフォルダーを遊びます。フォルダーは読むだけです。
+
+  --scene 名前  シーン「名前」から、遊んでそこに着いたときと同じように始めます。
+                名前は opn、0～5、0_～5_、badend、end。ゲージは両方とも満タンです
+  -h, --help    このヘルプを表示して終わります
+  --version     バージョンを表示して終わります
+
+終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
+コマンドラインが正しくないとき 2。
+</translation>
+    </message>
+    <message>
+        <source>one --scene at a time</source>
+        <translation>--scene は 1 つだけ指定できます</translation>
+    </message>
+    <message>
+        <source>no scene is named &quot;%1&quot;: the scenes are %2</source>
+        <translation>「%1」という名前のシーンはありません。シーンは %2 です</translation>
+    </message>
+    <message>
+        <source>one folder at a time: &quot;%1&quot; is one too many</source>
+        <translation>フォルダーは 1 つだけ指定できます（「%1」は余分です）</translation>
+    </message>
+    <message>
+        <source>the folder&apos;s name is empty</source>
+        <translation>フォルダー名が空です</translation>
+    </message>
+    <message>
+        <source>%1: not a folder</source>
+        <translation>%1 はフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>%1: the current folder cannot be read: %2</source>
+        <translation>%1: 現在のフォルダーを読み取れません（%2）</translation>
+    </message>
+</context>
+<context>
+    <name>Display</name>
+    <message>
+        <source>cannot open a display: DISPLAY is not set</source>
+        <translation>ディスプレイを開けません: DISPLAY が設定されていません</translation>
+    </message>
+    <message>
+        <source>cannot open a display: DISPLAY %1 is not a display name</source>
+        <translation>ディスプレイを開けません: DISPLAY の %1 はディスプレイ名ではありません</translation>
+    </message>
+    <message>
+        <source>cannot open a display: the display %1 has no such screen</source>
+        <translation>ディスプレイを開けません: ディスプレイ %1 にその画面はありません</translation>
+    </message>
+    <message>
+        <source>cannot open a display: cannot connect to the display %1 (no X server answers there, or it refused the connection)</source>
+        <translation>ディスプレイを開けません: ディスプレイ %1 に接続できません（X サーバーが応答しないか、接続を拒否しました）</translation>
+    </message>
+</context>
+<context>
+    <name>Flow</name>
+    <message>
+        <source>no scene is named &quot;%1&quot;</source>
+        <translation>「%1」という名前のシーンはありません</translation>
+    </message>
+</context>
+<context>
+    <name>Fonts</name>
+    <message>
+        <source>cannot read the font configuration: Japanese text may show as boxes; the Debian package fonts-ipafont-gothic brings a Japanese font</source>
+        <translation>フォントの設定を読み取れません: 日本語が四角で表示されるおそれがあります。日本語フォントは Debian パッケージ fonts-ipafont-gothic で入ります</translation>
+    </message>
+    <message>
+        <source>no font with Japanese glyphs is installed: Japanese text shows as boxes; the Debian package fonts-ipafont-gothic brings one</source>
+        <translation>日本語の字形を持つフォントがありません: 日本語は四角で表示されます。Debian パッケージ fonts-ipafont-gothic で入ります</translation>
+    </message>
+</context>
+<context>
+    <name>GameDir</name>
+    <message>
+        <source>%1: cannot open the game folder (%2)</source>
+        <translation>ゲームフォルダー %1 を開けません（%2）</translation>
+    </message>
+    <message>
+        <source>%1: %2 names differ only in letter case: %3</source>
+        <translation>%1: 大文字・小文字だけが違う名前が %2 個あります: %3</translation>
+    </message>
+    <message>
+        <source>%1: cannot open the file (%2)</source>
+        <translation>%1 を開けません（%2）</translation>
+    </message>
+    <message>
+        <source>%1: not a regular file</source>
+        <translation>%1 は通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>cannot find the program&apos;s own folder (/proc/self/exe: %1)</source>
+        <translation>プログラムのあるフォルダーがわかりません（/proc/self/exe: %1）</translation>
+    </message>
+</context>
+<context>
+    <name>Gauges</name>
+    <message>
+        <source>subscript out of range: gauge slot %1 (0 to 2)</source>
+        <translation>インデックスが有効範囲にありません: ゲージ %1（0～2）</translation>
+    </message>
+    <message>
+        <source>floating-point fault in the width of gauge %1</source>
+        <translation>ゲージ %1 の幅の計算で浮動小数点エラーが起きました</translation>
+    </message>
+    <message>
+        <source>overflow: %1 + %2 does not fit in 16 bits</source>
+        <translation>オーバーフロー: %1 + %2 が 16 ビットに収まりません</translation>
+    </message>
+</context>
+<context>
+    <name>LoadScene</name>
+    <message>
+        <source>%1: line 1: overflow: the correct-action number %2 lies outside 0 to 255</source>
+        <translation>%1: 1 行目: オーバーフロー: 正解の番号 %2 が 0～255 の範囲外です</translation>
+    </message>
+</context>
+<context>
+    <name>Music</name>
+    <message>
+        <source>olvenna: warning: %1; playing without music</source>
+        <translation>olvenna: 警告: %1。音楽なしで続けます</translation>
+    </message>
+    <message>
+        <source>nothing is open under the alias MIDI</source>
+        <translation>別名 MIDI で開いているものがありません</translation>
+    </message>
+    <message>
+        <source>a sound is already open under the alias MIDI</source>
+        <translation>別名 MIDI ですでにサウンドが開いています</translation>
+    </message>
+    <message>
+        <source>unknown command: %1</source>
+        <translation>不明なコマンド: %1</translation>
+    </message>
+    <message>
+        <source>no buffer for the reply</source>
+        <translation>返答を書くバッファーがありません</translation>
+    </message>
+    <message>
+        <source>the reply buffer is too short</source>
+        <translation>返答を書くバッファーが短すぎます</translation>
+    </message>
+    <message>
+        <source>its format cannot be converted (%1)</source>
+        <translation>形式を変換できません（%1）</translation>
+    </message>
+    <message>
+        <source>its rate of %1 Hz cannot be converted a piece at a time</source>
+        <translation>サンプリングレート %1 Hz は少しずつ変換できません</translation>
+    </message>
+    <message>
+        <source>no audio output: %1</source>
+        <translation>音声を出力できません: %1</translation>
+    </message>
+    <message>
+        <source>no sound is loaded</source>
+        <translation>サウンドが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>not a WAV file that can be played (%1)</source>
+        <translation>再生できる WAV ファイルではありません（%1）</translation>
+    </message>
+    <message>
+        <source>not a WAV file (a sound of another kind)</source>
+        <translation>WAV ファイルではありません（別の形式のサウンドです）</translation>
+    </message>
+    <message>
+        <source>it has %1 channels; at most %2 play</source>
+        <translation>チャンネルが %1 あります。再生できるのは %2 チャンネルまでです</translation>
+    </message>
+    <message>
+        <source>its rate of %1 Hz is not one that plays (%2 to %3 Hz)</source>
+        <translation>サンプリングレート %1 Hz は再生できません（%2～%3 Hz）</translation>
+    </message>
+    <message>
+        <source>it holds no sound</source>
+        <translation>音が入っていません</translation>
+    </message>
+    <message>
+        <source>cannot go back to %1 s in the sound (%2)</source>
+        <translation>%1 秒の位置に戻れません（%2）</translation>
+    </message>
+    <message>
+        <source>cannot be read at %1 s (%2)</source>
+        <translation>%1 秒の位置で読み取れません（%2）</translation>
+    </message>
+    <message>
+        <source>the sound ends after %1 of its %2 seconds: the file was cut short or changed</source>
+        <translation>%2 秒のうち %1 秒で音が終わっています: ファイルが途中で切れているか、書き換えられました</translation>
+    </message>
+</context>
+<context>
+    <name>Picture</name>
+    <message>
+        <source>%1: cannot load the picture (%2)</source>
+        <translation>%1 を読み込めません（%2）</translation>
+    </message>
+    <message>
+        <source>%1: the picture is too large to load (%2)</source>
+        <translation>%1 は大きすぎて読み込めません（%2）</translation>
+    </message>
+    <message>
+        <source>not enough memory to decode it</source>
+        <translation>展開するためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>its data ends before the image data begins</source>
+        <translation>画像データの前でファイルが終わっています</translation>
+    </message>
+    <message>
+        <source>its data ends before the last line of the image</source>
+        <translation>画像の最後の行までデータがありません</translation>
+    </message>
+    <message>
+        <source>corrupt data: %1</source>
+        <translation>データが壊れています: %1</translation>
+    </message>
+    <message>
+        <source>cannot read it: %1</source>
+        <translation>読み取れません: %1</translation>
+    </message>
+    <message>
+        <source>the decoder stopped before the last line of the image</source>
+        <translation>画像の最後の行の前で展開が止まりました</translation>
+    </message>
+    <message>
+        <source>the decoder stopped before the end of its data</source>
+        <translation>データの終わりの前で展開が止まりました</translation>
+    </message>
+    <message>
+        <source>its data ends before the last scan of the image</source>
+        <translation>画像の最後のスキャンまでデータがありません</translation>
+    </message>
+    <message>
+        <source>%1 x %2 pixels</source>
+        <translation>%1 × %2 ピクセル</translation>
+    </message>
+    <message>
+        <source>its colours cannot be decoded</source>
+        <translation>色を展開できません</translation>
+    </message>
+    <message>
+        <source>not enough memory to hold it</source>
+        <translation>画像を置くためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>a file of more than %1 MiB</source>
+        <translation>%1 MiB を超えるファイル</translation>
+    </message>
+    <message>
+        <source>%1: not a picture of a kind the game reads (%2)</source>
+        <translation>%1 はゲームが読める形式の画像ではありません（%2）</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>a file of %1 MiB; the game loads pictures of up to %2 MiB</source>
+        <translation>%1 MiB のファイルです。読み込める画像は %2 MiB までです</translation>
+    </message>
+    <message>
+        <source>not enough memory to load it</source>
+        <translation>読み込むためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>%1: cannot load the picture (not enough memory)</source>
+        <translation>%1 を読み込めません（メモリが足りません）</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>不明なオプション「%1」です。</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>不明なオプションです: %1。</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>「%1」の後に値がありません。</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>「%1」の後に余分な値があります。</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>Olvenna</source>
+        <translation>Olvenna - エラー</translation>
+    </message>
+</context>
+<context>
+    <name>Start</name>
+    <message>
+        <source>olvenna: warning: %1</source>
+        <translation>olvenna: 警告: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>ファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>アクセス権がありません</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作が許可されていません</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が深すぎます</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>フォルダーではありません</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力エラーです</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>メモリが足りません</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>Too many open files in system</source>
+        <translation>システム全体で開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>デバイスまたはアドレスがありません</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>デバイスがありません</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>引数が無効です</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>値が大きすぎます</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>ファイルハンドルが古くなっています</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>リソースが一時的に使えません</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>システムコールが中断されました</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>エラー %1</translation>
+    </message>
+</context>
+<context>
+    <name>TextFiles</name>
+    <message>
+        <source>%1: cannot read the file (%2)</source>
+        <translation>%1 を読み取れません（%2）</translation>
+    </message>
+    <message>
+        <source>%1: line %2: line too long (over 1 MiB)</source>
+        <translation>%1: %2 行目: 行が長すぎます（1 MiB 超）</translation>
+    </message>
+    <message>
+        <source>%1: line %2: not enough memory to read the line</source>
+        <translation>%1: %2 行目: 行を読むためのメモリが足りません</translation>
+    </message>
+    <message>
+        <source>%1: input past the end of the file</source>
+        <translation>%1: ファイルの終わりより先を読もうとしました</translation>
+    </message>
+    <message>
+        <source>%1: file number %2 is already open</source>
+        <translation>%1: ファイル番号 %2 はすでに使われています</translation>
+    </message>
+    <message>
+        <source>bad file number %1: no file is open under it</source>
+        <translation>ファイル番号 %1 が不正です（開いているファイルがありません）</translation>
+    </message>
+</context>
+</TS>
