@@ -442,64 +442,54 @@ private slots:
         QCOMPARE(report.fatal(), !checked);
     }
 
+    // The program's help, errors and summary, in English and under a Japanese locale.
     void exitStatus_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("output"); // lines expected among standard output and error
+        QTest::addColumn<QString>("lang");
 
-        QTest::newRow("the bundled game") << QStringList{SAMPLE_GAME_DIR} << 0 << QStringList{};
-        QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"usage: olvenna-check [FOLDER]"};
-        QTest::newRow("unknown option") << QStringList{
-            "--fix"} << 2 << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [FOLDER]"};
-        QTest::newRow("two folders") << QStringList{"a", "b"} << 2 << QStringList{"usage: olvenna-check [FOLDER]"};
-        QTest::newRow("no such folder") << QStringList{"/nonexistent/game"} << 2
-                                        << QStringList{"olvenna-check: /nonexistent/game: no such folder"};
+        QTest::newRow("English: the bundled game")
+            << QStringList{SAMPLE_GAME_DIR} << 0 << QStringList{} << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: help") << QStringList{"--help"} << 0 << QStringList{"usage: olvenna-check [FOLDER]"}
+                                       << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: unknown option")
+            << QStringList{"--fix"} << 2
+            << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [FOLDER]"}
+            << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: two folders")
+            << QStringList{"a", "b"} << 2 << QStringList{"usage: olvenna-check [FOLDER]"} << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: no such folder")
+            << QStringList{"/nonexistent/game"} << 2 << QStringList{"olvenna-check: /nonexistent/game: no such folder"}
+            << QStringLiteral("C.UTF-8");
+        QTest::newRow("Japanese: help") << QStringList{"--help"} << 0
+                                        << QStringList{"使い方: olvenna-check [フォルダー]"}
+                                        << QStringLiteral("ja_JP.UTF-8");
+        QTest::newRow("Japanese: unknown option")
+            << QStringList{"--fix"} << 2
+            << QStringList{"olvenna-check: 不明なオプション「--fix」", "使い方: olvenna-check [フォルダー]"}
+            << QStringLiteral("ja_JP.UTF-8");
+        QTest::newRow("Japanese: no such folder")
+            << QStringList{"/nonexistent/game"} << 2
+            << QStringList{"olvenna-check: /nonexistent/game: フォルダーがありません"} << QStringLiteral("ja_JP.UTF-8");
+        QTest::newRow("Japanese: the bundled game")
+            << QStringList{SAMPLE_GAME_DIR} << 0
+            << QStringList{"bgm.wav: note: 16-bit PCM、44100 Hz、1 チャンネル（モノラル）、長さ 48.0 "
+                           "秒。繰り返し再生されます",
+                   "olvenna-check: " SAMPLE_GAME_DIR
+                   ": エラー 0 件、警告 0 件、注記 24 件: ゲームは致命的エラーなしで遊べます"}
+            << QStringLiteral("ja_JP.UTF-8");
     }
-
     void exitStatus()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QStringList, output);
-        QProcess process;
-        process.start(QStringLiteral(CHECK_PROGRAM), arguments);
-        QVERIFY(process.waitForFinished(60000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        const QStringList printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
-                                        .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& line : output)
-            QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed.join(u'\n')));
-        QCOMPARE(process.exitCode(), status);
-    }
-
-    // Under a Japanese locale the program speaks Japanese: its help, its errors, its summary.
-    void programInJapanese_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QStringList>("output"); // lines expected among standard output and error
-        QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"使い方: olvenna-check [フォルダー]"};
-        QTest::newRow("unknown option") << QStringList{"--fix"} << 2
-                                        << QStringList{"olvenna-check: 不明なオプション「--fix」",
-                                               "使い方: olvenna-check [フォルダー]"};
-        QTest::newRow("no such folder") << QStringList{"/nonexistent/game"} << 2
-                                        << QStringList{"olvenna-check: /nonexistent/game: フォルダーがありません"};
-        QTest::newRow("the bundled game")
-            << QStringList{SAMPLE_GAME_DIR} << 0
-            << QStringList{
-                   "bgm.wav: note: 16-bit PCM、44100 Hz、1 チャンネル（モノラル）、長さ 48.0 秒。繰り返し再生されます",
-                   "olvenna-check: " SAMPLE_GAME_DIR
-                   ": エラー 0 件、警告 0 件、注記 24 件: ゲームは致命的エラーなしで遊べます"};
-    }
-    void programInJapanese()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        QFETCH(QStringList, output);
+        QFETCH(QString, lang);
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+        environment.insert(QStringLiteral("LANG"), lang);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(CHECK_PROGRAM), arguments);
         QVERIFY(process.waitForFinished(60000));
