@@ -38,8 +38,6 @@ std::vector<QByteArray> matchesIgnoringCase(int dirFd, const QByteArray& part)
     return matches;
 }
 
-QString reason(int error) { return systemReason(error); }
-
 } // namespace
 
 QString systemReason(int error)
@@ -104,7 +102,7 @@ GameDir GameDir::open(const QByteArray& path)
     dir.handle_ = FileHandle(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.handle_.isOpen())
         throw Failure(QCoreApplication::translate("GameDir", "%1: cannot open the game folder (%2)")
-                          .arg(QFile::decodeName(path), reason(errno)));
+                          .arg(QFile::decodeName(path), systemReason(errno)));
     return dir;
 }
 
@@ -154,33 +152,46 @@ QString GameDir::find(const QString& name) const
     return QFile::decodeName(found);
 }
 
+FileHandle openRegularFile(int dirFd, const char* name, int& error)
+{
+    error = 0;
+    struct stat info {};
+    if (::fstatat(dirFd, name, &info, 0) != 0) {
+        error = errno;
+        return FileHandle();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = NotRegularFile;
+        return FileHandle();
+    }
+    FileHandle file(::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isOpen() || ::fstat(file.fd(), &info) != 0) {
+        error = errno;
+        return FileHandle();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = NotRegularFile;
+        return FileHandle();
+    }
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = errno;
+        return FileHandle();
+    }
+    return file;
+}
+
 GameFile GameDir::openFile(const QString& name) const
 {
     const QString found = find(name);
     const QByteArray bytes = QFile::encodeName(found);
-    auto cannotOpen = [&found](int error) {
-        return Failure(
-            QCoreApplication::translate("GameDir", "%1: cannot open the file (%2)").arg(found, reason(error)));
-    };
-    const Failure notRegular(QCoreApplication::translate("GameDir", "%1: not a regular file").arg(found));
-    // A pipe, a device or a socket could block the open itself, or never end: it is refused
-    // by what the name is before it is opened, and by what was opened after, in case the name
-    // was replaced in between.
-    struct stat info {};
-    if (::fstatat(fd(), bytes.constData(), &info, 0) != 0)
-        throw cannotOpen(errno);
-    if (!S_ISREG(info.st_mode))
-        throw notRegular;
-    FileHandle file(::openat(fd(), bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    int error = 0;
+    FileHandle file = openRegularFile(fd(), bytes.constData(), error);
+    if (error == NotRegularFile)
+        throw Failure(QCoreApplication::translate("GameDir", "%1: not a regular file").arg(found));
     if (!file.isOpen())
-        throw cannotOpen(errno);
-    if (::fstat(file.fd(), &info) != 0)
-        throw cannotOpen(errno);
-    if (!S_ISREG(info.st_mode))
-        throw notRegular;
-    const int flags = ::fcntl(file.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw cannotOpen(errno);
+        throw Failure(
+            QCoreApplication::translate("GameDir", "%1: cannot open the file (%2)").arg(found, systemReason(error)));
     return GameFile{std::move(file), found};
 }
 
@@ -192,7 +203,7 @@ QByteArray programFolder()
         if (n < 0)
             throw Failure(
                 QCoreApplication::translate("GameDir", "cannot find the program's own folder (/proc/self/exe: %1)")
-                    .arg(reason(errno)));
+                    .arg(systemReason(errno)));
         if (n < target.size()) {
             target.truncate(n);
             break;

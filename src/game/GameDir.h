@@ -28,6 +28,14 @@ private:
     int fd_ = -1;
 };
 
+// Opens `name` in the folder `dirFd` for reading, only when it is a regular file (symbolic
+// links followed) and never in a way that can block: a pipe, a device or a socket could hold
+// the open itself, or never end. The name is looked at before it is opened and what was
+// opened after, in case the name was replaced in between. On failure the handle is closed and
+// `error` holds the errno value, or NotRegularFile.
+constexpr int NotRegularFile = -1;
+FileHandle openRegularFile(int dirFd, const char* name, int& error);
+
 // A regular file opened for reading, with its name as the folder spells it.
 struct GameFile {
     FileHandle handle;

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvenna {
@@ -85,24 +83,16 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
         fault.message = name + ": " + why;
         return nullptr;
     };
-    // What the name is, symbolic links followed, before anything opens it: opening a pipe
-    // would wait for a writer.
-    struct stat info {};
-    if (::fstatat(folderFd, name.c_str(), &info, 0) != 0) {
-        fault.missing = errno == ENOENT || errno == ENOTDIR;
-        return refuse(FileMissing, systemReason(errno).toStdString());
-    }
-    if (!S_ISREG(info.st_mode))
+    // Opening a pipe would wait for a writer: only a regular file is opened.
+    int error = 0;
+    FileHandle handle = openRegularFile(folderFd, name.c_str(), error);
+    if (error == NotRegularFile)
         return refuse(FileUnplayable, QCoreApplication::translate("Music", "not a regular file").toStdString());
-    // Without blocking all the same, should something else have taken the name meanwhile.
-    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return refuse(FileMissing, systemReason(errno).toStdString());
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return refuse(FileUnplayable, QCoreApplication::translate("Music", "not a regular file").toStdString());
+    if (!handle.isOpen()) {
+        fault.missing = error == ENOENT || error == ENOTDIR;
+        return refuse(FileMissing, systemReason(error).toStdString());
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int fd = handle.release();
 
     std::unique_ptr<MusicFile> file(new MusicFile);
     file->name_ = name;
