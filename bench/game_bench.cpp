@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <cstdlib>
 #include <random>
@@ -161,14 +162,16 @@ private:
     bool seen_ = false;
 };
 
-// Child: start as olvenna does and stop at the opening's first frame.
-int firstPaint(QApplication& app, int64_t mainAt)
+// Starts the game in `dir` as olvenna does and runs it up to the opening's first frame (and
+// `holdMs` beyond); then `report` prints what the parent reads. 1 when no frame came.
+int untilFirstFrame(QApplication& app, const QString& dir, int holdMs,
+    const std::function<void(Fom&, RealSeams&, int64_t endedAt)>& report)
 {
     app.setFont(defaultFont());
-    const GameDir folder = GameDir::open(QFile::encodeName(bundledGame()));
+    const GameDir folder = GameDir::open(QFile::encodeName(dir));
     RealSeams real(folder);
     Fom fom(programSeams(real));
-    FirstFrame frame(fom);
+    FirstFrame frame(fom, holdMs);
     fom.start();
     QTimer::singleShot(10000, &app, [] {
         std::printf("no frame painted within 10 s\n");
@@ -176,8 +179,16 @@ int firstPaint(QApplication& app, int64_t mainAt)
     });
     if (app.exec() != 0)
         return 1;
-    std::printf("%lld %lld %.1f\n", (long long)mainAt, (long long)frame.endedAt, msSinceProcessStart());
+    report(fom, real, frame.endedAt);
     return 0;
+}
+
+// Child: start as olvenna does and stop at the opening's first frame.
+int firstPaint(QApplication& app, int64_t mainAt)
+{
+    return untilFirstFrame(app, bundledGame(), 0, [mainAt](Fom&, RealSeams&, int64_t endedAt) {
+        std::printf("%lld %lld %.1f\n", (long long)mainAt, (long long)endedAt, msSinceProcessStart());
+    });
 }
 
 // Child: the bundled game played through the shown window, each battle won with its scene's
@@ -441,23 +452,12 @@ void memoryFigure()
 // frame's end, the peak resident memory and the music's state.
 int musicStart(QApplication& app, const QString& dir)
 {
-    app.setFont(defaultFont());
-    const GameDir folder = GameDir::open(QFile::encodeName(dir));
-    RealSeams real(folder);
-    Fom fom(programSeams(real));
-    FirstFrame frame(fom, 2000);
-    fom.start();
-    QTimer::singleShot(10000, &app, [] {
-        std::printf("no frame painted within 10 s\n");
-        QCoreApplication::exit(1);
+    return untilFirstFrame(app, dir, 2000, [](Fom& fom, RealSeams& real, int64_t endedAt) {
+        QByteArray reply(16, ' ');
+        real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
+        std::printf("%lld %ld %s\n", (long long)endedAt, statusKb("VmHWM"), reply.constData());
+        fom.run.bgm.MidiClose();
     });
-    if (app.exec() != 0)
-        return 1;
-    QByteArray reply(16, ' ');
-    real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
-    std::printf("%lld %ld %s\n", (long long)frame.endedAt, statusKb("VmHWM"), reply.constData());
-    fom.run.bgm.MidiClose();
-    return 0;
 }
 
 void writeOrExit(QFile& file, const char* data, qint64 size)
