@@ -15,7 +15,7 @@
 #include "support/phases.h"
 #include "wavfiles.h"
 
-#include "battle/Random.h"
+#include "base/Random.h"
 #include "music/API定義用.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"

@@ -1,5 +1,5 @@
-#include "game/Failure.h"
-#include "game/GameDir.h"
+#include "base/Failure.h"
+#include "base/GameDir.h"
 #include "game/commandline.h"
 #include "game/language.h"
 #include "screen/Fom.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The gauges' arithmetic: 16-bit slots that fail instead of wrapping, and the bar's width.
-#include "game/Failure.h"
+#include "base/Failure.h"
 
 #include <QCoreApplication>
 #include <cstdint>

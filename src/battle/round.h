@@ -1,10 +1,13 @@
 #pragma once
 // The random quantities of a battle, each from one draw r in [0, 1).
-#include "battle/Random.h"
-
+#include <cmath>
 #include <cstdint>
 
 namespace olvenna {
+
+// Every random whole number is floor(n × r) + offset. Worked in double: in single precision
+// 100 × r + 50 rounds up to 150 for the largest draw below 1.
+inline int floorDraw(int n, float r, int offset = 0) { return int(std::floor(double(n) * double(r))) + offset; }
 
 inline int battleInterval(float r) { return floorDraw(1000, r, 100); }          // 100 to 1099 ms
 inline int16_t attackAmount(float r) { return int16_t(-floorDraw(30, r)); }     // 0 to -29

@@ -2,7 +2,7 @@
 
 namespace olvenna {
 
-Run::Run(RunSeams seams, View& view) : bgm(seams.audio), seams_(std::move(seams)), view_(view)
+Run::Run(RunSeams seams, View& view) : bgm(seams.audio), files(seams.memory), seams_(std::move(seams)), view_(view)
 {
     // Where the layout puts the gauges' frames; each bar is put onto its frame when drawn.
     for (int i = 0; i < 2; ++i)

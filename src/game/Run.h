@@ -10,11 +10,12 @@
 // A handler changes values here and tells the view (View.h) what kind of thing changed.
 // Events reach a handler through dispatch(), where a failure nothing recovered from becomes
 // the fatal report.
-#include "battle/Random.h"
-#include "game/Failure.h"
-#include "game/GameDir.h"
-#include "game/TextFiles.h"
-#include "game/View.h"
+#include "base/Random.h"
+#include "base/Failure.h"
+#include "base/FileMemory.h"
+#include "base/GameDir.h"
+#include "presentation/TextFiles.h"
+#include "base/View.h"
 #include "game/scenario.h"
 #include "music/API定義用.h"
 #include "music/共用関数.h"
@@ -35,6 +36,7 @@ struct RunSeams {
     RandomSource& random;
     API定義用::SoundDevice& audio;
     QString startScene = {}; // the scene the run starts at; empty: the opening
+    FileMemory memory = {};  // what a file's contents may take
 };
 
 // A text row or its shadow.

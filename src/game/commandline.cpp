@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "GameDir.h"
+#include "base/GameDir.h"
 #include "scenario.h"
 
 #include <QCommandLineParser>

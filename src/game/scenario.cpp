@@ -1,6 +1,6 @@
 #include "scenario.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 
 #include <charconv>
 #include <cmath>

@@ -14,9 +14,6 @@ enum SceneMode : uint8_t { ModeWait = 0, ModeBattle = 1, ModeRestart = 2 };
 // Every scene the game loads, in the order of a winning run, then the bad ending.
 QStringList sceneNames();
 
-// The text that ends a scene's lines; also stored as the read-ahead once the file is exhausted.
-inline const QString EndMarker = QStringLiteral("*** end");
-
 // Any name containing the digit 6 (only stage 6 does, in play) is the ending.
 bool isEndingName(QStringView name);
 

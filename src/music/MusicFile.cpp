@@ -1,7 +1,7 @@
 #include "MusicFile.h"
 
 #include "API定義用.h"
-#include "game/GameDir.h"
+#include "base/GameDir.h"
 
 #include <QCoreApplication>
 

@@ -15,7 +15,9 @@ void Run::ShowPicture(const QString& name)
         const GameFile file = seams_.folder.openFile(imgDir + name + QStringLiteral(".jpg"));
         // Decoded no larger than the scene area needs; painted over the whole of it as ever.
         try {
-            E = loadPicture(file.fd(), file.name, view_.sceneArea());
+            PictureLimits limits = GamePictureLimits;
+            limits.memory = seams_.memory;
+            E = loadPicture(file.fd(), file.name, view_.sceneArea(), limits);
         } catch (const std::bad_alloc&) {
             throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
                               .arg(file.name));

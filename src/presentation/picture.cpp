@@ -1,8 +1,7 @@
 #include "picture.h"
 
-#include "game/Failure.h"
-#include "game/GameDir.h"
-#include "game/memory.h"
+#include "base/Failure.h"
+#include "base/GameDir.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -451,7 +450,7 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
             QCoreApplication::translate("Picture", "a file of %1 MiB; the game loads pictures of up to %2 MiB")
                 .arg((size + (1 << 20) - 1) >> 20)
                 .arg(limits.fileBytes >> 20));
-    claimFileMemory(size_t(std::max<qint64>(size, 0)));
+    limits.memory.claim(std::max<qint64>(size, 0));
 
     // The first bytes tell the kind.
     Decoder d(fd, limits.fileBytes);

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/FileMemory.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -14,6 +16,8 @@ struct PictureLimits {
     qint64 fileBytes;
     // The decoder's working memory (a progressive JPEG holds every coefficient of the picture).
     qint64 decoderBytes;
+    // The block that holds the file's contents is asked for here first.
+    FileMemory memory = {};
 };
 
 // The game's limits. Up to 512 MiB decoded (8000 x 6000 takes 183 MiB) a picture loads. Its file

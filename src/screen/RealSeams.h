@@ -4,8 +4,8 @@
 // folder, the screen the window stands on, and a fatal report in a message box that then ends
 // the program.
 #include "Seams.h"
-#include "battle/Random.h"
-#include "game/GameDir.h"
+#include "base/Random.h"
+#include "base/GameDir.h"
 #include "music/API定義用.h"
 
 #include <memory>

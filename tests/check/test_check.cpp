@@ -349,8 +349,7 @@ private slots:
         Report report;
         {
             const Watchdog watchdog(QStringLiteral("the checker on a folder with a %1").arg(hostile.name));
-            const MemoryLimit limit(hostile.memoryLimit);
-            report = checkFolder(folder.path());
+            report = checkFolder(folder.path(), FileMemory{hostile.memoryLimit});
         }
         QStringList faults;
         for (const Finding& finding : report.findings)

@@ -9,7 +9,7 @@
 // by strtod. The number must agree (up to values too small or too large for a double), and
 // correctActionOf must give the number rounded half to even exactly when that lies in 0..255:
 // never a value for a number outside it.
-#include "game/cp932.h"
+#include "presentation/cp932.h"
 #include "game/scenario.h"
 
 #include <QRegularExpression>

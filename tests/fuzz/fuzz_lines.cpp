@@ -13,9 +13,9 @@
 //     U+001A comes only from a byte 0x1A, and no line ever holds CR or NUL of its own making;
 //   - a decoded line has one character for each single byte or pair, no surrogates, and is
 //     the same whatever line was decoded before it.
-#include "game/Failure.h"
-#include "game/TextFiles.h"
-#include "game/cp932.h"
+#include "base/Failure.h"
+#include "presentation/TextFiles.h"
+#include "presentation/cp932.h"
 
 #include <QByteArray>
 #include <QDir>

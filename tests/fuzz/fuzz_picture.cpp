@@ -10,7 +10,7 @@
 //     is smaller itself;
 //   - a file that loads and ends with an end-of-image marker loads the same without it: only
 //     the image data decides, never the marker.
-#include "game/Failure.h"
+#include "base/Failure.h"
 #include "presentation/picture.h"
 
 #include <QImage>

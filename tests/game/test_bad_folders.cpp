@@ -7,7 +7,7 @@
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 
-#include "game/cp932.h"
+#include "presentation/cp932.h"
 #include "music/API定義用.h"
 
 #include <QBuffer>
@@ -190,8 +190,7 @@ private slots:
         const qint64 peakBefore = peakResidentBytes();
         {
             const Watchdog watchdog(QStringLiteral("the game on a folder with a %1").arg(hostile.name));
-            const MemoryLimit limit(hostile.memoryLimit);
-            Game game(folder.path());
+            Game game(folder.path(), QString(), FileMemory{hostile.memoryLimit});
             game.startUp();
             game.scrollToEnd(20);
             QCOMPARE(game.fatal.reports.size(), 1);

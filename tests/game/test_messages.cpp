@@ -3,7 +3,7 @@
 // translation that holds every message the programs can show.
 #include "support/GameFolder.h"
 
-#include "game/GameDir.h"
+#include "base/GameDir.h"
 #include "game/language.h"
 
 #include <QDir>

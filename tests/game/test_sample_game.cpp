@@ -1,5 +1,5 @@
 // The bundled game, read the way the loader reads it, and played through to its end.
-#include "game/TextFiles.h"
+#include "presentation/TextFiles.h"
 #include "game/scenario.h"
 #include "presentation/picture.h"
 #include "screen/fonts.h"

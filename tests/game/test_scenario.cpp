@@ -1,8 +1,8 @@
 // Reading scenario files as the loader and the scroller do: line ends, code page 932, the
 // correct-action number, the ending rule and names spelt in another letter case.
-#include "game/Failure.h"
-#include "game/TextFiles.h"
-#include "game/cp932.h"
+#include "base/Failure.h"
+#include "presentation/TextFiles.h"
+#include "presentation/cp932.h"
 #include "game/scenario.h"
 #include "support/GameFolder.h"
 

@@ -96,11 +96,14 @@ int scroll(Run& run, int limit)
 
 } // namespace
 
-Game::Game(const QString& folder, const QString& startScene) : Game(QFile::encodeName(folder), startScene) {}
+Game::Game(const QString& folder, const QString& startScene, FileMemory memory)
+    : Game(QFile::encodeName(folder), startScene, memory)
+{
+}
 
-Game::Game(const QByteArray& folder, const QString& startScene)
+Game::Game(const QByteArray& folder, const QString& startScene, FileMemory memory)
     : dir(GameDir::open(folder))
-    , run(RunSeams{dir, random, sound, startScene}, view)
+    , run(RunSeams{dir, random, sound, startScene, memory}, view)
 {
 }
 

@@ -42,8 +42,8 @@ QStringList captions(const std::vector<Label>& rows);
 
 // A run with no window.
 struct Game {
-    explicit Game(const QString& folder, const QString& startScene = QString());
-    explicit Game(const QByteArray& folder, const QString& startScene = QString());
+    explicit Game(const QString& folder, const QString& startScene = QString(), FileMemory memory = {});
+    explicit Game(const QByteArray& folder, const QString& startScene = QString(), FileMemory memory = {});
     GameDir dir;
     ScriptedRandom random;
     RecordingSound sound;

@@ -2,8 +2,8 @@
 // Stand-ins for the seams and the view: a scripted random source, a sound device that records
 // what it is sent, a fatal report that only remembers, and a view that counts what the run
 // told it.
-#include "battle/Random.h"
-#include "game/View.h"
+#include "base/Random.h"
+#include "base/View.h"
 #include "music/API定義用.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "hostile.h"
 
-#include "game/memory.h"
+#include "base/FileMemory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -159,10 +159,6 @@ QList<HostileCase> hostileCases()
     cases.back().memoryLimit = 100 * 1024;
     return cases;
 }
-
-MemoryLimit::MemoryLimit(qint64 bytes) { fileMemoryLimit = bytes; }
-
-MemoryLimit::~MemoryLimit() { fileMemoryLimit = -1; }
 
 qint64 peakResidentBytes()
 {

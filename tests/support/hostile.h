@@ -25,14 +25,6 @@ QList<HostileCase> hostileCases();
 void addHostileRows();
 
 // The limit on memory for a file's contents while it lives; none before or after.
-class MemoryLimit {
-public:
-    explicit MemoryLimit(qint64 bytes);
-    ~MemoryLimit();
-    MemoryLimit(const MemoryLimit&) = delete;
-    MemoryLimit& operator=(const MemoryLimit&) = delete;
-};
-
 // The most memory this process has held at once so far, in bytes.
 qint64 peakResidentBytes();
 

@@ -1,9 +1,9 @@
 #include "checker.h"
 
-#include "game/Failure.h"
-#include "game/GameDir.h"
-#include "game/TextFiles.h"
-#include "game/cp932.h"
+#include "base/Failure.h"
+#include "base/GameDir.h"
+#include "presentation/TextFiles.h"
+#include "presentation/cp932.h"
 #include "game/scenario.h"
 #include "music/API定義用.h"
 #include "music/Mixer.h"
@@ -91,7 +91,7 @@ private:
 
 class Checker {
 public:
-    Checker(Report& report, const GameDir& dir) : report_(report), dir_(dir) {}
+    Checker(Report& report, const GameDir& dir, FileMemory memory) : report_(report), dir_(dir), memory_(memory) {}
 
     void run()
     {
@@ -214,7 +214,9 @@ private:
         try {
             const GameFile file = dir_.openFile(*path);
             WarningCatcher catcher;
-            image = loadPicture(file.fd(), file.name);
+            PictureLimits limits = GamePictureLimits;
+            limits.memory = memory_;
+            image = loadPicture(file.fd(), file.name, QSize(), limits);
             warnings = catcher.caught();
         } catch (const Failure& failure) {
             addFailure(*path, failure, fatalAtLoad());
@@ -349,7 +351,7 @@ private:
             std::optional<LineReader> reader;
             try {
                 GameFile file = checker_.dir_.openFile(path_);
-                reader.emplace(std::move(file.handle), file.name);
+                reader.emplace(std::move(file.handle), file.name, checker_.memory_);
                 if (reader->atEnd()) {
                     empty();
                     return;
@@ -646,6 +648,7 @@ private:
 
     Report& report_;
     const GameDir& dir_;
+    FileMemory memory_;
 };
 
 QLatin1String severityName(Severity severity)
@@ -714,9 +717,9 @@ QSize sceneAreaSize()
 
 int textRowWidth() { return unitsToPixels(QRectF(0, 0, 10, 1), QSizeF(10, 11), sceneAreaSize()).width(); }
 
-Report checkFolder(const QString& folder) { return checkFolder(QFile::encodeName(folder)); }
+Report checkFolder(const QString& folder, FileMemory memory) { return checkFolder(QFile::encodeName(folder), memory); }
 
-Report checkFolder(const QByteArray& folder)
+Report checkFolder(const QByteArray& folder, FileMemory memory)
 {
     Report report;
     report.folder = QFile::decodeName(folder);
@@ -738,7 +741,7 @@ Report checkFolder(const QByteArray& folder)
         return report;
     }
     try {
-        Checker(report, dir).run();
+        Checker(report, dir, memory).run();
     } catch (const std::bad_alloc&) {
         report.cannotRun
             = QCoreApplication::translate("Checker", "%1: not enough memory to check the folder").arg(report.folder);

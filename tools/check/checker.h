@@ -1,6 +1,8 @@
 #pragma once
 // Checks a game folder the way the game reads it, with the game's own reading code, and
 // says what the game will do with each file.
+#include "base/FileMemory.h"
+
 #include <QList>
 #include <QMap>
 #include <QSize>
@@ -44,5 +46,6 @@ int textRowWidth();
 
 // Reads only: nothing in the folder is written. The folder is opened once, from the raw bytes
 // of its path, and read as the game reads it.
-Report checkFolder(const QByteArray& folder);
-Report checkFolder(const QString& folder);
+// `memory` bounds what a file's contents may take, as the game's does.
+Report checkFolder(const QByteArray& folder, olvenna::FileMemory memory = {});
+Report checkFolder(const QString& folder, olvenna::FileMemory memory = {});

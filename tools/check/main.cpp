@@ -1,8 +1,8 @@
 // olvenna-check [FOLDER]: says what the game will do with a game folder, one finding a line.
 #include "checker.h"
 
-#include "game/Failure.h"
-#include "game/GameDir.h"
+#include "base/Failure.h"
+#include "base/GameDir.h"
 #include "game/language.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,7 @@
 #include "TextFiles.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 #include "cp932.h"
-#include "memory.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -15,7 +14,12 @@ namespace {
 constexpr qsizetype ChunkSize = 64 * 1024;
 }
 
-LineReader::LineReader(FileHandle file, const QString& name) : file_(std::move(file)), name_(name) {}
+LineReader::LineReader(FileHandle file, const QString& name, FileMemory memory)
+    : file_(std::move(file))
+    , name_(name)
+    , memory_(memory)
+{
+}
 
 bool LineReader::fill()
 {
@@ -41,7 +45,7 @@ void LineReader::append(QByteArray& line, const char* bytes, qsizetype n)
                           .arg(name_)
                           .arg(lineNumber_));
     try {
-        claimFileMemory(line.size() + n);
+        memory_.claim(line.size() + n);
         line.append(bytes, n);
     } catch (const std::bad_alloc&) {
         throw Failure(QCoreApplication::translate("TextFiles", "%1: line %2: not enough memory to read the line")
@@ -88,7 +92,7 @@ void TextFiles::open(int fileNo, GameFile file)
     if (files_.count(fileNo))
         throw Failure(
             QCoreApplication::translate("TextFiles", "%1: file number %2 is already open").arg(file.name).arg(fileNo));
-    files_[fileNo] = std::make_unique<LineReader>(std::move(file.handle), file.name);
+    files_[fileNo] = std::make_unique<LineReader>(std::move(file.handle), file.name, memory_);
     ++openings_;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 // The program's one random source: single-precision draws uniform in [0, 1).
-#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -29,9 +28,5 @@ private:
 
 // A seed from the system clock.
 uint32_t clockSeed();
-
-// Every random whole number is floor(n × r) + offset. Worked in double: in single precision
-// 100 × r + 50 rounds up to 150 for the largest draw below 1.
-inline int floorDraw(int n, float r, int offset = 0) { return int(std::floor(double(n) * double(r))) + offset; }
 
 } // namespace olvenna

@@ -1,7 +1,8 @@
 #pragma once
 // Sequential text input by file number: the way the scene loader and the scroller share the
 // open scenario file. Lines end at CR or CR LF; a lone LF stays in the line.
-#include "GameDir.h"
+#include "base/FileMemory.h"
+#include "base/GameDir.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +11,9 @@
 
 namespace olvenna {
 
+// The text that ends a scene's lines; also stored as the read-ahead once the file is exhausted.
+inline const QString EndMarker = QStringLiteral("*** end");
+
 class LineReader {
 public:
     // No row can show more than this, and the original's runtime failed on longer lines too:
@@ -17,7 +21,7 @@ public:
     static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
     // Reads the open file from its current offset; `name` is what messages name.
-    LineReader(FileHandle file, const QString& name);
+    LineReader(FileHandle file, const QString& name, FileMemory memory = {});
     bool atEnd();
     // Throws Failure at the end of the file, on a read error, on a line longer than
     // MaxLineBytes and when memory runs out.
@@ -32,6 +36,7 @@ private:
 
     FileHandle file_;
     QString name_;
+    FileMemory memory_;
     QByteArray buffer_;
     qsizetype pos_ = 0;
     int lineNumber_ = 0;
@@ -39,6 +44,7 @@ private:
 
 class TextFiles {
 public:
+    explicit TextFiles(FileMemory memory = {}) : memory_(memory) {}
     int freeFile() const;
     void open(int fileNo, GameFile file);
     bool eof(int fileNo);
@@ -53,6 +59,7 @@ public:
 private:
     LineReader& reader(int fileNo);
 
+    FileMemory memory_;
     std::map<int, std::unique_ptr<LineReader>> files_;
     int openings_ = 0;
 };
