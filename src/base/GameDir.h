@@ -43,6 +43,10 @@ struct GameFile {
     int fd() const { return handle.fd(); }
 };
 
+// The folders of a game folder that hold the scenes' texts and pictures, as names inside it.
+inline const QString txtDir = QStringLiteral("txt/");
+inline const QString imgDir = QStringLiteral("img/");
+
 class GameDir {
 public:
     GameDir() = default;

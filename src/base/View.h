@@ -1,7 +1,8 @@
 #pragma once
 // What a run asks of whatever shows it: the window in the program, a recording fake in tests.
-// The run keeps every value the player sees (captions, visibility, the picture, the bars, the
-// timers); after changing some, it tells the view which kind changed, and the view reads them.
+// The subsystems keep every value the player sees (captions, visibility, the picture, the bars,
+// the timers); after changing some, one tells the view which kind changed, and the view reads
+// them through the run's const accessors.
 //
 // The design's terse names, as the code keeps them:
 //   Fom          the game's one window
@@ -13,10 +14,32 @@
 //   LblTim       the scroller's timer; TaiTime the wait before a battle; BtlTime the
 //                opponent's attacks; BgmTim the music's restart
 //   ClickMe      a shape drawn on the window beneath everything, never touched
+#include "base/TimerState.h"
+
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
 namespace olvenna {
+
+// What the view reads of a control, beside the timers.
+
+// A text row or its shadow.
+struct Label {
+    QString caption;
+    bool visible = true;
+};
+
+// A button: only whether it shows belongs to the rules.
+struct Control {
+    bool visible = true;
+};
+
+// A gauge's bar or frame, placed in the scene area's units (10 across, 11 down).
+struct Bar {
+    QRectF place;
+    bool visible = true;
+};
 
 class View {
 public:
@@ -41,5 +64,23 @@ public:
     // A failure nothing recovered from: the report, after which the program ends.
     virtual void fatal(const QString& message) = 0;
 };
+
+// Sets a timer and tells the view, which starts or stops the real one; a timer that stays as it
+// was is not told of.
+inline void setTimer(View& view, TimerState& timer, bool enabled)
+{
+    if (timer.enabled == enabled)
+        return;
+    timer.enabled = enabled;
+    view.timersChanged();
+}
+
+inline void setInterval(View& view, TimerState& timer, int interval)
+{
+    if (timer.interval == interval)
+        return;
+    timer.interval = interval;
+    view.timersChanged();
+}
 
 } // namespace olvenna

@@ -1,6 +1,7 @@
 // The two gauges: the one operation that changes them, their bars, and the end of a battle.
 #include "battle/gauges.h"
-#include "game/Run.h"
+
+#include "battle/Battle.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -19,9 +20,9 @@ int16_t& slot(std::array<int16_t, 3>& gauge, int index)
 
 } // namespace
 
-void Run::ChangeGauge(int16_t amount, int index, bool replace)
+void Battle::ChangeGauge(int16_t amount, int index, bool replace)
 {
-    int16_t& value = slot(gauge, index);
+    int16_t& value = slot(gauge_, index);
     value = replace ? amount : add16(value, amount);
     if (value > 0) {
         if (value > 599)
@@ -29,34 +30,34 @@ void Run::ChangeGauge(int16_t amount, int index, bool replace)
         DrawBar(index);
         return;
     }
-    setTimer(BtlTime, false);
+    setTimer(view_, BtlTime_, false);
     showActions(false);
     ShowGauges(false);
     if (index == 0)
-        LoadScene(QStringLiteral("badend"), ModeRestart);
+        flow_.battleLost();
     else
-        LoadScene(QString::number(stageNo) + u'_', ModeWait);
+        flow_.battleWon();
 }
 
-void Run::DrawBar(int index)
+void Battle::DrawBar(int index)
 {
-    const int16_t value = slot(gauge, index);
+    const int16_t value = slot(gauge_, index);
     if (value <= 0)
         return;
-    const QRectF frame = StrtesBak[size_t(index)].place;
+    const QRectF frame = StrtesBak_[size_t(index)].place;
     const float width = barWidth(float(frame.width()), value);
     if (!std::isfinite(width))
         throw Failure(
             QCoreApplication::translate("Gauges", "floating-point fault in the width of gauge %1").arg(index));
-    Strtes[size_t(index)].place = QRectF(frame.x(), frame.y(), width, frame.height());
+    Strtes_[size_t(index)].place = QRectF(frame.x(), frame.y(), width, frame.height());
     view_.gaugesChanged();
 }
 
-void Run::ShowGauges(bool visible)
+void Battle::ShowGauges(bool visible)
 {
-    for (size_t i = 0; i < Strtes.size(); ++i) {
-        Strtes[i].visible = visible;
-        StrtesBak[i].visible = visible;
+    for (size_t i = 0; i < Strtes_.size(); ++i) {
+        Strtes_[i].visible = visible;
+        StrtesBak_[i].visible = visible;
     }
     view_.gaugesChanged();
 }

@@ -1,22 +1,18 @@
 // The waiting phase: a random number of 100 ms ticks before each battle scene.
-#include "battle/gauges.h"
+#include "battle/Battle.h"
 #include "battle/round.h"
-#include "game/Run.h"
 
 namespace olvenna {
 
-void Run::StartWait()
-{
-    stageNo = add16(stageNo, 1);
-    setTimer(TaiTime, true);
-}
+// The stage the wait leads to is the run's: it counts it on before it starts the wait.
+void Battle::StartWait() { setTimer(view_, TaiTime_, true); }
 
-void Run::TaiTime_Timer()
+void Battle::TaiTime_Timer()
 {
-    if (!waitEnds(seams_.random.draw()))
+    if (!waitEnds(random_.draw()))
         return;
-    setTimer(TaiTime, false); // before the load, so that one wait loads one scene
-    LoadScene(stageNo, ModeBattle);
+    setTimer(view_, TaiTime_, false); // before the load, so that one wait loads one scene
+    flow_.waitOver();
 }
 
 } // namespace olvenna

@@ -2,33 +2,19 @@
 
 namespace olvenna {
 
-Run::Run(RunSeams seams, View& view) : bgm(seams.audio), files(seams.memory), seams_(std::move(seams)), view_(view)
+Run::Run(RunSeams seams, View& view)
+    : seams_(std::move(seams))
+    , view_(view)
+    , battle_(view, seams_.random, *this)
+    , text_(view, seams_.memory)
+    , picture_(view, seams_.folder, seams_.memory)
+    , bgm_(seams_.audio)
 {
-    // Where the layout puts the gauges' frames; each bar is put onto its frame when drawn.
-    for (int i = 0; i < 2; ++i)
-        StrtesBak[size_t(i)].place = QRectF(0.5, 5 + 2 * i, 9, 1);
 }
 
-void Run::setTimer(TimerState& timer, bool enabled)
+void Run::showAdvance(bool visible)
 {
-    if (timer.enabled == enabled)
-        return;
-    timer.enabled = enabled;
-    view_.timersChanged();
-}
-
-void Run::setInterval(TimerState& timer, int interval)
-{
-    if (timer.interval == interval)
-        return;
-    timer.interval = interval;
-    view_.timersChanged();
-}
-
-void Run::showActions(bool visible)
-{
-    for (Control& action : Com)
-        action.visible = visible;
+    BtlStrCom_.visible = visible;
     view_.buttonsChanged();
 }
 
@@ -36,8 +22,9 @@ void Run::halt(const QString& message)
 {
     // The report may run an event loop of its own: nothing may tick behind it.
     halted_ = true;
-    for (TimerState* timer : {&BgmTim, &LblTim, &TaiTime, &BtlTime})
-        timer->enabled = false;
+    battle_.halt();
+    text_.halt();
+    BgmTim_.enabled = false;
     view_.timersChanged();
     view_.fatal(message);
 }

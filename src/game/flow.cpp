@@ -1,36 +1,28 @@
 // Start-up, the reset to the opening, the advance button and the shutdown.
 #include "game/Run.h"
 
+#include "battle/gauges.h"
+
 #include <QCoreApplication>
 
 namespace olvenna {
 
 void Run::Form_Load()
 {
-    // Every file is opened relative to the game folder's handle, so these name no path of
-    // their own: the folder's path is never decoded, joined or quoted.
-    appDir = QString();
-    txtDir = QStringLiteral("txt/");
-    imgDir = QStringLiteral("img/");
-    bgm.bgmEnabled = -1;
+    // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
+    // path is never decoded, joined or quoted.
+    bgm_.bgmEnabled = -1;
     QString music = QStringLiteral("bgm.wav");
     try {
         music = seams_.folder.find(music);
     } catch (const Failure&) {
         // Two names in other cases and none exact: neither is chosen, and the game plays silent.
     }
-    bgm.MidiOpen(appDir + music);
-    bgm.MidiPlay();
+    bgm_.MidiOpen(music);
+    bgm_.MidiPlay();
     // The random source was seeded from the clock when it was made, before it was handed in.
-    // A new row is a copy of element 0, hidden until it is shown.
-    for (int i = 1; i <= 10; ++i) {
-        lblBak.push_back(Label{lblBak[0].caption, false});
-        lblBak[size_t(i)].visible = true;
-        Lbl.push_back(Label{Lbl[0].caption, false});
-        Lbl[size_t(i)].visible = true;
-    }
-    view_.rowsChanged();
-    speedmenu_Click(2);
+    text_.createRows();
+    text_.speedmenu_Click(2);
     view_.layOut();
 }
 
@@ -44,11 +36,10 @@ void Run::Form_Activate()
 
 void Run::Reset()
 {
-    BtlStrCom.visible = false;
-    view_.buttonsChanged();
-    stageNo = -1;
-    ChangeGauge(600, 0, true);
-    ShowGauges(false);
+    showAdvance(false);
+    stageNo_ = -1;
+    battle_.ChangeGauge(600, 0, true);
+    battle_.ShowGauges(false);
     LoadScene(QStringLiteral("opn"), ModeWait);
 }
 
@@ -71,30 +62,26 @@ void Run::StartAt(const QString& scene)
     } else {
         throw Failure(QCoreApplication::translate("Flow", "no scene is named \"%1\"").arg(scene));
     }
-    BtlStrCom.visible = false;
-    view_.buttonsChanged();
-    stageNo = stage;
-    ChangeGauge(600, 0, true);
-    ChangeGauge(600, 1, true);
-    ShowGauges(false);
+    showAdvance(false);
+    stageNo_ = stage;
+    battle_.ChangeGauge(600, 0, true);
+    battle_.ChangeGauge(600, 1, true);
+    battle_.ShowGauges(false);
     LoadScene(scene, mode);
 }
 
 void Run::BtlStrCom_Click()
 {
-    for (size_t i = 0; i < Lbl.size(); ++i) {
-        Lbl[i].visible = false;
-        lblBak[i].visible = false;
-    }
-    view_.rowsChanged();
-    BtlStrCom.visible = false;
-    view_.buttonsChanged();
-    switch (sceneMode) {
+    text_.hideRows();
+    showAdvance(false);
+    switch (sceneMode_) {
     case ModeWait:
-        StartWait();
+        // The wait is the battle's; the stage it leads to, the run's.
+        stageNo_ = add16(stageNo_, 1);
+        battle_.StartWait();
         break;
     case ModeBattle:
-        StartBattle();
+        battle_.StartBattle();
         break;
     case ModeRestart:
         Reset();
@@ -104,10 +91,16 @@ void Run::BtlStrCom_Click()
     }
 }
 
+void Run::waitOver() { LoadScene(stageNo_, ModeBattle); }
+
+void Run::battleLost() { LoadScene(QStringLiteral("badend"), ModeRestart); }
+
+void Run::battleWon() { LoadScene(QString::number(stageNo_) + u'_', ModeWait); }
+
 void Run::Form_Unload()
 {
-    files.close(fileNo);
-    bgm.MidiClose();
+    text_.closeScenario();
+    bgm_.MidiClose();
 }
 
 } // namespace olvenna

@@ -8,10 +8,10 @@ namespace olvenna {
 void Run::BgmTim_Timer()
 {
     char reply[17] = "                "; // 16 blanks, of which the device may fill 15
-    bgm.device().mciSendString("status MIDI mode", reply, 15, 0);
-    if (qstrnicmp(reply, "stopped", 7) == 0 && bgm.bgmEnabled == -1) {
-        bgm.mciResult = bgm.send("seek MIDI to start");
-        bgm.mciResult = bgm.send("play MIDI from 0");
+    bgm_.device().mciSendString("status MIDI mode", reply, 15, 0);
+    if (qstrnicmp(reply, "stopped", 7) == 0 && bgm_.bgmEnabled == -1) {
+        bgm_.mciResult = bgm_.send("seek MIDI to start");
+        bgm_.mciResult = bgm_.send("play MIDI from 0");
     }
 }
 

@@ -1,41 +1,86 @@
 // The line scroller: each tick moves the scene's lines up one row and brings the line read
 // ahead into the bottom row, until the end marker. Clicks force a tick; the popup sets the pace.
-#include "game/Run.h"
+#include "presentation/Text.h"
+#include "base/Places.h"
 #include "presentation/speed.h"
 
 namespace olvenna {
 
-void Run::LblTim_Timer()
+Text::Text(View& view, FileMemory memory) : view_(view), files_(memory) {}
+
+void Text::LblTim_Timer()
 {
-    curLine = nextLine;
-    if (curLine.contains(EndMarker)) {
+    curLine_ = nextLine_;
+    if (curLine_.contains(EndMarker)) {
         StopText();
         return;
     }
-    nextLine = files.eof(fileNo) ? EndMarker : files.lineInput(fileNo);
-    const size_t n = Lbl.size();
+    nextLine_ = files_.eof(fileNo_) ? EndMarker : files_.lineInput(fileNo_);
+    const size_t n = Lbl_.size();
     for (size_t i = 1; i < n; ++i)
-        Lbl[i - 1].caption = Lbl[i].caption;
-    Lbl[n - 1].caption = curLine;
+        Lbl_[i - 1].caption = Lbl_[i].caption;
+    Lbl_[n - 1].caption = curLine_;
     for (size_t i = 0; i < n; ++i)
-        lblBak[i].caption = Lbl[i].caption;
+        lblBak_[i].caption = Lbl_[i].caption;
     view_.rowsChanged();
 }
 
-void Run::StopText() { setTimer(LblTim, false); }
+void Text::StopText() { setTimer(view_, LblTim_, false); }
 
-void Run::Pic_Click() { LblTim_Timer(); }
+void Text::Pic_Click() { LblTim_Timer(); }
 
-void Run::Lbl_Click(int16_t) { Pic_Click(); }
+void Text::Lbl_Click(int16_t) { Pic_Click(); }
 
-void Run::lblBak_Click(int16_t) { Pic_Click(); }
+void Text::lblBak_Click(int16_t) { Pic_Click(); }
 
-void Run::SetCom_Click()
+void Text::SetCom_Click()
 {
     // Opens at the pointer and returns at once; the chosen entry arrives as its own event.
     view_.popupSpeedMenu();
 }
 
-void Run::speedmenu_Click(int16_t index) { setInterval(LblTim, speedInterval(index)); }
+void Text::speedmenu_Click(int16_t index) { setInterval(view_, LblTim_, speedInterval(index)); }
+
+void Text::createRows()
+{
+    // A new element of a control array is a copy of element 0, hidden until it is shown; the
+    // start-up shows each at once.
+    for (int i = 1; i < places::RowCount; ++i) {
+        lblBak_.push_back(Label{lblBak_[0].caption, true});
+        Lbl_.push_back(Label{Lbl_[0].caption, true});
+    }
+    view_.rowsChanged();
+}
+
+void Text::hideRows()
+{
+    for (size_t i = 0; i < Lbl_.size(); ++i) {
+        Lbl_[i].visible = false;
+        lblBak_[i].visible = false;
+    }
+    view_.rowsChanged();
+}
+
+void Text::closeScenario()
+{
+    nextLine_.clear();
+    files_.close(fileNo_);
+}
+
+const QString& Text::readFirstLine()
+{
+    curLine_ = files_.lineInput(fileNo_);
+    return curLine_;
+}
+
+void Text::startScrolling()
+{
+    for (size_t i = 0; i < Lbl_.size(); ++i) {
+        Lbl_[i] = Label{QString(), true};
+        lblBak_[i] = Label{QString(), true};
+    }
+    view_.rowsChanged();
+    setTimer(view_, LblTim_, true);
+}
 
 } // namespace olvenna

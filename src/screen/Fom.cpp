@@ -2,16 +2,19 @@
 // handler. Places are given in twips, as the window was designed.
 #include "Fom.h"
 
+#include "base/Places.h"
+#include "fonts.h"
 #include "layout.h"
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QWindow>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMetaObject>
+#include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace olvenna {
 
@@ -28,9 +31,10 @@ const QColor ShadowColor(0, 0, 0);
 const QColor PlayerGauge(255, 255, 255);
 const QColor OpponentGauge(255, 192, 255);
 
-QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
 {
     auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
     b->setGeometry(place);
     // Played with the mouse: a key must never press a button that nothing shows as chosen.
     b->setFocusPolicy(Qt::NoFocus);
@@ -42,28 +46,25 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
     return b;
 }
 
-Shape* shape(QWidget* parent, QColor outline, const QRect& place)
+Shape* shape(QWidget* parent, const QString& name, QColor outline, const QRect& place)
 {
     auto* s = new Shape(parent, outline);
+    s->setObjectName(name);
     s->setGeometry(place);
     return s;
 }
 
+QString indexed(const char* name, size_t index) { return QLatin1String(name) + QString::number(index); }
+
 } // namespace
 
 Fom::Fom(Seams seams)
-    : run(seams.run, *this)
-    , BgmTim(this, run.BgmTim, [this] { run.dispatch([this] { run.BgmTim_Timer(); }); })
-    , LblTim(this, run.LblTim, [this] { run.dispatch([this] { run.LblTim_Timer(); }); })
-    , TaiTime(this, run.TaiTime, [this] { run.dispatch([this] { run.TaiTime_Timer(); }); })
-    , BtlTime(this, run.BtlTime, [this] { run.dispatch([this] { run.BtlTime_Timer(); }); })
-    , seams_(std::move(seams))
+    : seams_(std::move(seams))
+    , run_(seams_.run, *this)
+    , LblTim(this, "LblTim", on([](Run& run) { run.text().LblTim_Timer(); }))
+    , TaiTime(this, "TaiTime", on([](Run& run) { run.battle().TaiTime_Timer(); }))
+    , BtlTime(this, "BtlTime", on([](Run& run) { run.battle().BtlTime_Timer(); }))
 {
-    // The music timer's tick is the sound device's notice that a sound stopped: it never polls.
-    seams_.run.audio.notifyStops(this, [this] {
-        if (run.BgmTim.enabled)
-            run.dispatch([this] { run.BgmTim_Timer(); });
-    });
     setWindowTitle(QStringLiteral("Olvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
     setAutoFillBackground(true);
@@ -73,24 +74,25 @@ Fom::Fom(Seams seams)
     setPalette(black);
     resize(10650 / TwipsPerPixel, 6810 / TwipsPerPixel);
 
-    BtlStrCom = button(this, QStringLiteral("押"), twips(0, 0, 1575, 375));
-    SetCom = button(this, QStringLiteral("設定"), twips(240, 1680, 1575, 375));
+    BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
+    SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
 
-    Pic = new PictureBox(this, [this] { run.dispatch([this] { run.Pic_Click(); }); });
+    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] { paintHeldPicture(); });
+    Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setGeometry(twips(2040, 240, 7695, 7695));
     Pic->hide();
-    newRow(lblBak, ShadowColor, run.lblBak[0].caption, true)->setGeometry(twips(240, 840, 6495, 615));
-    newRow(Lbl, TextColor, run.Lbl[0].caption, false)->setGeometry(twips(120, 0, 7815, 540));
-    StrtesBak[0] = shape(Pic, PlayerGauge, twips(120, 1440, 15, 495));
-    Strtes[0] = shape(Pic, PlayerGauge, twips(120, 1560, 15, 375));
-    Strtes[1] = shape(Pic, OpponentGauge, twips(0, 2280, 15, 375));
-    StrtesBak[1] = shape(Pic, OpponentGauge, twips(0, 2160, 15, 495));
+    newRow(lblBak, ShadowColor, run_.text().lblBak()[0].caption, true)->setGeometry(twips(240, 840, 6495, 615));
+    newRow(Lbl, TextColor, run_.text().Lbl()[0].caption, false)->setGeometry(twips(120, 0, 7815, 540));
+    StrtesBak[0] = shape(Pic, indexed("StrtesBak", 0), PlayerGauge, twips(120, 1440, 15, 495));
+    Strtes[0] = shape(Pic, indexed("Strtes", 0), PlayerGauge, twips(120, 1560, 15, 375));
+    Strtes[1] = shape(Pic, indexed("Strtes", 1), OpponentGauge, twips(0, 2280, 15, 375));
+    StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge, twips(0, 2160, 15, 495));
 
-    Com[2] = button(this, QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
-    Com[1] = button(this, QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
-    Com[0] = button(this, QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
+    Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
+    Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
+    Com[0] = button(this, indexed("Com", 0), QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
     // The default kind and outline colour of a shape: black, on the black window.
-    ClickMe = shape(this, palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
+    ClickMe = shape(this, QStringLiteral("ClickMe"), palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
     // A shape is drawn on its container's own surface, beneath every control on it: where the
     // scene area covers ClickMe's place (on screens wider than 1024 pixels, or maximized), the
     // picture hides it.
@@ -98,18 +100,19 @@ Fom::Fom(Seams seams)
 
     // The speed menu is never in a menu bar: it only pops up.
     menu = new QMenu(QStringLiteral("Timer"), this);
+    menu->setObjectName(QStringLiteral("menu"));
     const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
         QStringLiteral("遅"), QStringLiteral("超遅")};
     for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
-        speedmenu[i] = menu->addAction(speeds[i]);
-        connect(speedmenu[i], &QAction::triggered, this,
-            [this, i] { run.dispatch([this, i] { run.speedmenu_Click(i); }); });
+        speedmenu[size_t(i)] = menu->addAction(speeds[size_t(i)]);
+        speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
+        connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.text().speedmenu_Click(i); }));
     }
 
-    connect(BtlStrCom, &QPushButton::clicked, this, [this] { run.dispatch([this] { run.BtlStrCom_Click(); }); });
-    connect(SetCom, &QPushButton::clicked, this, [this] { run.dispatch([this] { run.SetCom_Click(); }); });
+    connect(BtlStrCom, &QPushButton::clicked, this, on(&Run::BtlStrCom_Click));
+    connect(SetCom, &QPushButton::clicked, this, on([](Run& run) { run.text().SetCom_Click(); }));
     for (int16_t i = 0; i < int16_t(Com.size()); ++i)
-        connect(Com[i], &QPushButton::clicked, this, [this, i] { run.dispatch([this, i] { run.Com_Click(i); }); });
+        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
 }
 
 Fom::~Fom() = default;
@@ -117,17 +120,17 @@ Fom::~Fom() = default;
 TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow)
 {
     const auto index = int16_t(array.size());
-    auto onClick = shadow
-        ? std::function<void()>([this, index] { run.dispatch([this, index] { run.lblBak_Click(index); }); })
-        : std::function<void()>([this, index] { run.dispatch([this, index] { run.Lbl_Click(index); }); });
+    auto onClick = shadow ? on([index](Run& run) { run.text().lblBak_Click(index); })
+                          : on([index](Run& run) { run.text().Lbl_Click(index); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick));
+    row->setObjectName(indexed(shadow ? "lblBak" : "Lbl", size_t(index)));
     array.append(row);
     return row;
 }
 
 void Fom::start()
 {
-    run.dispatch([this] { run.Form_Load(); });
+    run_.dispatch([this] { run_.Form_Load(); });
     const Screen screen = seams_.screen(*this);
     const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
     const QSize outer = frameGeometry().size();
@@ -144,7 +147,7 @@ void Fom::showEvent(QShowEvent* event)
     if (QWindow* handle = windowHandle()) {
         connect(handle, &QWindow::screenChanged, this, [this] {
             followScreen();
-            screenChanged();
+            relayout();
         });
         followScreen();
     }
@@ -159,13 +162,13 @@ void Fom::activate()
     if (activated_)
         return;
     activated_ = true;
-    run.dispatch([this] { run.Form_Activate(); });
+    run_.dispatch([this] { run_.Form_Activate(); });
 }
 
 void Fom::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    run.dispatch([this] { Form_Resize(); });
+    run_.dispatch([this] { Form_Resize(); });
 }
 
 void Fom::moveEvent(QMoveEvent* event)
@@ -186,15 +189,13 @@ void Fom::followScreen()
     QScreen* current = handle ? handle->screen() : nullptr;
     if (!current)
         return;
-    screenGeometry_ = connect(current, &QScreen::geometryChanged, this, [this] { screenChanged(); });
-    screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { screenChanged(); });
+    screenGeometry_ = connect(current, &QScreen::geometryChanged, this, [this] { relayout(); });
+    screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { relayout(); });
 }
-
-void Fom::screenChanged() { relayout(); }
 
 void Fom::relayout()
 {
-    run.dispatch([this] {
+    run_.dispatch([this] {
         Form_Resize();
         placeBars();
     });
@@ -202,7 +203,7 @@ void Fom::relayout()
 
 void Fom::closeEvent(QCloseEvent* event)
 {
-    run.dispatch([this] { run.Form_Unload(); });
+    run_.dispatch([this] { run_.Form_Unload(); });
     event->accept();
 }
 
@@ -217,7 +218,7 @@ void Fom::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (plain) {
             if (!event->isAutoRepeat())
-                run.dispatch([this] { run.Pic_Click(); });
+                run_.dispatch([this] { run_.text().Pic_Click(); });
             return;
         }
         break;
@@ -229,18 +230,80 @@ void Fom::keyPressEvent(QKeyEvent* event)
 
 QSize Fom::frameSize() const { return frameGeometry().size() - geometry().size(); }
 
+void Fom::Form_Resize()
+{
+    // The screen the window stands on now: it may have moved, or the screen changed.
+    const Screen screen = seams_.screen(*this);
+    // A minimized or maximized window cannot take the layout's size; it is laid out as it is
+    // and gets its size back once restored.
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        laidOutFrame_ = frameSize();
+        const QSize client = outerWindowSize(screen) - laidOutFrame_;
+        if (size() != client)
+            resize(client);
+    }
+    auto place = [&](QWidget* control, const QRectF& units) {
+        control->setGeometry(unitsToPixels(units, places::WindowUnits, size()));
+    };
+    place(Pic, places::Pic);
+    Pic->setUserScale(places::SceneUnits.width(), places::SceneUnits.height());
+    for (int i = 0; i < Lbl.size(); ++i) {
+        Pic->moveChild(Lbl[i], places::Lbl(i));
+        Pic->moveChild(lblBak[i], places::lblBak(i));
+        lblBak[i]->lower();
+    }
+    for (size_t i = 0; i < StrtesBak.size(); ++i)
+        Pic->moveChild(StrtesBak[i], run_.battle().StrtesBak()[i].place);
+    place(BtlStrCom, places::BtlStrCom);
+    place(SetCom, places::SetCom);
+    for (size_t i = 0; i < Com.size(); ++i)
+        place(Com[i], places::Com(int(i)));
+    // Maximized, the scene area is larger than the unit makes it: the text follows the area (at
+    // most as far as its shorter side allows), so that it keeps its share of the rows.
+    float unit = layoutUnit(screen);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) && !(windowState() & Qt::WindowMinimized))
+        unit = float(std::min(Pic->width(), Pic->height()) * TwipsPerPixel) / 5.0f;
+    setTextScale(textScale(unit));
+    Pic->setVisible(true);
+}
+
+void Fom::setTextScale(double scale)
+{
+    for (QList<TextRow*>* rows : {&Lbl, &lblBak})
+        for (TextRow* row : *rows)
+            row->setTextScale(scale);
+    if (scale == captionScale_)
+        return;
+    captionScale_ = scale;
+    // Captions are a few characters in a box far wider than they are: a whole pixel size is
+    // close enough. The popup's entries grow with them, so that they stay readable.
+    const QFont font = scaledFont(scale);
+    for (QWidget* caption :
+        {static_cast<QWidget*>(BtlStrCom), static_cast<QWidget*>(SetCom), static_cast<QWidget*>(Com[0]),
+            static_cast<QWidget*>(Com[1]), static_cast<QWidget*>(Com[2]), static_cast<QWidget*>(menu)})
+        caption->setFont(font);
+    // The style sizes a menu's entries for small fonts: in a large one it keeps too little room
+    // beside the text, and cuts the longer captions short.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QAction* entry : speedmenu)
+        widest = std::max(widest, metrics.horizontalAdvance(entry->text()));
+    menu->setMinimumWidth(widest + 3 * metrics.height());
+}
+
 // ---- the view
 
 void Fom::rowsChanged()
 {
+    const Text& text = run_.text();
     // Rows made at run time are copies of element 0: same place, colour and caption.
-    while (Lbl.size() < qsizetype(run.Lbl.size())) {
+    while (Lbl.size() < qsizetype(text.Lbl().size())) {
         newRow(lblBak, lblBak[0]->color(), lblBak[0]->text(), true)->setGeometry(lblBak[0]->geometry());
         newRow(Lbl, Lbl[0]->color(), Lbl[0]->text(), false)->setGeometry(Lbl[0]->geometry());
     }
     for (qsizetype i = 0; i < Lbl.size(); ++i) {
-        const Label& row = run.Lbl[size_t(i)];
-        const Label& shadow = run.lblBak[size_t(i)];
+        const Label& row = text.Lbl()[size_t(i)];
+        const Label& shadow = text.lblBak()[size_t(i)];
         lblBak[i]->setText(shadow.caption);
         lblBak[i]->setVisible(shadow.visible);
         Lbl[i]->setText(row.caption);
@@ -251,44 +314,52 @@ void Fom::rowsChanged()
 void Fom::pictureChanged()
 {
     Pic->Cls();
-    if (run.PicPainted) {
+    if (run_.picture().PicPainted()) {
         // Both rectangles in pixels: the whole picture over the whole scene area.
         Pic->setPixelScale();
-        Pic->PaintPicture(
-            run.E, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()), QRectF(0, 0, run.E.width(), run.E.height()));
+        paintHeldPicture();
     }
-    if (run.PicVisible)
+    if (run_.picture().PicVisible())
         Pic->setVisible(true);
+}
+
+void Fom::paintHeldPicture()
+{
+    const QImage& picture = run_.picture().E();
+    if (run_.picture().PicPainted())
+        Pic->PaintPicture(picture, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()), QRectF(picture.rect()));
 }
 
 void Fom::gaugesChanged()
 {
     placeBars();
+    const Battle& battle = run_.battle();
     for (size_t i = 0; i < Strtes.size(); ++i) {
-        Strtes[i]->setVisible(run.Strtes[i].visible);
-        StrtesBak[i]->setVisible(run.StrtesBak[i].visible);
+        Strtes[i]->setVisible(battle.Strtes()[i].visible);
+        StrtesBak[i]->setVisible(battle.StrtesBak()[i].visible);
     }
 }
 
-// The bars stand where the run put them, in the scene area's units whatever its scale.
+// The bars stand where the battle put them, in the scene area's units whatever its scale.
 void Fom::placeBars()
 {
     for (size_t i = 0; i < Strtes.size(); ++i)
-        Strtes[i]->setGeometry(unitsToPixels(run.Strtes[i].place, QSizeF(10, 11), Pic->size()));
+        Strtes[i]->setGeometry(unitsToPixels(run_.battle().Strtes()[i].place, places::SceneUnits, Pic->size()));
 }
 
 void Fom::buttonsChanged()
 {
-    BtlStrCom->setVisible(run.BtlStrCom.visible);
-    SetCom->setVisible(run.SetCom.visible);
+    BtlStrCom->setVisible(run_.BtlStrCom().visible);
+    SetCom->setVisible(run_.SetCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)
-        Com[i]->setVisible(run.Com[i].visible);
+        Com[i]->setVisible(run_.battle().Com()[i].visible);
 }
 
 void Fom::timersChanged()
 {
-    for (Timer* timer : {&BgmTim, &LblTim, &TaiTime, &BtlTime})
-        timer->follow();
+    LblTim.follow(run_.text().LblTim());
+    TaiTime.follow(run_.battle().TaiTime());
+    BtlTime.follow(run_.battle().BtlTime());
 }
 
 void Fom::popupSpeedMenu() { menu->popup(QCursor::pos()); }

@@ -1,13 +1,13 @@
 #pragma once
-// The game's one window: it shows a run (game/Run.h) and wires Qt's events to the run's
-// handlers. It holds the controls and places them (the layout, layout.cpp); the game's state
-// and rules live in the run.
-#include "Seams.h"
-#include "game/Run.h"
+// The game's one window: it shows a run (game/Run.h) and wires Qt's events to the handlers.
+// It holds the controls and places them; the game's state and rules live in the run, which it
+// reads through const accessors when told what changed.
 #include "PictureBox.h"
+#include "Seams.h"
 #include "Shape.h"
 #include "TextRow.h"
 #include "Timer.h"
+#include "game/Run.h"
 
 #include <QAction>
 #include <QList>
@@ -16,10 +16,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 namespace olvenna {
 
-class Fom : public QWidget, public View {
+class Fom : public QWidget, private View {
     Q_OBJECT
 
 public:
@@ -31,10 +32,52 @@ public:
     // The window becomes active: the first time only, this runs Form_Activate.
     void activate();
 
-    Run run;
+    const Run& run() const { return run_; }
+    Run& run() { return run_; }
+
+    // The form's Resize handler: sizes the window from its screen and places the controls.
+    void Form_Resize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // ---- the view the run drives
+    void rowsChanged() override;
+    void pictureChanged() override;
+    void gaugesChanged() override;
+    void buttonsChanged() override;
+    void timersChanged() override;
+    void popupSpeedMenu() override;
+    void layOut() override { Form_Resize(); }
+    QSize sceneArea() const override { return Pic->size(); }
+    void fatal(const QString& message) override;
+
+    // A slot that runs `handler` (a member of Run, or a callable taking the run) as the event
+    // loop runs a handler: through the run's dispatch.
+    template <class Handler>
+    std::function<void()> on(Handler handler)
+    {
+        return [this, handler] { run_.dispatch([this, &handler] { std::invoke(handler, run_); }); };
+    }
+    TextRow* newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow);
+    void paintHeldPicture();
+    void placeBars();
+    QSize frameSize() const;
+    void setTextScale(double scale);
+    void followScreen();
+    // The window moved to another screen, or its screen changed size: laid out again for it,
+    // and the bars put back onto their frames at once.
+    void relayout();
+
+    Seams seams_;
+    Run run_;
 
     // ---- controls, in the window's declaration order
-    Timer BgmTim;
     QPushButton* BtlStrCom;
     QPushButton* SetCom;
     PictureBox* Pic;
@@ -50,40 +93,6 @@ public:
     QMenu* menu;
     std::array<QAction*, 5> speedmenu;
 
-    // ---- screen
-    void Form_Resize();
-
-    // ---- the view the run drives
-    void rowsChanged() override;
-    void pictureChanged() override;
-    void gaugesChanged() override;
-    void buttonsChanged() override;
-    void timersChanged() override;
-    void popupSpeedMenu() override;
-    void layOut() override { Form_Resize(); }
-    QSize sceneArea() const override { return Pic->size(); }
-    void fatal(const QString& message) override;
-
-    // The window moved to another screen, or its screen changed size: laid out again for it.
-    void screenChanged();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    TextRow* newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow);
-    void placeBars();
-    QSize frameSize() const;
-    void setTextScale(double scale);
-    void followScreen();
-    // Lays out again, and puts the bars back onto their frames at once.
-    void relayout();
-
-    Seams seams_;
     bool shown_ = false;
     bool activated_ = false;
     QSize laidOutFrame_;

@@ -8,7 +8,8 @@
 
 namespace olvenna {
 
-PictureBox::PictureBox(QWidget* parent, std::function<void()> onClick) : QWidget(parent), onClick_(std::move(onClick))
+PictureBox::PictureBox(QWidget* parent, std::function<void()> onClick, std::function<void()> redraw)
+    : QWidget(parent), onClick_(std::move(onClick)), redraw_(std::move(redraw))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -32,25 +33,15 @@ QRect PictureBox::toPixels(const QRectF& u) const
         int(std::lround(u.width() * unitX())), int(std::lround(u.height() * unitY())));
 }
 
-QRectF PictureBox::toUnits(const QRect& p) const
-{
-    auto single = [](double v) { return double(float(v)); };
-    return QRectF(
-        single(p.x() / unitX()), single(p.y() / unitY()), single(p.width() / unitX()), single(p.height() / unitY()));
-}
-
-QRectF PictureBox::placeOf(const QWidget* child) const { return toUnits(child->geometry()); }
-
 void PictureBox::moveChild(QWidget* child, const QRectF& units) const { child->setGeometry(toPixels(units)); }
 
 void PictureBox::Cls()
 {
-    painted_.clear();
     clearSurface();
     update();
 }
 
-void PictureBox::clearSurface() const
+void PictureBox::clearSurface()
 {
     // Every scene clears the surface twice (before and after its picture loads): the image is
     // made anew only when the box's size has changed.
@@ -61,58 +52,37 @@ void PictureBox::clearSurface() const
 
 void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source)
 {
-    if (surface_.isNull())
-        Cls();
-    followSize();
+    if (surface_.size() != size())
+        clearSurface();
     const QRect target = toPixels(destination);
     const QRect from = source.toRect();
     if (target.isEmpty() || picture.isNull())
         return;
     const QImage part = from == picture.rect() ? picture : picture.copy(from);
-    const QRectF share(double(target.x()) / width(), double(target.y()) / height(), double(target.width()) / width(),
-        double(target.height()) / height());
-    painted_.push_back({part, share});
-    draw(part, share);
+    QPainter painter(&surface_);
+    painter.drawImage(target.topLeft(), part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     update();
 }
 
-void PictureBox::draw(const QImage& part, const QRectF& share) const
+void PictureBox::resizeEvent(QResizeEvent* event)
 {
-    const QRect target(int(std::lround(share.x() * width())), int(std::lround(share.y() * height())),
-        int(std::lround(share.width() * width())), int(std::lround(share.height() * height())));
-    if (target.isEmpty())
-        return;
-    QPainter painter(&surface_);
-    painter.drawImage(target.topLeft(), part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-void PictureBox::followSize() const
-{
-    if (surface_.isNull() || surface_.size() == size())
+    QWidget::resizeEvent(event);
+    // The window learns its frame only after it is first shown, so the box can be resized under
+    // a picture already painted: its owner paints it again at the new size.
+    if (surface_.isNull())
         return;
     clearSurface();
-    for (const Painted& p : painted_)
-        draw(p.part, p.share);
-}
-
-const QImage& PictureBox::surface() const
-{
-    followSize();
-    return surface_;
-}
-
-void PictureBox::setPicture(const QImage& picture, QSize size)
-{
-    picture_ = picture;
-    resize(size);
+    if (redraw_)
+        redraw_();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.fillRect(area, Qt::black);
-    if (!surface().isNull())
+    if (surface_.isNull())
+        painter.fillRect(area, Qt::black);
+    else
         painter.drawImage(area.topLeft(), surface_, area);
 }
 

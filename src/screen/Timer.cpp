@@ -4,16 +4,20 @@
 
 namespace olvenna {
 
-Timer::Timer(QObject* parent, const TimerState& state, std::function<void()> onTimer) : timer_(parent), state_(state)
-{
-    QObject::connect(&timer_, &QTimer::timeout, parent, std::move(onTimer));
-    follow();
+namespace {
+constexpr int ResolutionMs = 10;
 }
 
-void Timer::follow()
+Timer::Timer(QObject* parent, const char* name, std::function<void()> onTimer) : timer_(parent)
 {
-    if (state_.ticking()) {
-        const int period = std::max(state_.interval, Resolution);
+    timer_.setObjectName(QLatin1String(name));
+    QObject::connect(&timer_, &QTimer::timeout, parent, std::move(onTimer));
+}
+
+void Timer::follow(const TimerState& state)
+{
+    if (state.ticking()) {
+        const int period = std::max(state.interval, ResolutionMs);
         if (!timer_.isActive() || timer_.interval() != period)
             timer_.start(period);
     } else {

@@ -1,8 +1,8 @@
 #pragma once
-// The real timer behind one of the run's timers: it ticks while the run's timer is enabled
-// with an interval above 0. Intervals shorter than the platform's resolution of 10 ms tick
-// every 10 ms, as they always did.
-#include "game/Run.h"
+// The real timer behind one of the rules' timers: it ticks while that timer is enabled with an
+// interval above 0. Intervals shorter than the platform's resolution of 10 ms tick every
+// 10 ms, as they always did.
+#include "base/TimerState.h"
 
 #include <QObject>
 #include <QTimer>
@@ -12,19 +12,17 @@ namespace olvenna {
 
 class Timer {
 public:
-    static constexpr int Resolution = 10;
+    // `name` is the timer's object name, as the window's tests find it.
+    Timer(QObject* parent, const char* name, std::function<void()> onTimer);
 
-    Timer(QObject* parent, const TimerState& state, std::function<void()> onTimer);
-
-    // Starts, stops or re-times the real timer as the run's says; a timer whose period stays
-    // the same is not restarted.
-    void follow();
+    // Starts, stops or re-times the real timer as `state` says; a timer whose period stays the
+    // same is not restarted.
+    void follow(const TimerState& state);
     bool isTicking() const { return timer_.isActive(); }
     int period() const { return timer_.interval(); }
 
 private:
     QTimer timer_;
-    const TimerState& state_;
 };
 
 } // namespace olvenna

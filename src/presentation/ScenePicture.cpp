@@ -1,5 +1,6 @@
-// The scene picture, stretched over the whole scene area beneath the text rows and gauges.
-#include "game/Run.h"
+#include "presentation/ScenePicture.h"
+
+#include "base/Failure.h"
 #include "presentation/picture.h"
 
 #include <QCoreApplication>
@@ -7,25 +8,29 @@
 
 namespace olvenna {
 
-void Run::ShowPicture(const QString& name)
+ScenePicture::ScenePicture(View& view, const GameDir& folder, FileMemory memory) : view_(view), folder_(folder), memory_(memory)
 {
-    PicPainted = false; // Cls: black until painted again
+}
+
+void ScenePicture::ShowPicture(const QString& name)
+{
+    PicPainted_ = false; // Cls: black until painted again
     view_.pictureChanged();
     if (!name.isEmpty()) {
-        const GameFile file = seams_.folder.openFile(imgDir + name + QStringLiteral(".jpg"));
+        const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
         // Decoded no larger than the scene area needs; painted over the whole of it as ever.
+        PictureLimits limits = GamePictureLimits;
+        limits.memory = memory_;
         try {
-            PictureLimits limits = GamePictureLimits;
-            limits.memory = seams_.memory;
-            E = loadPicture(file.fd(), file.name, view_.sceneArea(), limits);
+            E_ = loadPicture(file.fd(), file.name, view_.sceneArea(), limits);
         } catch (const std::bad_alloc&) {
             throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
                               .arg(file.name));
         }
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
-    PicPainted = true;
-    PicVisible = true;
+    PicPainted_ = true;
+    PicVisible_ = true;
     view_.pictureChanged();
 }
 
