@@ -24,7 +24,7 @@ void Run::halt(const QString& message)
     halted_ = true;
     battle_.halt();
     text_.halt();
-    BgmTim_.enabled = false;
+    bgm_.halt();
     view_.timersChanged();
     view_.fatal(message);
 }

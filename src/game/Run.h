@@ -11,11 +11,11 @@
 #include "base/FileMemory.h"
 #include "base/GameDir.h"
 #include "base/Random.h"
+#include "base/SoundDevice.h"
 #include "base/View.h"
 #include "battle/Battle.h"
 #include "game/scenario.h"
-#include "music/API定義用.h"
-#include "music/共用関数.h"
+#include "music/procedures.h"
 #include "presentation/ScenePicture.h"
 #include "presentation/Text.h"
 
@@ -29,7 +29,7 @@ namespace olvenna {
 struct RunSeams {
     const GameDir& folder; // the game folder, beside the program unless told
     RandomSource& random;
-    API定義用::SoundDevice& audio;
+    SoundDevice& audio;
     QString startScene = {}; // the scene the run starts at; empty: the opening
     FileMemory memory = {};  // what a file's contents may take
 };
@@ -50,6 +50,7 @@ public:
     const Text& text() const { return text_; }
     Text& text() { return text_; }
     const ScenePicture& picture() const { return picture_; }
+    ScenePicture& picture() { return picture_; }
     const 共用関数& music() const { return bgm_; }
     共用関数& music() { return bgm_; }
 
@@ -73,10 +74,6 @@ public:
     void LoadScene(const QString& name, uint8_t mode);
     void LoadScene(int16_t stage, uint8_t mode);
 
-    // The music timer's tick: the sound device's notice that the sound stopped.
-    const TimerState& BgmTim() const { return BgmTim_; }
-    void BgmTim_Timer();
-
 private:
     // Where a battle hands back: the scene that follows it.
     void battleLost() override;
@@ -93,9 +90,6 @@ private:
     Text text_;
     ScenePicture picture_;
     共用関数 bgm_;
-    // Enabled for the whole run, but never on a clock (an interval of 0): its tick is the sound
-    // device's notice that a sound stopped by itself, which a sound that loops needs no asking for.
-    TimerState BgmTim_{true, 0};
     int16_t stageNo_ = 0;
     uint8_t sceneMode_ = 0;
     QString scene_;

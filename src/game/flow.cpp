@@ -11,7 +11,7 @@ void Run::Form_Load()
 {
     // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
     // path is never decoded, joined or quoted.
-    bgm_.bgmEnabled = -1;
+    bgm_.setBgmEnabled(-1);
     QString music = QStringLiteral("bgm.wav");
     try {
         music = seams_.folder.find(music);

@@ -13,7 +13,7 @@
 // music that leads into it in the loop, as it does at every later loop.
 #include "Mixer.h"
 
-#include "API定義用.h"
+#include "base/SoundDevice.h"
 #include "MusicFile.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@
 
 namespace olvenna {
 
-using namespace API定義用;
+using enum SoundDevice::Result;
 
 namespace {
 

@@ -27,7 +27,7 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Each returns an API定義用::Result; on a failure error() says what went wrong.
+    // Each returns a SoundDevice::Result; on a failure error() says what went wrong.
     // load() reads the file's header only; the first load starts opening the audio output.
     int32_t load(int folderFd, const std::string& name);
     int32_t play(bool fromStart); // from the start when stopped or asked; loops until stop()

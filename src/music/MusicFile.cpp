@@ -1,6 +1,6 @@
 #include "MusicFile.h"
 
-#include "API定義用.h"
+#include "base/SoundDevice.h"
 #include "base/GameDir.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@
 
 namespace olvenna {
 
-using namespace API定義用;
+using enum SoundDevice::Result;
 
 namespace {
 

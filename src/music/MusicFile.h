@@ -11,7 +11,7 @@ namespace olvenna {
 
 class MusicFile {
 public:
-    // Why a file was refused: an API定義用::Result and a reason for a person, which begins
+    // Why a file was refused: a SoundDevice::Result and a reason for a person, which begins
     // with the file's name.
     struct Fault {
         int32_t result = 0;

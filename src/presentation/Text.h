@@ -47,7 +47,7 @@ public:
     void openScenario(GameFile file) { files_.open(fileNo_, std::move(file)); }
     // Reads the open file's next line into curLine, for a battle scene's first line.
     const QString& readFirstLine();
-    QString scenarioPath() { return files_.path(fileNo_); }
+    QString scenarioPath() const { return files_.path(fileNo_); }
     // Every row blank and shown, and the scroller started.
     void startScrolling();
     // After a fatal failure: the scroller never ticks again.

@@ -96,7 +96,7 @@ void TextFiles::open(int fileNo, GameFile file)
     ++openings_;
 }
 
-LineReader& TextFiles::reader(int fileNo)
+LineReader& TextFiles::reader(int fileNo) const
 {
     const auto it = files_.find(fileNo);
     if (it == files_.end())
@@ -120,7 +120,7 @@ QString TextFiles::lineInput(int fileNo)
     }
 }
 
-QString TextFiles::path(int fileNo) { return reader(fileNo).path(); }
+QString TextFiles::path(int fileNo) const { return reader(fileNo).path(); }
 
 void TextFiles::close(int fileNo) { files_.erase(fileNo); }
 

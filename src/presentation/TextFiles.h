@@ -49,7 +49,7 @@ public:
     void open(int fileNo, GameFile file);
     bool eof(int fileNo);
     QString lineInput(int fileNo);
-    QString path(int fileNo);
+    QString path(int fileNo) const;
     // Closing a number that is not open does nothing.
     void close(int fileNo);
     int openCount() const { return int(files_.size()); }
@@ -57,7 +57,7 @@ public:
     int openings() const { return openings_; }
 
 private:
-    LineReader& reader(int fileNo);
+    LineReader& reader(int fileNo) const;
 
     FileMemory memory_;
     std::map<int, std::unique_ptr<LineReader>> files_;

@@ -1,5 +1,7 @@
 #include "RealSeams.h"
 
+#include "music/MixerDevice.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,7 +15,7 @@ namespace olvenna {
 
 RealSeams::RealSeams(const GameDir& folder, QString startScene)
     : random(clockSeed())
-    , audio(API定義用::openMixerDevice(folder.fd()))
+    , audio(openMixerDevice(folder.fd()))
     , folder_(folder)
     , startScene_(std::move(startScene))
 {

@@ -6,7 +6,7 @@
 #include "Seams.h"
 #include "base/Random.h"
 #include "base/GameDir.h"
-#include "music/API定義用.h"
+#include "base/SoundDevice.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ public:
     static void report(const QString& message);
 
     SeededRandom random;
-    std::unique_ptr<API定義用::SoundDevice> audio;
+    std::unique_ptr<SoundDevice> audio;
 
 private:
     const GameDir& folder_;

@@ -426,6 +426,7 @@ private slots:
         GameFolder folder;
         folder.complete();
         folder.text("0", sjis(line) + "\r\nnarration\r\n");
+        folder.text("1", "99\r\nnarration\r\n");
 
         const Report report = checkFolder(folder.path());
         QVERIFY(report.correctActions.contains("0"));
@@ -433,11 +434,12 @@ private slots:
 
         Game game(folder.path());
         game.startUp();
-        game.run.correctAction = 99;
+        game.run.LoadScene(int16_t(1), ModeBattle); // a correct action no line of the table gives
+        QCOMPARE(game.run.battle().correctAction(), uint8_t(99));
         game.run.dispatch([&] { game.run.LoadScene(int16_t(0), ModeBattle); });
         QCOMPARE(!checked, !game.fatal.reports.isEmpty());
         if (checked)
-            QCOMPARE(*checked, int(game.run.correctAction));
+            QCOMPARE(*checked, int(game.run.battle().correctAction()));
         QCOMPARE(report.fatal(), !checked);
     }
 

@@ -2,6 +2,7 @@
 // fatal failures, on runs of small game folders; the activation after showing on the window.
 #include "support/GameFolder.h"
 #include "support/phases.h"
+#include "base/Places.h"
 
 #include <QDir>
 #include <QtTest>
@@ -11,30 +12,51 @@ using namespace olvenna;
 
 namespace {
 
-// A recording view that also calls `cleared` whenever the scene area is cleared for a
-// picture: the start of each of the loader's tries, where a test can mend the folder.
-class MendingView final : public View {
-public:
-    explicit MendingView(FatalRecorder& fatal) : recorded(fatal) {}
-    RecordingView recorded;
-    std::function<void()> cleared;
-    const Run* run = nullptr;
-
-    void rowsChanged() override { recorded.rowsChanged(); }
-    void pictureChanged() override
-    {
-        recorded.pictureChanged();
-        if (cleared && run && !run->PicPainted)
-            cleared();
+// What stands when the view is told of `kind`: what the loader's steps change.
+QString stateAt(const Run& run, const QString& kind)
+{
+    const int open = run.text().files().openCount();
+    if (kind == QLatin1String("buttons")) {
+        bool actions = false;
+        for (const Control& action : run.battle().Com())
+            actions = actions || action.visible;
+        return QStringLiteral("buttons: Com %1, BtlStrCom %2, %3 open")
+            .arg(actions ? "shown" : "hidden", run.BtlStrCom().visible ? "shown" : "hidden")
+            .arg(open);
     }
-    void gaugesChanged() override { recorded.gaugesChanged(); }
-    void buttonsChanged() override { recorded.buttonsChanged(); }
-    void timersChanged() override { recorded.timersChanged(); }
-    void popupSpeedMenu() override { recorded.popupSpeedMenu(); }
-    void layOut() override { recorded.layOut(); }
-    QSize sceneArea() const override { return recorded.sceneArea(); }
-    void fatal(const QString& message) override { recorded.fatal(message); }
-};
+    if (kind == QLatin1String("picture"))
+        return QStringLiteral("picture: %1, %2 open").arg(run.picture().PicPainted() ? "painted" : "cleared").arg(open);
+    if (kind == QLatin1String("rows")) {
+        bool blank = true;
+        for (size_t i = 0; i < run.text().Lbl().size(); ++i)
+            blank = blank && run.text().Lbl()[i].caption.isEmpty() && run.text().Lbl()[i].visible
+                && run.text().lblBak()[i].caption.isEmpty() && run.text().lblBak()[i].visible;
+        return QStringLiteral("rows: %1, %2 open, mode %3, action %4")
+            .arg(blank ? "blank" : "not blank")
+            .arg(open)
+            .arg(run.sceneMode())
+            .arg(run.battle().correctAction());
+    }
+    if (kind == QLatin1String("timers"))
+        return QStringLiteral("timers: LblTim %1").arg(run.text().LblTim().enabled ? "on" : "off");
+    return kind;
+}
+
+// Plays from the opening into the battle of stage 0 and loses it to the largest attacks.
+void loseFirstBattle(Game& game)
+{
+    Run& run = game.run;
+    run.dispatch([&] { run.BtlStrCom_Click(); });
+    game.random.script({0.0f});
+    run.dispatch([&] { run.battle().TaiTime_Timer(); });
+    run.dispatch([&] { run.BtlStrCom_Click(); });
+    game.random.script({0.0f, 0.0f}); // the correct action first: the opponent's gauge down by 50
+    run.dispatch([&] { run.battle().Com_Click(0); });
+    game.random.otherwise = std::nextafter(1.0f, 0.0f);
+    while (run.battle().BtlTime().enabled)
+        run.dispatch([&] { run.battle().BtlTime_Timer(); });
+    game.random.otherwise = 0.5f;
+}
 
 } // namespace
 
@@ -49,30 +71,27 @@ private slots:
         Game game(folder.path());
         Run& run = game.run;
         run.dispatch([&] { run.Form_Load(); });
-        // Relative to the game folder's handle: its path is in none of them.
-        QCOMPARE(run.appDir, QString());
-        QCOMPARE(run.txtDir, QStringLiteral("txt/"));
-        QCOMPARE(run.imgDir, QStringLiteral("img/"));
-        QCOMPARE(run.bgm.bgmEnabled, int16_t(-1));
-        QCOMPARE(run.Lbl.size(), size_t(11));
-        QCOMPARE(run.lblBak.size(), size_t(11));
-        for (int i = 0; i < 11; ++i)
-            QVERIFY(run.Lbl[size_t(i)].visible && run.lblBak[size_t(i)].visible);
-        QCOMPARE(run.LblTim.interval, 1000);
-        QVERIFY(!run.LblTim.enabled);
+        QCOMPARE(run.music().bgmEnabled(), int16_t(-1));
+        QCOMPARE(run.text().Lbl().size(), size_t(places::RowCount));
+        QCOMPARE(run.text().lblBak().size(), size_t(places::RowCount));
+        for (size_t i = 0; i < size_t(places::RowCount); ++i)
+            QVERIFY(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible);
+        QCOMPARE(run.text().LblTim().interval, 1000);
+        QVERIFY(!run.text().LblTim().enabled);
         QCOMPARE(game.view.layouts, 1);
-        QCOMPARE(game.sound.commands.first(), QByteArray("close MIDI notify"));
-        QCOMPARE(game.sound.commands.at(1), QByteArray("open \"bgm.wav\" alias MIDI"));
-        QCOMPARE(game.sound.commands.at(2), QByteArray("play MIDI notify"));
+        // The music is named relative to the game folder: its path is in no command.
+        QCOMPARE(game.sound.commands, (QList<QByteArray>{"close", "open bgm.wav", "play"}));
 
         run.dispatch([&] { run.Form_Activate(); });
-        QCOMPARE(run.stageNo, int16_t(-1));
-        QCOMPARE(run.gauge[0], int16_t(600));
-        QCOMPARE(run.sceneMode, uint8_t(ModeWait));
-        QVERIFY(run.LblTim.ticking());
-        QVERIFY(run.BtlStrCom.visible);
-        QVERIFY(!run.Strtes[0].visible && !run.StrtesBak[1].visible);
-        QCOMPARE(run.files.openCount(), 1);
+        QCOMPARE(run.stageNo(), int16_t(-1));
+        QCOMPARE(run.battle().gauge()[0], int16_t(600));
+        QCOMPARE(run.sceneMode(), uint8_t(ModeWait));
+        QVERIFY(run.text().LblTim().ticking());
+        QVERIFY(run.BtlStrCom().visible);
+        QVERIFY(!run.battle().Strtes()[0].visible && !run.battle().StrtesBak()[1].visible);
+        QCOMPARE(run.text().files().openCount(), 1);
+        // Relative to the game folder's handle, as every file the game opens.
+        QCOMPARE(run.text().scenarioPath(), QStringLiteral("txt/opn.txt"));
         QVERIFY(game.fatal.reports.isEmpty());
     }
 
@@ -84,13 +103,14 @@ private slots:
         folder.complete();
         Window window(folder.path());
         window.fom->start();
-        QTRY_COMPARE(window.run().files.openCount(), 1);
-        window.run().stageNo = 3;
+        QTRY_COMPARE(window.run().text().files().openCount(), 1);
+        window.run().BtlStrCom_Click(); // on to the wait for stage 0
         window.fom->hide();
         window.fom->show();
         window.fom->activateWindow();
         QCoreApplication::processEvents();
-        QCOMPARE(window.run().stageNo, int16_t(3));
+        QCOMPARE(window.run().stageNo(), int16_t(0));
+        QVERIFY(window.run().battle().TaiTime().enabled);
     }
 
     void advance_data()
@@ -115,19 +135,85 @@ private slots:
         Game game(folder.path());
         game.startUp();
         Run& run = game.run;
-        run.sceneMode = uint8_t(mode);
-        run.LblTim_Timer(); // the text is still scrolling
+        // A scene of each mode; "end" is what the ending rule turns into a restart.
+        const QString scene = mode == ModeBattle ? QStringLiteral("0")
+            : mode == ModeRestart                ? QStringLiteral("end")
+                                                 : QStringLiteral("opn");
+        run.LoadScene(scene, uint8_t(mode));
+        QCOMPARE(run.sceneMode(), uint8_t(mode));
+        run.text().LblTim_Timer(); // the text is still scrolling
         run.BtlStrCom_Click();
-        for (size_t i = 0; i < 11; ++i) // a restart shows the opening's rows again
-            QCOMPARE(run.Lbl[i].visible && run.lblBak[i].visible, mode == ModeRestart);
-        QCOMPARE(run.stageNo, int16_t(stageNo));
-        QCOMPARE(run.TaiTime.enabled, waiting);
-        QCOMPARE(run.BtlTime.enabled, battling);
-        QCOMPARE(run.Com[0].visible, battling);
+        for (size_t i = 0; i < size_t(places::RowCount); ++i) // a restart shows the opening's rows again
+            QCOMPARE(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible, mode == ModeRestart);
+        QCOMPARE(run.stageNo(), int16_t(stageNo));
+        QCOMPARE(run.battle().TaiTime().enabled, waiting);
+        QCOMPARE(run.battle().BtlTime().enabled, battling);
+        QCOMPARE(run.battle().Com()[0].visible, battling);
         // The advance leaves the text timer and the file alone; a restart loads the opening anew.
-        QVERIFY(run.LblTim.enabled);
-        QCOMPARE(run.files.openCount(), 1);
-        QCOMPARE(run.BtlStrCom.visible, mode == ModeRestart);
+        QVERIFY(run.text().LblTim().enabled);
+        QCOMPARE(run.text().files().openCount(), 1);
+        QCOMPARE(openScene(run), mode == ModeRestart ? QStringLiteral("opn") : scene);
+        QCOMPARE(run.BtlStrCom().visible, mode == ModeRestart);
+    }
+
+    // The loader's steps in order, as the view is told of them, with what stands at each: the
+    // action buttons hidden first, the previous file closed before the picture is shown, the
+    // picture before the text file opens, the rows cleared once it is open and its first line
+    // read, the text timer and the advance button last. A text timer that still runs is left
+    // to run on its own pace: it is not started again.
+    void loadSteps_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("steps");
+        const QString picture = QStringLiteral("picture: cleared, 0 open");
+        const QString painted = QStringLiteral("picture: painted, 0 open");
+        const QString shown = QStringLiteral("buttons: Com hidden, BtlStrCom shown, 1 open");
+        QTest::newRow("victory, from a battle whose text runs")
+            << "battle" << "0_" << int(ModeWait)
+            << QStringList{"buttons: Com hidden, BtlStrCom hidden, 1 open", picture, painted,
+                   "rows: blank, 1 open, mode 0, action 0", shown};
+        QTest::newRow("battle scene, after the text ended")
+            << "text ended" << "1" << int(ModeBattle)
+            << QStringList{shown, picture, painted, "rows: blank, 1 open, mode 1, action 1", "timers: LblTim on", shown};
+        QTest::newRow("the ending rule, while the text runs")
+            << "text running" << "6" << int(ModeBattle)
+            << QStringList{shown, picture, painted, "rows: blank, 1 open, mode 2, action 0", shown};
+    }
+    void loadSteps()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, scene);
+        QFETCH(int, mode);
+        QFETCH(QStringList, steps);
+        GameFolder folder;
+        folder.complete(3, "0");
+        folder.text(QStringLiteral("1"), "1\r\nbattle 1\r\n");
+        Game game(folder.path());
+        Run& run = game.run;
+        game.startUp();
+        if (from == QLatin1String("battle")) {
+            run.BtlStrCom_Click();
+            game.random.script({0.0f});
+            run.battle().TaiTime_Timer();
+            run.BtlStrCom_Click();
+            QVERIFY(run.battle().Com()[0].visible && run.text().LblTim().enabled);
+        } else if (from == QLatin1String("text ended")) {
+            game.scrollToEnd();
+            QVERIFY(!run.text().LblTim().enabled);
+        } else {
+            run.text().LblTim_Timer();
+        }
+        const int interval = run.text().LblTim().interval;
+        QStringList seen;
+        game.view.noticed = [&](const QString& kind) { seen << stateAt(run, kind); };
+        run.dispatch([&] { run.LoadScene(scene, uint8_t(mode)); });
+        game.view.noticed = nullptr;
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(seen, steps);
+        QVERIFY(run.text().LblTim().enabled);
+        QCOMPARE(run.text().LblTim().interval, interval);
     }
 
     void shutdown()
@@ -138,12 +224,12 @@ private slots:
         game.startUp();
         game.sound.commands.clear();
         game.run.Form_Unload();
-        QCOMPARE(game.run.files.openCount(), 0);
-        QCOMPARE(game.sound.commands, QList<QByteArray>{"close MIDI notify"});
+        QCOMPARE(game.run.text().files().openCount(), 0);
+        QCOMPARE(game.sound.commands, QList<QByteArray>{"close"});
 
         Game never(folder.path()); // no file was ever opened: the music is still closed
         never.run.Form_Unload();
-        QCOMPARE(never.sound.commands, QList<QByteArray>{"close MIDI notify"});
+        QCOMPARE(never.sound.commands, QList<QByteArray>{"close"});
     }
 
     void ending()
@@ -154,9 +240,10 @@ private slots:
         Game game(folder.path());
         game.startUp();
         game.run.LoadScene(int16_t(6), ModeBattle);
-        QCOMPARE(game.run.sceneMode, uint8_t(ModeRestart));
-        game.run.LblTim_Timer();
-        game.run.LblTim_Timer();
+        QCOMPARE(game.run.sceneMode(), uint8_t(ModeRestart));
+        QCOMPARE(game.run.scene(), QStringLiteral("end"));
+        game.run.text().LblTim_Timer();
+        game.run.text().LblTim_Timer();
         QCOMPARE(game.rows().last(), QStringLiteral("ending line")); // no line was taken as a number
     }
 
@@ -170,7 +257,7 @@ private slots:
             game.run.LoadScene(QStringLiteral("1_"), ModeWait);
             QCOMPARE(game.scrollToEnd(), 5);
             QCOMPARE(game.rows().last(), QStringLiteral("1_ 3"));
-            QCOMPARE(game.run.files.openCount(), 1);
+            QCOMPARE(game.run.text().files().openCount(), 1);
         }
         QVERIFY(game.fatal.reports.isEmpty());
     }
@@ -234,14 +321,15 @@ private slots:
             QVERIFY(game.fatal.reports.isEmpty());
             run.BtlStrCom_Click(); // the wait for stage 0
             game.random.script({0.0f});
-            run.dispatch([&] { run.TaiTime_Timer(); });
+            run.dispatch([&] { run.battle().TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
         QVERIFY2(game.fatal.reports[0].startsWith(named + QStringLiteral(": ")), qPrintable(game.fatal.reports[0]));
         QVERIFY(run.isHalted());
         // Disabled, not only still: the music timer never ticks on a clock, but a stop notice
         // would run it while it is enabled.
-        for (const TimerState* timer : {&run.BgmTim, &run.LblTim, &run.TaiTime, &run.BtlTime})
+        for (const TimerState* timer : {&run.music().BgmTim(), &run.text().LblTim(), &run.battle().TaiTime(),
+                 &run.battle().BtlTime()})
             QVERIFY(!timer->enabled);
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
@@ -277,14 +365,15 @@ private slots:
         folder.complete();
         Game game(folder.path());
         Run& run = game.run;
-        run.dispatch([&] { run.Form_Load(); });
-        run.gauge = {-20, -30, 0}; // what a lost battle leaves
+        game.startUp();
+        loseFirstBattle(game); // both gauges drained, as a lost battle leaves them
+        QVERIFY(run.battle().gauge()[0] <= 0 && run.battle().gauge()[1] < 600);
         run.dispatch([&] { run.StartAt(scene); });
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         QCOMPARE(openScene(run), scene);
-        QCOMPARE(run.stageNo, int16_t(stageNo));
-        QCOMPARE(run.gauge[0], int16_t(600));
-        QCOMPARE(run.gauge[1], int16_t(600));
+        QCOMPARE(run.stageNo(), int16_t(stageNo));
+        QCOMPARE(run.battle().gauge()[0], int16_t(600));
+        QCOMPARE(run.battle().gauge()[1], int16_t(600));
         const QString mismatch = phaseMismatch(run, Phase(phase));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
@@ -292,17 +381,17 @@ private slots:
         switch (Phase(phase)) {
         case Phase::Opening:
         case Phase::Victory:
-            QCOMPARE(run.stageNo, int16_t(stageNo + 1));
+            QCOMPARE(run.stageNo(), int16_t(stageNo + 1));
             QVERIFY(phaseMismatch(run, Phase::Waiting).isEmpty());
             game.random.script({0.0f});
-            run.dispatch([&] { run.TaiTime_Timer(); });
+            run.dispatch([&] { run.battle().TaiTime_Timer(); });
             break;
         case Phase::BattleScene:
             QVERIFY(phaseMismatch(run, Phase::Battle).isEmpty());
-            run.dispatch([&] { run.ChangeGauge(-600, 1, false); }); // the battle is won
+            run.dispatch([&] { run.battle().ChangeGauge(-600, 1, false); }); // the battle is won
             break;
         default:
-            QCOMPARE(run.stageNo, int16_t(-1));
+            QCOMPARE(run.stageNo(), int16_t(-1));
             break;
         }
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
@@ -354,17 +443,12 @@ private slots:
         QFETCH(int, opened);
         GameFolder folder;
         folder.complete(3, "1");
-        ScriptedRandom random;
-        RecordingSound sound;
-        FatalRecorder fatal;
-        MendingView view(fatal);
-        const GameDir dir = GameDir::open(QFile::encodeName(folder.path()));
-        Run run(RunSeams{dir, random, sound}, view);
-        view.run = &run;
-        run.dispatch([&] { run.Form_Load(); });
-        run.dispatch([&] { run.Form_Activate(); });
+        Game game(folder.path());
+        Run& run = game.run;
+        const FatalRecorder& fatal = game.fatal;
+        game.startUp();
         QVERIFY(fatal.reports.isEmpty());
-        QCOMPARE(run.fileNo, 1);
+        QCOMPARE(run.text().fileNo(), 1);
 
         if (pictureMissing)
             folder.remove(QStringLiteral("img/") + scene + QStringLiteral(".jpg"));
@@ -373,31 +457,33 @@ private slots:
                                                        : scene.toLatin1() + " 1\r\n" + lastLine + "\r\n";
         if (!firstText.isNull())
             folder.text(scene, firstText);
+        // Each try of the loader begins by clearing the scene area; before the second, the
+        // fault is mended.
         int tries = 0;
-        view.cleared = [&] {
-            if (++tries == 2) { // the second try: the fault is mended
+        game.view.noticed = [&](const QString& kind) {
+            if (kind == QLatin1String("picture") && !run.picture().PicPainted() && ++tries == 2) {
                 folder.picture(scene);
                 folder.text(scene, goodText);
             }
         };
-        const int before = run.files.openings();
+        const int before = run.text().files().openings();
         run.dispatch([&] { run.LoadScene(scene, uint8_t(mode)); });
-        view.cleared = nullptr;
+        game.view.noticed = nullptr;
         QCOMPARE(tries, 2);
         QVERIFY2(fatal.reports.isEmpty(), qPrintable(fatal.reports.join(u'\n')));
-        QCOMPARE(run.files.openings() - before, opened);
-        QCOMPARE(run.files.openCount(), 1);
-        QCOMPARE(run.fileNo, 1);
+        QCOMPARE(run.text().files().openings() - before, opened);
+        QCOMPARE(run.text().files().openCount(), 1);
+        QCOMPARE(run.text().fileNo(), 1);
         QCOMPARE(openScene(run), scene);
-        QVERIFY(run.PicPainted && !run.E.isNull());
-        QCOMPARE(run.sceneMode, uint8_t(mode));
+        QVERIFY(run.picture().PicPainted() && !run.picture().E().isNull());
+        QCOMPARE(run.sceneMode(), uint8_t(mode));
         if (mode == ModeBattle)
-            QCOMPARE(run.correctAction, uint8_t(1));
-        QVERIFY(run.LblTim.enabled && run.BtlStrCom.visible);
+            QCOMPARE(run.battle().correctAction(), uint8_t(1));
+        QVERIFY(run.text().LblTim().enabled && run.BtlStrCom().visible);
         int ticks = 0;
-        while (run.LblTim.enabled && ticks++ < 100)
-            run.dispatch([&] { run.LblTim_Timer(); });
-        QCOMPARE(captions(run.Lbl).last(), QString::fromLatin1(lastLine));
+        while (run.text().LblTim().enabled && ticks++ < 100)
+            run.dispatch([&] { run.text().LblTim_Timer(); });
+        QCOMPARE(captions(run.text().Lbl()).last(), QString::fromLatin1(lastLine));
         QVERIFY(fatal.reports.isEmpty());
     }
 };

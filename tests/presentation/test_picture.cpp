@@ -202,13 +202,14 @@ private slots:
         QVERIFY(picture.save(folder.path() + "/img/p.jpg", "JPEG", 100));
         Window window(folder.path());
         window.startUp();
-        Fom& fom = *window.fom;
-        fom.Pic->resize(600, 600);
-        fom.run.ShowPicture(QStringLiteral("p"));
+        window.fom->show(); // a hidden box learns of a new size only once shown
+        PictureBox* Pic = window.control<PictureBox>("Pic");
+        Pic->resize(600, 600);
+        window.run().picture().ShowPicture(QStringLiteral("p"));
         if (resizedTo.isValid())
-            fom.Pic->resize(resizedTo);
+            Pic->resize(resizedTo);
         const QSize size = resizedTo.isValid() ? resizedTo : QSize(600, 600);
-        const QImage& surface = fom.Pic->surface();
+        const QImage& surface = Pic->surface();
         QCOMPARE(surface.size(), size);
         const int right = size.width() - 6, bottom = size.height() - 6;
         const QPoint inside[] = {{5, 5}, {right, 5}, {5, bottom}, {right, bottom}};
@@ -221,8 +222,8 @@ private slots:
         // The marks are a tenth of the picture each way.
         const QPoint mark(size.width() / 10, size.height() / 10);
         QVERIFY(surface.pixelColor(mark * 0.8).red() > 180 && surface.pixelColor(mark * 1.2).red() < 100);
-        QCOMPARE(fom.run.E.size(), QSize(320, 240));
-        QVERIFY(fom.Pic->isPixelScale());
+        QCOMPARE(window.run().picture().E().size(), QSize(320, 240));
+        QVERIFY(Pic->isPixelScale());
     }
 
     // After a load the scene area is in pixels, the rows stand where the layout put them; a
@@ -233,18 +234,18 @@ private slots:
         folder.complete();
         Window window(folder.path());
         window.startUp();
-        Fom& fom = *window.fom;
-        QCOMPARE(fom.Pic->scaleWidth(), double(fom.Pic->width()));
-        QCOMPARE(fom.Pic->scaleHeight(), double(fom.Pic->height()));
-        const QRect row = fom.Lbl[4]->geometry();
-        const QImage before = fom.Pic->surface();
-        fom.Form_Resize();
-        QCOMPARE(fom.Pic->scaleWidth(), 10.0);
-        QCOMPARE(fom.Pic->scaleHeight(), 11.0);
-        QCOMPARE(fom.Lbl[4]->geometry(), row);
-        QCOMPARE(fom.Pic->surface(), before);
-        fom.run.LoadScene(QStringLiteral("0_"), ModeWait);
-        QVERIFY(fom.Pic->isPixelScale());
+        PictureBox* Pic = window.control<PictureBox>("Pic");
+        QCOMPARE(Pic->scaleWidth(), double(Pic->width()));
+        QCOMPARE(Pic->scaleHeight(), double(Pic->height()));
+        const QRect row = window.control("Lbl4")->geometry();
+        const QImage before = Pic->surface();
+        window.fom->Form_Resize();
+        QCOMPARE(Pic->scaleWidth(), 10.0);
+        QCOMPARE(Pic->scaleHeight(), 11.0);
+        QCOMPARE(window.control("Lbl4")->geometry(), row);
+        QCOMPARE(Pic->surface(), before);
+        window.run().LoadScene(QStringLiteral("0_"), ModeWait);
+        QVERIFY(Pic->isPixelScale());
     }
 
     // A missing picture leaves a black scene area, and E keeps the picture it held.
@@ -254,13 +255,13 @@ private slots:
         folder.complete();
         Window window(folder.path());
         window.startUp();
-        Fom& fom = *window.fom;
-        const QImage held = fom.run.E;
+        PictureBox* Pic = window.control<PictureBox>("Pic");
+        const QImage held = window.run().picture().E();
         QVERIFY(!held.isNull());
-        QVERIFY_THROWS_EXCEPTION(Failure, fom.run.ShowPicture(QStringLiteral("none")));
-        QVERIFY(!fom.run.PicPainted);
-        QCOMPARE(fom.Pic->surface().pixelColor(10, 10), QColor(Qt::black));
-        QCOMPARE(fom.run.E, held);
+        QVERIFY_THROWS_EXCEPTION(Failure, window.run().picture().ShowPicture(QStringLiteral("none")));
+        QVERIFY(!window.run().picture().PicPainted());
+        QCOMPARE(Pic->surface().pixelColor(10, 10), QColor(Qt::black));
+        QCOMPARE(window.run().picture().E(), held);
     }
 
     // With an empty name nothing is read: the held picture is painted again.
@@ -271,13 +272,13 @@ private slots:
         folder.picture(QStringLiteral("red"), QSize(40, 30), Qt::red);
         Game game(folder.path());
         game.startUp();
-        game.run.ShowPicture(QStringLiteral("red"));
+        game.run.picture().ShowPicture(QStringLiteral("red"));
         folder.remove(QStringLiteral("img/red.jpg")); // nothing may be read again
         const int painted = game.view.pictures;
-        game.run.ShowPicture(QString());
+        game.run.picture().ShowPicture(QString());
         QVERIFY(game.view.pictures > painted);
-        QVERIFY(game.run.PicPainted);
-        QVERIFY(game.run.E.pixelColor(20, 15).red() > 200);
+        QVERIFY(game.run.picture().PicPainted());
+        QVERIFY(game.run.picture().E().pixelColor(20, 15).red() > 200);
     }
 
     // Image data that is all there shows, end marker or not, with not a pixel different.
@@ -505,7 +506,7 @@ private slots:
         Game game(folder.path());
         game.startUp();
         try {
-            game.run.ShowPicture(QStringLiteral("bad"));
+            game.run.picture().ShowPicture(QStringLiteral("bad"));
             QFAIL("loaded");
         } catch (const Failure& failure) {
             QVERIFY2(failure.message().startsWith(QStringLiteral("img/bad.jpg: ")), qPrintable(failure.message()));

@@ -1,7 +1,10 @@
 // The line scroller and the text speed, driven tick by tick.
 #include "support/GameFolder.h"
 
+#include "screen/TextRow.h"
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace olvenna;
@@ -94,11 +97,11 @@ private slots:
         QFETCH(QStringList, rows);
         auto game = scene(text, SceneMode(mode));
         Run& run = game->run;
-        run.LblTim_Timer();
-        QVERIFY2(run.Lbl[10].caption.isEmpty(), "the first tick shows the empty opening line");
+        run.text().LblTim_Timer();
+        QVERIFY2(run.text().Lbl()[10].caption.isEmpty(), "the first tick shows the empty opening line");
         QCOMPARE(game->scrollToEnd() + 1, ticks);
         QCOMPARE(filled(game->rows()), rows);
-        QCOMPARE(captions(run.lblBak), game->rows());
+        QCOMPARE(captions(run.text().lblBak()), game->rows());
         QVERIFY(game->fatal.reports.isEmpty());
     }
 
@@ -111,12 +114,12 @@ private slots:
         game->scrollToEnd();
         const QStringList rows = game->rows();
         for (int16_t speed = 0; speed < 5; ++speed) {
-            run.speedmenu_Click(speed);
-            run.Pic_Click();
-            QVERIFY(!run.LblTim.enabled);
+            run.text().speedmenu_Click(speed);
+            run.text().Pic_Click();
+            QVERIFY(!run.text().LblTim().enabled);
         }
         QCOMPARE(game->rows(), rows);
-        QVERIFY(run.nextLine.contains(EndMarker));
+        QVERIFY(run.text().nextLine().contains(EndMarker));
     }
 
     void speeds_data()
@@ -134,14 +137,13 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, interval);
         auto window = shown(lines(3));
-        Fom& fom = *window->fom;
-        QCOMPARE(fom.speedmenu[size_t(index)]->text(), QString::fromUtf8(QTest::currentDataTag()));
-        fom.speedmenu[size_t(index)]->trigger(); // through the menu entry, as the player chooses it
-        QCOMPARE(fom.run.LblTim.interval, interval);
-        QVERIFY(fom.run.LblTim.enabled);
-        QCOMPARE(fom.LblTim.isTicking(), interval > 0); // the real timer follows
+        QCOMPARE(window->control<QAction>(QStringLiteral("speedmenu%1").arg(index))->text(), QString::fromUtf8(QTest::currentDataTag()));
+        window->control<QAction>(QStringLiteral("speedmenu%1").arg(index))->trigger(); // through the menu entry, as the player chooses it
+        QCOMPARE(window->run().text().LblTim().interval, interval);
+        QVERIFY(window->run().text().LblTim().enabled);
+        QCOMPARE(window->control<QTimer>("LblTim")->isActive(), interval > 0); // the real timer follows
         if (interval > 0)
-            QCOMPARE(fom.LblTim.period(), interval);
+            QCOMPARE(window->control<QTimer>("LblTim")->interval(), interval);
     }
 
     // "オフ" pauses: every click shows one more line; "速" goes on from there.
@@ -149,18 +151,18 @@ private slots:
     {
         auto game = scene(lines(5));
         Run& run = game->run;
-        run.speedmenu_Click(0);
-        run.Pic_Click();
-        run.Pic_Click();
-        QCOMPARE(run.Lbl[10].caption, QStringLiteral("L1"));
-        run.Lbl_Click(3);
-        QCOMPARE(run.Lbl[10].caption, QStringLiteral("L2"));
-        run.lblBak_Click(7);
-        QCOMPARE(run.Lbl[10].caption, QStringLiteral("L3"));
-        QVERIFY(!run.LblTim.ticking());
-        run.speedmenu_Click(1);
-        QVERIFY(run.LblTim.ticking());
-        QCOMPARE(run.LblTim.interval, 100);
+        run.text().speedmenu_Click(0);
+        run.text().Pic_Click();
+        run.text().Pic_Click();
+        QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L1"));
+        run.text().Lbl_Click(3);
+        QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L2"));
+        run.text().lblBak_Click(7);
+        QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L3"));
+        QVERIFY(!run.text().LblTim().ticking());
+        run.text().speedmenu_Click(1);
+        QVERIFY(run.text().LblTim().ticking());
+        QCOMPARE(run.text().LblTim().interval, 100);
     }
 
     // A real click on any row, shadow or the scene area is one tick; a double click adds
@@ -168,52 +170,49 @@ private slots:
     void mouseClicks()
     {
         auto window = shown(lines(6));
-        Fom& fom = *window->fom;
-        fom.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fom));
-        fom.run.speedmenu_Click(0);
-        fom.run.LblTim_Timer();
-        QTest::mouseClick(fom.Lbl[4], Qt::LeftButton);
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L1"));
-        QTest::mouseClick(fom.lblBak[2], Qt::LeftButton);
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L2"));
-        doubleClick(fom.Lbl[1]);
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
-        fom.run.ShowGauges(true);
-        const QPoint onFrame = fom.StrtesBak[0]->geometry().center();
-        QWidget* hit = fom.Pic->childAt(onFrame);
-        QVERIFY(hit == fom.Lbl[5] || hit == fom.lblBak[5]);
-        QTest::mouseClick(fom.Pic, Qt::RightButton);
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("L3"));
+        window->fom->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window->fom.get()));
+        window->run().text().speedmenu_Click(0);
+        window->run().text().LblTim_Timer();
+        QTest::mouseClick(window->control<TextRow>("Lbl4"), Qt::LeftButton);
+        QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L1"));
+        QTest::mouseClick(window->control<TextRow>("lblBak2"), Qt::LeftButton);
+        QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L2"));
+        doubleClick(window->control<TextRow>("Lbl1"));
+        QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L3"));
+        window->run().battle().ShowGauges(true);
+        const QPoint onFrame = window->control("StrtesBak0")->geometry().center();
+        QWidget* hit = window->control("Pic")->childAt(onFrame);
+        QVERIFY(hit == window->control<TextRow>("Lbl5") || hit == window->control<TextRow>("lblBak5"));
+        QTest::mouseClick(window->control("Pic"), Qt::RightButton);
+        QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L3"));
     }
 
     // The popup opens at the pointer and returns at once; a choice there sets the speed.
     void popup()
     {
         auto window = shown(lines(3));
-        Fom& fom = *window->fom;
-        fom.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fom));
-        QCursor::setPos(fom.mapToGlobal(QPoint(40, 50)));
-        QTest::mouseClick(fom.SetCom, Qt::LeftButton);
-        QVERIFY(fom.menu->isVisible());
-        QCOMPARE(fom.menu->actions().size(), 5);
-        fom.menu->actions()[3]->trigger();
-        QCOMPARE(fom.run.LblTim.interval, 1500);
-        fom.menu->hide();
+        window->fom->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window->fom.get()));
+        QCursor::setPos(window->fom->mapToGlobal(QPoint(40, 50)));
+        QTest::mouseClick(window->control<QPushButton>("SetCom"), Qt::LeftButton);
+        QVERIFY(window->control<QMenu>("menu")->isVisible());
+        QCOMPARE(window->control<QMenu>("menu")->actions().size(), 5);
+        window->control<QMenu>("menu")->actions()[3]->trigger();
+        QCOMPARE(window->run().text().LblTim().interval, 1500);
+        window->control<QMenu>("menu")->hide();
     }
 
     // Rows show their line as plain text, centred, from the top of the row.
     void plainText()
     {
         auto window = shown("<b>bold?</b>\r\n");
-        Fom& fom = *window->fom;
-        fom.run.LblTim_Timer();
-        fom.run.LblTim_Timer();
-        QCOMPARE(fom.Lbl[10]->text(), QStringLiteral("<b>bold?</b>"));
-        QImage shot(fom.Lbl[10]->size(), QImage::Format_ARGB32);
+        window->run().text().LblTim_Timer();
+        window->run().text().LblTim_Timer();
+        QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("<b>bold?</b>"));
+        QImage shot(window->control<TextRow>("Lbl10")->size(), QImage::Format_ARGB32);
         shot.fill(Qt::transparent);
-        fom.Lbl[10]->render(&shot);
+        window->control<TextRow>("Lbl10")->render(&shot);
         int top = shot.height(), left = shot.width(), right = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
@@ -224,7 +223,7 @@ private slots:
                 }
         QVERIFY2(top < shot.height() / 3, "the text stands at the top of its row");
         QVERIFY2(std::abs((left + right) - shot.width()) < 8, "the text is centred");
-        const QFontMetrics metrics(fom.Lbl[10]->font());
+        const QFontMetrics metrics(window->control<TextRow>("Lbl10")->font());
         QVERIFY(right - left > metrics.horizontalAdvance(QStringLiteral("bold?")) + 4); // the tags show too
     }
 };

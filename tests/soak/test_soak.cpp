@@ -80,7 +80,7 @@ class SoakTest : public QObject {
     bool chance(double p) { return std::bernoulli_distribution(p)(player); }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(player); }
 
-    QStringList rows() const { return captions(game->Lbl); }
+    QStringList rows() const { return captions(game->text().Lbl()); }
 
     // Runs one event; `mayLoad` says whether it may load a scene. Empty when every invariant
     // holds afterwards; otherwise what broke.
@@ -102,10 +102,10 @@ class SoakTest : public QObject {
     {
         if (!fatal.reports.isEmpty())
             return QStringLiteral("fatal report: ") + fatal.reports.join(u'|');
-        if (game->files.openCount() > 1)
-            return QStringLiteral("%1 scenario files open").arg(game->files.openCount());
-        const int loads = game->files.openings() - openings;
-        openings = game->files.openings();
+        if (game->text().files().openCount() > 1)
+            return QStringLiteral("%1 scenario files open").arg(game->text().files().openCount());
+        const int loads = game->text().files().openings() - openings;
+        openings = game->text().files().openings();
         if (loads > 0) {
             if (!mayLoad)
                 return QStringLiteral("a scene was loaded by an event that loads none");
@@ -130,9 +130,9 @@ class SoakTest : public QObject {
         }
         if (const QString wrong = phaseMismatch(*game, phase); !wrong.isEmpty())
             return wrong;
-        if (game->stageNo != stage)
-            return QStringLiteral("stageNo is %1, not %2").arg(game->stageNo).arg(stage);
-        const int player = game->gauge[0], opponent = game->gauge[1];
+        if (game->stageNo() != stage)
+            return QStringLiteral("stageNo is %1, not %2").arg(game->stageNo()).arg(stage);
+        const int player = game->battle().gauge()[0], opponent = game->battle().gauge()[1];
         if (phase == Phase::BadEnding ? player > 0 : (player < 1 || player > 600))
             return QStringLiteral("the player's gauge holds %1").arg(player);
         if (phase == Phase::Battle && (opponent < 1 || opponent > 600))
@@ -146,23 +146,23 @@ class SoakTest : public QObject {
     QString step()
     {
         Run& f = *game;
-        const bool textRuns = f.LblTim.enabled;
+        const bool textRuns = f.text().LblTim().enabled;
         if (chance(0.03)) {
             ++seen.speedChanges;
             const auto index = int16_t(pick(5));
-            return event(QStringLiteral("speed %1").arg(index), [&f, index] { f.speedmenu_Click(index); });
+            return event(QStringLiteral("speed %1").arg(index), [&f, index] { f.text().speedmenu_Click(index); });
         }
         if (chance(0.02))
-            return event(QStringLiteral("music tick"), [&f] { f.BgmTim_Timer(); });
-        if (f.LblTim.ticking() && chance(0.3))
-            return event(QStringLiteral("text tick"), [&f] { f.LblTim_Timer(); });
+            return event(QStringLiteral("music tick"), [&f] { f.music().BgmTim_Timer(); });
+        if (f.text().LblTim().ticking() && chance(0.3))
+            return event(QStringLiteral("text tick"), [&f] { f.text().LblTim_Timer(); });
 
         switch (phase) {
         case Phase::Waiting:
             if (chance(0.1))
-                return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
+                return event(QStringLiteral("click on the picture"), [&f] { f.text().Pic_Click(); });
             return event(
-                QStringLiteral("wait tick"), [&f] { f.TaiTime_Timer(); }, true);
+                QStringLiteral("wait tick"), [&f] { f.battle().TaiTime_Timer(); }, true);
         case Phase::Battle:
             return battleStep();
         default:
@@ -179,17 +179,17 @@ class SoakTest : public QObject {
                 before == Phase::BadEnding || before == Phase::Ending, [this, before] { advanced(before); });
         }
         const QStringList shown = rows();
-        const int row = pick(int(f.Lbl.size()));
+        const int row = pick(int(f.text().Lbl().size()));
         QString wrong;
         switch (pick(3)) {
         case 0:
-            wrong = event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
+            wrong = event(QStringLiteral("click on the picture"), [&f] { f.text().Pic_Click(); });
             break;
         case 1:
-            wrong = event(QStringLiteral("click on row %1").arg(row), [&f, row] { f.Lbl_Click(int16_t(row)); });
+            wrong = event(QStringLiteral("click on row %1").arg(row), [&f, row] { f.text().Lbl_Click(int16_t(row)); });
             break;
         default:
-            wrong = event(QStringLiteral("click on shadow %1").arg(row), [&f, row] { f.lblBak_Click(int16_t(row)); });
+            wrong = event(QStringLiteral("click on shadow %1").arg(row), [&f, row] { f.text().lblBak_Click(int16_t(row)); });
             break;
         }
         if (wrong.isEmpty() && !textRuns) {
@@ -206,16 +206,16 @@ class SoakTest : public QObject {
     {
         Run& f = *game;
         if (chance(0.05))
-            return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
+            return event(QStringLiteral("click on the picture"), [&f] { f.text().Pic_Click(); });
         const bool attack = chance(losing ? 0.9 : 0.2);
         if (attack)
             return event(
-                QStringLiteral("attack"), [&f] { f.BtlTime_Timer(); }, true);
+                QStringLiteral("attack"), [&f] { f.battle().BtlTime_Timer(); }, true);
         int16_t button = int16_t(pick(3));
-        if (!losing && f.correctAction <= 2 && chance(0.7))
-            button = int16_t(f.correctAction);
+        if (!losing && f.battle().correctAction() <= 2 && chance(0.7))
+            button = int16_t(f.battle().correctAction());
         return event(
-            QStringLiteral("action %1").arg(button), [&f, button] { f.Com_Click(button); }, true);
+            QStringLiteral("action %1").arg(button), [&f, button] { f.battle().Com_Click(button); }, true);
     }
 
     // Moves the model on for the advance: the phases it reaches without loading a scene.
@@ -248,7 +248,7 @@ private slots:
         game = std::make_unique<Run>(RunSeams{dir, gameRandom, sound}, view);
         game->dispatch([this] { game->Form_Load(); });
         game->dispatch([this] { game->Form_Activate(); });
-        openings = game->files.openings();
+        openings = game->text().files().openings();
         QCOMPARE(openScene(*game), QStringLiteral("opn"));
         const QString wrong = check(false);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -266,14 +266,19 @@ private slots:
             while (!returned) {
                 const Phase before = phase;
                 QString wrong = step();
+                // INJECT puts one fault into run 50 (a load out of turn, the gauges shown outside
+                // a battle, the wait's timer started outside the wait): its CTest entries show
+                // the checks catch each.
                 if (run == 50 && wrong.isEmpty() && phase == Phase::Battle
                     && qEnvironmentVariableIntValue("INJECT") == 1)
                     wrong = event(
                         QStringLiteral("inject"), [this] { game->LoadScene(QStringLiteral("4_"), ModeWait); }, true);
-                if (run == 50 && wrong.isEmpty() && qEnvironmentVariableIntValue("INJECT") == 2)
-                    wrong = event(QStringLiteral("inject"), [this] { game->gauge[0] = 601; });
-                if (run == 50 && wrong.isEmpty() && qEnvironmentVariableIntValue("INJECT") == 3)
-                    wrong = event(QStringLiteral("inject"), [this] { game->setTimer(game->TaiTime, true); });
+                if (run == 50 && wrong.isEmpty() && phase != Phase::Battle
+                    && qEnvironmentVariableIntValue("INJECT") == 2)
+                    wrong = event(QStringLiteral("inject"), [this] { game->battle().ShowGauges(true); });
+                if (run == 50 && wrong.isEmpty() && phase != Phase::Waiting
+                    && qEnvironmentVariableIntValue("INJECT") == 3)
+                    wrong = event(QStringLiteral("inject"), [this] { game->battle().StartWait(); });
                 if (!wrong.isEmpty())
                     QFAIL(qPrintable(QStringLiteral("run %1, event %2 (%3): %4")
                                          .arg(run)
@@ -286,7 +291,8 @@ private slots:
                     QFAIL(qPrintable(
                         QStringLiteral("run %1: still in the same phase after %2 events").arg(run).arg(EventLimit)));
             }
-            sound.commands.clear(); // the fake device keeps every command it was sent
+            sound.commands.clear(); // the fakes keep everything they were sent or told
+            view.log.clear();
         }
         const long grown = residentBytes() - warmResident;
         qInfo("%d runs, %ld events: %d battles won, %d lost, %d endings, %d early advances, %d speed changes,"

@@ -87,8 +87,8 @@ namespace {
 int scroll(Run& run, int limit)
 {
     int ticks = 0;
-    while (run.LblTim.enabled && ticks < limit) {
-        run.dispatch([&run] { run.LblTim_Timer(); });
+    while (run.text().LblTim().enabled && ticks < limit) {
+        run.dispatch([&run] { run.text().LblTim_Timer(); });
         ++ticks;
     }
     return ticks;

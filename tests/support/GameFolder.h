@@ -54,7 +54,7 @@ struct Game {
     void startUp();
     // Ticks the scroller until the text stops (at most `limit` ticks); returns the ticks run.
     int scrollToEnd(int limit = 1000);
-    QStringList rows() const { return captions(run.Lbl); }
+    QStringList rows() const { return captions(run.text().Lbl()); }
 };
 
 // The window on a run, with fake seams, on a screen `screenWidth` pixels wide and three
@@ -70,10 +70,19 @@ struct Window {
     RecordingSound sound;
     FatalRecorder fatal;
     std::unique_ptr<Fom> fom;
-    Run& run() const { return fom->run; }
+    Run& run() const { return fom->run(); }
     void startUp();
     int scrollToEnd(int limit = 1000);
-    QStringList rows() const { return captions(fom->run.Lbl); }
+    QStringList rows() const { return captions(fom->run().text().Lbl()); }
+    // A control of the window by its object name ("Lbl3", "Com0", "BtlStrCom", "LblTim" ...).
+    template <class T = QWidget>
+    T* control(const QString& name) const
+    {
+        T* found = fom->findChild<T*>(name);
+        if (!found)
+            qFatal("the window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        return found;
+    }
 };
 
 // What a window system delivers for a double click: press, release, double click, release.

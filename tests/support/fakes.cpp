@@ -1,7 +1,5 @@
 #include "fakes.h"
 
-#include <cstring>
-
 namespace olvenna {
 
 float ScriptedRandom::draw()
@@ -14,14 +12,35 @@ float ScriptedRandom::draw()
     return r;
 }
 
-int32_t RecordingSound::mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t)
+SoundDevice::Result RecordingSound::open(std::string_view name)
 {
-    commands << QByteArray(command);
-    if (returnString && writeReply && returnLength > 0 && QByteArray(command).startsWith("status")) {
-        const auto n = std::min<size_t>(size_t(statusReply.size()), returnLength - 1);
-        std::memcpy(returnString, statusReply.constData(), n);
-        returnString[n] = '\0';
-    }
+    commands << "open " + QByteArray(name.data(), qsizetype(name.size()));
+    return result;
+}
+
+SoundDevice::Result RecordingSound::play(From from)
+{
+    commands << (from == From::Start ? "play from start" : "play");
+    return result;
+}
+
+SoundDevice::Result RecordingSound::seekToStart()
+{
+    commands << "seek to start";
+    return result;
+}
+
+SoundDevice::Result RecordingSound::close()
+{
+    commands << "close";
+    return result;
+}
+
+SoundDevice::Result RecordingSound::status(Mode& mode)
+{
+    commands << "status";
+    if (result == Ok)
+        mode = statusReply;
     return result;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Stand-ins for the seams and the view: a scripted random source, a sound device that records
-// what it is sent, a fatal report that only remembers, and a view that counts what the run
+// what it is asked, a fatal report that only remembers, and a view that counts what the run
 // told it.
 #include "base/Random.h"
 #include "base/View.h"
-#include "music/API定義用.h"
+#include "base/SoundDevice.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace olvenna {
 
@@ -27,13 +28,19 @@ private:
     std::deque<float> draws_;
 };
 
-class RecordingSound final : public API定義用::SoundDevice {
+// Keeps each call, in order, as a short entry: "open NAME", "play", "play from start",
+// "seek to start", "close", "status". Every call gives `result`; a status that succeeds
+// answers `statusReply`.
+class RecordingSound final : public SoundDevice {
 public:
     QList<QByteArray> commands;
-    QByteArray statusReply; // written into the reply buffer of "status" commands
-    bool writeReply = true;
-    int32_t result = 0;
-    int32_t mciSendString(const char* command, char* returnString, uint32_t returnLength, intptr_t callback) override;
+    Mode statusReply = Mode::Stopped;
+    Result result = Ok;
+    Result open(std::string_view name) override;
+    Result play(From from) override;
+    Result seekToStart() override;
+    Result close() override;
+    Result status(Mode& mode) override;
     void notifyStops(QObject* receiver, std::function<void()> notice) override;
     // Tells of a sound that stopped by itself, as the real device does: queued to the receiver.
     void stopByItself();
@@ -46,26 +53,44 @@ struct FatalRecorder {
     QStringList reports;
 };
 
-// What the run asked of its view, kind by kind, and a scene area of a fixed size.
+// What the run asked of its view, kind by kind and in order, and a scene area of a fixed size.
 class RecordingView final : public View {
 public:
     explicit RecordingView(FatalRecorder& fatal) : fatal_(fatal) {}
 
     int rows = 0, pictures = 0, gauges = 0, buttons = 0, timers = 0, popups = 0, layouts = 0;
+    // Each notice by its kind: "rows", "picture", "gauges", "buttons", "timers", "popup",
+    // "layout", "fatal".
+    QStringList log;
+    // Called after each notice is logged, with its kind: where a test looks at the state the
+    // notice tells of, or changes the world between two steps.
+    std::function<void(const QString& kind)> noticed;
     QSize area{512, 512};
 
-    void rowsChanged() override { ++rows; }
-    void pictureChanged() override { ++pictures; }
-    void gaugesChanged() override { ++gauges; }
-    void buttonsChanged() override { ++buttons; }
-    void timersChanged() override { ++timers; }
-    void popupSpeedMenu() override { ++popups; }
-    void layOut() override { ++layouts; }
+    void rowsChanged() override { note(rows, "rows"); }
+    void pictureChanged() override { note(pictures, "picture"); }
+    void gaugesChanged() override { note(gauges, "gauges"); }
+    void buttonsChanged() override { note(buttons, "buttons"); }
+    void timersChanged() override { note(timers, "timers"); }
+    void popupSpeedMenu() override { note(popups, "popup"); }
+    void layOut() override { note(layouts, "layout"); }
     QSize sceneArea() const override { return area; }
-    void fatal(const QString& message) override { fatal_.reports << message; }
+    void fatal(const QString& message) override
+    {
+        fatal_.reports << message;
+        note(reports_, "fatal");
+    }
 
 private:
+    void note(int& count, const char* kind)
+    {
+        ++count;
+        log << QLatin1String(kind);
+        if (noticed)
+            noticed(log.last());
+    }
     FatalRecorder& fatal_;
+    int reports_ = 0;
 };
 
 } // namespace olvenna

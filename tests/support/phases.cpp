@@ -4,7 +4,7 @@
 
 namespace olvenna {
 
-QString phaseMismatch(Run& run, Phase phase)
+QString phaseMismatch(const Run& run, Phase phase)
 {
     const bool scene = phase != Phase::Waiting && phase != Phase::Battle;
     const bool battle = phase == Phase::Battle;
@@ -42,26 +42,26 @@ QString phaseMismatch(Run& run, Phase phase)
     }
     if (!named)
         wrong << QStringLiteral("the open scene is \"%1\"").arg(name);
-    if (run.sceneMode != mode)
-        wrong << QStringLiteral("the scene mode is %1").arg(run.sceneMode);
-    expect(run.TaiTime.enabled, phase == Phase::Waiting, "TaiTime");
-    expect(run.BtlTime.enabled, battle, "BtlTime");
-    if (scene && !run.LblTim.enabled && !run.nextLine.contains(EndMarker))
+    if (run.sceneMode() != mode)
+        wrong << QStringLiteral("the scene mode is %1").arg(run.sceneMode());
+    expect(run.battle().TaiTime().enabled, phase == Phase::Waiting, "TaiTime");
+    expect(run.battle().BtlTime().enabled, battle, "BtlTime");
+    if (scene && !run.text().LblTim().enabled && !run.text().nextLine().contains(EndMarker))
         wrong << QStringLiteral("LblTim stopped before the end of the text");
-    expect(run.BgmTim.enabled, true, "BgmTim");
-    expect(run.BtlStrCom.visible, scene, "BtlStrCom");
-    for (const Control& action : run.Com)
+    expect(run.music().BgmTim().enabled, true, "BgmTim");
+    expect(run.BtlStrCom().visible, scene, "BtlStrCom");
+    for (const Control& action : run.battle().Com())
         expect(action.visible, battle, "an action button");
     for (size_t i = 0; i < 2; ++i) {
-        expect(run.Strtes[i].visible, battle, "a gauge bar");
-        expect(run.StrtesBak[i].visible, battle, "a gauge frame");
+        expect(run.battle().Strtes()[i].visible, battle, "a gauge bar");
+        expect(run.battle().StrtesBak()[i].visible, battle, "a gauge frame");
     }
-    for (size_t i = 0; i < run.Lbl.size(); ++i) {
-        expect(run.Lbl[i].visible, scene, "a text row");
-        expect(run.lblBak[i].visible, scene, "a shadow row");
+    for (size_t i = 0; i < run.text().Lbl().size(); ++i) {
+        expect(run.text().Lbl()[i].visible, scene, "a text row");
+        expect(run.text().lblBak()[i].visible, scene, "a shadow row");
     }
-    expect(run.SetCom.visible, true, "SetCom");
-    expect(run.files.openCount() == 1, true, "one open scenario file");
+    expect(run.SetCom().visible, true, "SetCom");
+    expect(run.text().files().openCount() == 1, true, "one open scenario file");
     wrong.removeDuplicates();
     return wrong.join(QStringLiteral("; "));
 }

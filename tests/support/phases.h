@@ -11,12 +11,12 @@ namespace olvenna {
 enum class Phase { Opening, Waiting, BattleScene, Battle, Victory, BadEnding, Ending };
 
 // The scene whose text file is open: "opn", "0", "3_", "badend", "end"...
-inline QString openScene(Run& run)
+inline QString openScene(const Run& run)
 {
-    return run.files.openCount() == 0 ? QString() : QFileInfo(run.files.path(run.fileNo)).completeBaseName();
+    return run.text().files().openCount() == 0 ? QString() : QFileInfo(run.text().files().path(run.text().fileNo())).completeBaseName();
 }
 
 // Empty when the run is in `phase`; otherwise what differs.
-QString phaseMismatch(Run& run, Phase phase);
+QString phaseMismatch(const Run& run, Phase phase);
 
 } // namespace olvenna

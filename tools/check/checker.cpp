@@ -5,7 +5,7 @@
 #include "presentation/TextFiles.h"
 #include "presentation/cp932.h"
 #include "game/scenario.h"
-#include "music/API定義用.h"
+#include "base/SoundDevice.h"
 #include "music/Mixer.h"
 #include "music/MusicFile.h"
 #include "presentation/picture.h"

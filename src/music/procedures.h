@@ -1,0 +1,59 @@
+#pragma once
+// 共用関数, "the shared procedures": the design's module of the music. It owns the music's
+// state (whether it plays at all, the last result, the music timer) and its procedures: the
+// sound file is opened under the alias MIDI, started, restarted whenever it has stopped, and
+// closed at shutdown. They speak the command strings of API定義用 (command_strings.h) to the
+// sound device they are given.
+#include "base/SoundDevice.h"
+#include "base/TimerState.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+namespace olvenna {
+
+class 共用関数 {
+public:
+    // Subscribes to the device's notice of a sound that stopped by itself: the notice runs
+    // BgmTim_Timer() while BgmTim is enabled.
+    explicit 共用関数(SoundDevice& device);
+    // The notice holds this object: it stays where it was made.
+    共用関数(const 共用関数&) = delete;
+    共用関数& operator=(const 共用関数&) = delete;
+
+    int16_t bgmEnabled() const { return bgmEnabled_; }
+    // What the last command of a procedure returned; nothing in the game reads it.
+    int32_t mciResult() const { return mciResult_; }
+    // Enabled for the whole run, but never on a clock (an interval of 0): its tick is the sound
+    // device's notice that a sound stopped by itself, which a sound that loops needs no asking for.
+    const TimerState& BgmTim() const { return BgmTim_; }
+
+    // True is -1: only then does the music play.
+    void setBgmEnabled(int16_t value) { bgmEnabled_ = value; }
+    void MidiOpen(const QString& path);
+    void MidiPlay();
+    void MidiClose();
+    // The music timer: asks for the playing state and starts the sound again once it has
+    // stopped, while the music is enabled.
+    void BgmTim_Timer();
+    // After a failure the game does not go on from: BgmTim is disabled, so no notice runs
+    // its handler.
+    void halt() { BgmTim_.enabled = false; }
+
+private:
+    int32_t send(const char* command);
+
+    SoundDevice& device_;
+    int16_t bgmEnabled_ = 0;
+    int32_t mciResult_ = 0;
+    TimerState BgmTim_{true, 0};
+    // The receiver of the device's notices, gone with this object.
+    QObject notices_;
+};
+
+// Whether the reply of "status MIDI mode", as the query left it, says the sound has stopped:
+// its first seven characters, in any letter case.
+bool saysStopped(const char* reply);
+
+} // namespace olvenna
