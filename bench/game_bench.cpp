@@ -16,7 +16,7 @@
 #include "wavfiles.h"
 
 #include "base/Random.h"
-#include "music/API定義用.h"
+#include "music/MixerDevice.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
@@ -134,13 +134,13 @@ Seams programSeams(RealSeams& real, RandomSource* random = nullptr)
 // window, and the music with it).
 class FirstFrame final : public QObject {
 public:
-    explicit FirstFrame(Fom& fom, int holdMs = 0) : fom_(fom), holdMs_(holdMs) { fom.Pic->installEventFilter(this); }
+    explicit FirstFrame(Fom& fom, int holdMs = 0) : fom_(fom), holdMs_(holdMs) { fom.findChild<QWidget*>(QStringLiteral("Pic"))->installEventFilter(this); }
     int64_t endedAt = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && fom_.run.files.openCount() > 0 && !seen_) {
+        if (event->type() == QEvent::Paint && fom_.run().text().files().openCount() > 0 && !seen_) {
             seen_ = true;
             QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
                 endedAt = monotonicNs();
@@ -148,8 +148,8 @@ protected:
                     QCoreApplication::quit();
                     return;
                 }
-                // Only the music goes on meanwhile.
-                fom_.run.setTimer(fom_.run.LblTim, false);
+                // Only the music goes on meanwhile: the text's speed is "off".
+                fom_.run().dispatch([this] { fom_.run().text().speedmenu_Click(0); });
                 QTimer::singleShot(holdMs_, this, [] { QCoreApplication::exit(0); });
             });
         }
@@ -200,17 +200,17 @@ int play(QApplication& app)
     const GameDir folder = GameDir::open(QFile::encodeName(bundledGame()));
     RealSeams real(folder);
     Fom fom(programSeams(real, &random));
-    Run& run = fom.run;
+    Run& run = fom.run();
     auto handle = [&run](auto handler) {
         run.dispatch(handler);
         QCoreApplication::processEvents();
     };
     auto scrollToEnd = [&] {
-        for (int tick = 0; tick < 1000 && run.LblTim.enabled; ++tick)
-            handle([&] { run.LblTim_Timer(); });
+        for (int tick = 0; tick < 1000 && run.text().LblTim().enabled; ++tick)
+            handle([&] { run.text().LblTim_Timer(); });
     };
     fom.start();
-    for (int i = 0; i < 100 && run.files.openCount() == 0; ++i)
+    for (int i = 0; i < 100 && run.text().files().openCount() == 0; ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const long atOpening = statusKb("VmHWM");
     QStringList scenes{openScene(run)};
@@ -218,7 +218,7 @@ int play(QApplication& app)
     auto throughTheWait = [&] {
         handle([&] { run.BtlStrCom_Click(); });
         random.script({0.0f});
-        handle([&] { run.TaiTime_Timer(); });
+        handle([&] { run.battle().TaiTime_Timer(); });
         scenes << openScene(run);
         scrollToEnd();
         handle([&] { run.BtlStrCom_Click(); });
@@ -227,9 +227,9 @@ int play(QApplication& app)
         scrollToEnd();
         throughTheWait();
         random.otherwise = 0.9f;
-        for (int click = 0; click < 50 && run.BtlTime.enabled; ++click) {
-            handle([&] { run.Com_Click(int16_t(run.correctAction)); });
-            handle([&] { run.BtlTime_Timer(); });
+        for (int click = 0; click < 50 && run.battle().BtlTime().enabled; ++click) {
+            handle([&] { run.battle().Com_Click(int16_t(run.battle().correctAction())); });
+            handle([&] { run.battle().BtlTime_Timer(); });
         }
         scenes << openScene(run);
     }
@@ -304,12 +304,12 @@ QImage photoLike(QSize size)
 std::unique_ptr<Window> shownWindow(GameFolder& folder, int screenWidth = 1920)
 {
     auto window = std::make_unique<Window>(folder.path(), screenWidth);
-    window->sound.statusReply = "playing";
+    window->sound.statusReply = SoundDevice::Mode::Playing;
     window->fom->start();
-    for (int i = 0; i < 100 && window->run().files.openCount() == 0; ++i)
+    for (int i = 0; i < 100 && window->run().text().files().openCount() == 0; ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Only the handlers called here move the text.
-    window->run().speedmenu_Click(0);
+    window->run().text().speedmenu_Click(0);
     return window;
 }
 
@@ -370,7 +370,7 @@ void loadSceneFigures(int runs)
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer timer;
             timer.start();
-            fom.run.dispatch([&] { fom.run.LoadScene(QStringLiteral("0_"), ModeWait); });
+            fom.run().dispatch([&] { fom.run().LoadScene(QStringLiteral("0_"), ModeWait); });
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents(); // its frame, as the game paints it
         }
@@ -379,8 +379,8 @@ void loadSceneFigures(int runs)
             std::printf("  fatal: %s\n", qPrintable(window->fatal.reports.join(u' ')));
             continue;
         }
-        const QSize area = fom.Pic->size();
-        const QSize held = fom.run.E.size();
+        const QSize area = fom.findChild<QWidget*>(QStringLiteral("Pic"))->size();
+        const QSize held = fom.run().picture().E().size();
         const double scaled = spread(timed(runs, [&] { decoded(path, area); })).median;
         const double whole = spread(timed(runs, [&] { decoded(path, QSize()); })).median;
         const double byQt = spread(timed(runs, [&] {
@@ -417,11 +417,11 @@ void tickFigure(int ticks)
     for (int i = 0; i < ticks; ++i) {
         QElapsedTimer timer;
         timer.start();
-        run.dispatch([&] { run.LblTim_Timer(); });
+        run.dispatch([&] { run.text().LblTim_Timer(); });
         times.push_back(double(timer.nsecsElapsed()) / 1e3);
         QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
     }
-    if (!run.LblTim.enabled || !window->fatal.reports.isEmpty()) {
+    if (!run.text().LblTim().enabled || !window->fatal.reports.isEmpty()) {
         std::printf("One tick of the scroller: not measured, the text stopped early\n");
         return;
     }
@@ -453,10 +453,11 @@ void memoryFigure()
 int musicStart(QApplication& app, const QString& dir)
 {
     return untilFirstFrame(app, dir, 2000, [](Fom& fom, RealSeams& real, int64_t endedAt) {
-        QByteArray reply(16, ' ');
-        real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
-        std::printf("%lld %ld %s\n", (long long)endedAt, statusKb("VmHWM"), reply.constData());
-        fom.run.bgm.MidiClose();
+        SoundDevice::Mode mode = SoundDevice::Mode::Stopped;
+        const bool asked = real.audio->status(mode) == SoundDevice::Ok;
+        std::printf("%lld %ld %s\n", (long long)endedAt, statusKb("VmHWM"),
+            !asked ? "unknown" : mode == SoundDevice::Mode::Playing ? "playing" : "stopped");
+        fom.run().music().MidiClose();
     });
 }
 

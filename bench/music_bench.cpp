@@ -8,7 +8,6 @@
 #include "support/GameFolder.h"
 #include "wavfiles.h"
 
-#include "music/API定義用.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
 
@@ -30,14 +29,17 @@ using namespace olvenna;
 namespace {
 
 // Forwards to the real device, counting the status queries the music timer makes.
-class CountingDevice final : public API定義用::SoundDevice {
+class CountingDevice final : public SoundDevice {
 public:
-    explicit CountingDevice(API定義用::SoundDevice& device) : device_(device) {}
-    int32_t mciSendString(const char* command, char* reply, uint32_t length, intptr_t callback) override
+    explicit CountingDevice(SoundDevice& device) : device_(device) {}
+    Result open(std::string_view name) override { return device_.open(name); }
+    Result play(From from) override { return device_.play(from); }
+    Result seekToStart() override { return device_.seekToStart(); }
+    Result close() override { return device_.close(); }
+    Result status(Mode& mode) override
     {
-        if (QByteArrayView(command) == "status MIDI mode")
-            ++queries;
-        return device_.mciSendString(command, reply, length, callback);
+        ++queries;
+        return device_.status(mode);
     }
     void notifyStops(QObject* receiver, std::function<void()> notice) override
     {
@@ -46,7 +48,7 @@ public:
     long queries = 0;
 
 private:
-    API定義用::SoundDevice& device_;
+    SoundDevice& device_;
 };
 
 double cpuSeconds()
@@ -130,11 +132,11 @@ void idleScene(int seconds, int windows, const QByteArray& driver)
     // Until the opening scene's one line has been shown and the text timer stopped.
     QElapsedTimer settle;
     settle.start();
-    while ((fom.run.LblTim.enabled || settle.elapsed() < 500) && settle.elapsed() < 30000)
+    while ((fom.run().text().LblTim().enabled || settle.elapsed() < 500) && settle.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    QByteArray reply(16, ' ');
-    real.audio->mciSendString("status MIDI mode", reply.data(), 15, 0);
+    SoundDevice::Mode mode = SoundDevice::Mode::Stopped;
+    const bool playing = real.audio->status(mode) == SoundDevice::Ok && mode == SoundDevice::Mode::Playing;
     std::vector<double> shares;
     long queries = 0;
     double elapsedTotal = 0;
@@ -155,11 +157,11 @@ void idleScene(int seconds, int windows, const QByteArray& driver)
     std::sort(sorted.begin(), sorted.end());
 
     std::printf("Idle scene with the music %s, %d windows of %d s, SDL audio driver %s:\n",
-        QByteArray(reply.constData()) == "playing" ? "playing" : "NOT playing", windows, seconds, driver.constData());
+        playing ? "playing" : "NOT playing", windows, seconds, driver.constData());
     std::printf("  CPU time: median %.2f %% of one core, lowest %.2f %%, highest %.2f %% (target at most 0.4 %%)\n",
         sorted[sorted.size() / 2], sorted.front(), sorted.back());
     std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsedTotal);
-    fom.run.Form_Unload();
+    fom.run().Form_Unload();
 }
 
 } // namespace

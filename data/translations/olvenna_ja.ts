@@ -467,24 +467,16 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
         <translation>olvenna: 警告: %1。音楽なしで続けます</translation>
     </message>
     <message>
-        <source>nothing is open under the alias MIDI</source>
-        <translation>別名 MIDI で開いているものがありません</translation>
+        <source>nothing is open</source>
+        <translation>開いているものがありません</translation>
     </message>
     <message>
-        <source>a sound is already open under the alias MIDI</source>
-        <translation>別名 MIDI ですでにサウンドが開いています</translation>
+        <source>a sound is already open</source>
+        <translation>すでにサウンドが開いています</translation>
     </message>
     <message>
-        <source>unknown command: %1</source>
-        <translation>不明なコマンド: %1</translation>
-    </message>
-    <message>
-        <source>no buffer for the reply</source>
-        <translation>返答を書くバッファーがありません</translation>
-    </message>
-    <message>
-        <source>the reply buffer is too short</source>
-        <translation>返答を書くバッファーが短すぎます</translation>
+        <source>a file name cannot hold a NUL byte</source>
+        <translation>ファイル名に NUL バイトは使えません</translation>
     </message>
     <message>
         <source>its format cannot be converted (%1)</source>

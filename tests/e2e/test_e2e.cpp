@@ -1,6 +1,7 @@
 // The real program in a real X server with a window manager, played with real clicks and
 // checked by the pixels of screenshots. The steps of the good run follow one another in one
 // process: each goes on from where the one before left the game.
+#include "base/Places.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
 #include "support/GameFolder.h"
@@ -98,24 +99,30 @@ void installProgram(const QString& folder)
 
 // ---- where the layout puts things on the screen, for a window whose inside is `client`
 
+// The layout's table in pixels of the screen, in floating point as the window places them.
 struct Places {
     QRect client;
+    QRectF window(const QRectF& units) const
+    {
+        const double x = client.width() / places::WindowUnits.width(), y = client.height() / places::WindowUnits.height();
+        return QRectF(client.x() + units.x() * x, client.y() + units.y() * y, units.width() * x, units.height() * y);
+    }
     QRectF window(double left, double top, double width, double height) const
     {
-        const double x = client.width() / 6.0, y = client.height() / 5.0;
-        return QRectF(client.x() + left * x, client.y() + top * y, width * x, height * y);
+        return window(QRectF(left, top, width, height));
     }
-    QRectF pic(double left, double top, double width, double height) const
+    QRectF pic() const { return window(places::Pic); }
+    QRectF scene(const QRectF& units) const
     {
-        const QRectF area = window(0, 0, 5, 5);
-        const double x = area.width() / 10.0, y = area.height() / 11.0;
-        return QRectF(area.x() + left * x, area.y() + top * y, width * x, height * y);
+        const QRectF area = pic();
+        const double x = area.width() / places::SceneUnits.width(), y = area.height() / places::SceneUnits.height();
+        return QRectF(area.x() + units.x() * x, area.y() + units.y() * y, units.width() * x, units.height() * y);
     }
-    QRectF row(int i) const { return pic(0, i, 10, 1); }
-    QRectF setCom() const { return window(5, 0, 1, 0.5); }
-    QRectF com(int i) const { return window(5, 0.5 * i + 0.5, 1, 0.5); }
-    QRectF btlStrCom() const { return window(5.5, 4.5, 0.5, 0.5); }
-    QRectF gaugeFrame(int i) const { return pic(0.5, 5 + 2 * i, 9, 1); }
+    QRectF row(int i) const { return scene(places::Lbl(i)); }
+    QRectF setCom() const { return window(places::SetCom); }
+    QRectF com(int i) const { return window(places::Com(i)); }
+    QRectF btlStrCom() const { return window(places::BtlStrCom); }
+    QRectF gaugeFrame(int i) const { return scene(places::StrtesBak(i)); }
 };
 
 QPoint centre(const QRectF& r) { return r.center().toPoint(); }
@@ -167,7 +174,7 @@ bool near(QColor a, QColor b, int tolerance = 30)
 // A patch of 12 × 12 pixels just inside each corner of the scene area.
 QList<QRect> cornerPatches(const Places& at)
 {
-    const QRect area = inset(at.window(0, 0, 5, 5), 0);
+    const QRect area = inset(at.pic(), 0);
     return {QRect(area.left() + 4, area.top() + 4, 12, 12), QRect(area.right() - 16, area.top() + 4, 12, 12),
         QRect(area.left() + 4, area.bottom() - 16, 12, 12), QRect(area.right() - 16, area.bottom() - 16, 12, 12)};
 }
@@ -201,7 +208,7 @@ int boundary(const QImage& shot, QPoint from, QPoint step, int steps, QColor fir
 // The whole picture, stretched over the whole scene area: the quadrants meet in its middle.
 QString openingMisplaced(const QImage& shot, const Places& at)
 {
-    const QRect area = inset(at.window(0, 0, 5, 5), 0);
+    const QRect area = inset(at.pic(), 0);
     const int across = boundary(shot, QPoint(area.left(), area.top() + area.height() / 4), QPoint(1, 0), area.width(),
         OpeningTopLeft, OpeningTopRight);
     const int down = boundary(shot, QPoint(area.left() + area.width() / 4, area.top()), QPoint(0, 1), area.height(),
@@ -229,7 +236,7 @@ int cyanInRow(const QImage& shot, const Places& at, int row) { return count(shot
 QString textRows(const QImage& shot, const Places& at)
 {
     QString rows;
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < places::RowCount; ++i)
         rows += cyanInRow(shot, at, i) >= 20 ? u'#' : u'.';
     return rows;
 }
@@ -306,11 +313,11 @@ QString foreignInSceneArea(const QImage& shot, const Places& at)
 {
     const QString rows = textRows(shot, at);
     auto holdsText = [&](int i) { return i >= 0 && i < rows.size() && rows[i] == u'#'; };
-    const QRect area = inset(at.window(0, 0, 5, 5), 1);
+    const QRect area = inset(at.pic(), 1);
     int dark = 0;
     QPoint first;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const int row = int((y - at.window(0, 0, 5, 5).top()) * 11 / at.window(0, 0, 5, 5).height());
+        const int row = int((y - at.pic().top()) * places::RowCount / at.pic().height());
         if (holdsText(row) || holdsText(row - 1))
             continue;
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -549,7 +556,7 @@ private slots:
         const Places at = places();
         QElapsedTimer sinceClick;
         sinceClick.start();
-        x.click(at.pic(0.5, 2.5, 0, 0).topLeft().toPoint());
+        x.click(at.scene(QRectF(0.5, 2.5, 0, 0)).topLeft().toPoint());
         const auto shot = waitFor([](const QImage& s, const Places& p) { return cyanInRow(s, p, 9) >= 20; }, 2000, 10);
         QVERIFY2(shot, "the lines did not move up");
         // Well before the timer's next tick, a second after the first line.
@@ -577,11 +584,11 @@ private slots:
         // The first of the five entries is "オフ".
         x.click(QPoint(menu.center().x(), menu.top() + menu.height() / 10));
         QTRY_COMPARE_WITH_TIMEOUT(x.windowsOf(game.processId()).size(), 1, 2000);
-        const QImage before = x.grab().copy(inset(at.window(0, 0, 5, 5), 0));
+        const QImage before = x.grab().copy(inset(at.pic(), 0));
         QThread::msleep(1600);
-        const QImage after = x.grab().copy(inset(at.window(0, 0, 5, 5), 0));
+        const QImage after = x.grab().copy(inset(at.pic(), 0));
         QVERIFY2(before == after, "the text moved on with the speed off");
-        x.click(centre(at.pic(1, 4.5, 0, 0)));
+        x.click(centre(at.scene(QRectF(1, 4.5, 0, 0))));
         const auto shot = waitFor([](const QImage& s, const Places& p) { return cyanInRow(s, p, 8) >= 20; }, 1000, 10);
         QVERIFY2(shot, "a click did not bring a line with the speed off");
         QCOMPARE(textRows(*shot, at), QStringLiteral("........###"));

@@ -3,12 +3,14 @@
 // a missing or unplayable bgm.wav on the real sound device; how the window paints an odd
 // picture or a long line. Each plays as it should or ends in one fatal report naming the file
 // and the fault; and the game folder is never written to.
+#include "screen/PictureBox.h"
+#include "screen/TextRow.h"
 #include "support/GameFolder.h"
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 
 #include "presentation/cp932.h"
-#include "music/API定義用.h"
+#include "music/MixerDevice.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -96,13 +98,13 @@ struct RealSoundGame {
     explicit RealSoundGame(const QString& folder) : RealSoundGame(QFile::encodeName(folder)) {}
     explicit RealSoundGame(const QByteArray& folder)
         : dir(GameDir::open(folder))
-        , device(API定義用::openMixerDevice(dir.fd()))
+        , device(openMixerDevice(dir.fd()))
         , run(RunSeams{dir, random, *device}, view)
     {
     }
     GameDir dir;
     ScriptedRandom random;
-    std::unique_ptr<API定義用::SoundDevice> device;
+    std::unique_ptr<SoundDevice> device;
     FatalRecorder fatal;
     RecordingView view{fatal};
     Run run;
@@ -169,7 +171,7 @@ private slots:
         const QString report = game.fatal.reports[0];
         QVERIFY2(report.startsWith(file + QStringLiteral(": ")) && report.contains(fault), qPrintable(report));
         QVERIFY(game.run.isHalted());
-        QVERIFY(!game.run.PicPainted); // the scene area is left black
+        QVERIFY(!game.run.picture().PicPainted()); // the scene area is left black
         game.run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
     }
@@ -212,12 +214,10 @@ private slots:
         QTest::addColumn<QString>("music");
         QTest::addColumn<QByteArray>("open");
         const QByteArray shiftJis("\x83\x51\x81\x5B\x83\x80"); // ゲーム
-        QTest::newRow("Shift JIS") << shiftJis << "bgm.wav" << QByteArray("open \"bgm.wav\" alias MIDI");
-        QTest::newRow("double quote") << QByteArray("say \"hi\"") << "bgm.wav"
-                                      << QByteArray("open \"bgm.wav\" alias MIDI");
-        QTest::newRow("BGM.WAV") << QByteArray("game") << "BGM.WAV" << QByteArray("open \"BGM.WAV\" alias MIDI");
-        QTest::newRow("all at once") << shiftJis + " \"" + shiftJis << "Bgm.Wav"
-                                     << QByteArray("open \"Bgm.Wav\" alias MIDI");
+        QTest::newRow("Shift JIS") << shiftJis << "bgm.wav" << QByteArray("open bgm.wav");
+        QTest::newRow("double quote") << QByteArray("say \"hi\"") << "bgm.wav" << QByteArray("open bgm.wav");
+        QTest::newRow("BGM.WAV") << QByteArray("game") << "BGM.WAV" << QByteArray("open BGM.WAV");
+        QTest::newRow("all at once") << shiftJis + " \"" + shiftJis << "Bgm.Wav" << QByteArray("open Bgm.Wav");
     }
     void folderPath()
     {
@@ -241,9 +241,9 @@ private slots:
         Run& run = game.run;
         run.dispatch([&] { run.Form_Load(); });
         run.dispatch([&] { run.Form_Activate(); });
-        char reply[16] = {};
-        QCOMPARE(game.device->mciSendString("status MIDI mode", reply, sizeof reply, 0), int32_t(API定義用::Ok));
-        QCOMPARE(QByteArray(reply), QByteArray("playing"));
+        SoundDevice::Mode mode = SoundDevice::Mode::Stopped;
+        QCOMPARE(game.device->status(mode), SoundDevice::Ok);
+        QCOMPARE(mode, SoundDevice::Mode::Playing);
         run.dispatch([&] { run.Form_Unload(); });
         QCOMPARE(game.fatal.reports, QStringList());
     }
@@ -268,18 +268,17 @@ private slots:
         Window window(folder.path());
         window.startUp();
         QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
-        Fom& fom = *window.fom;
-        QVERIFY(window.run().PicPainted);
+        QVERIFY(window.run().picture().PicPainted());
         // E holds the whole picture, shrunk as it was decoded when it is much larger than the
         // scene area, but never below the area's size.
-        const QSize held = window.run().E.size();
+        const QSize held = window.run().picture().E().size();
         QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
         QVERIFY2(held == size
-                || (held.width() >= fom.Pic->width() && held.height() >= fom.Pic->height()
+                || (held.width() >= window.control<PictureBox>("Pic")->width() && held.height() >= window.control<PictureBox>("Pic")->height()
                     && held.width() < size.width()),
             qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
-        const QImage& surface = fom.Pic->surface();
-        QCOMPARE(surface.size(), fom.Pic->size());
+        const QImage& surface = window.control<PictureBox>("Pic")->surface();
+        QCOMPARE(surface.size(), window.control<PictureBox>("Pic")->size());
         const int w = surface.width(), h = surface.height();
         const QPoint corners[] = {{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}};
         for (int i = 0; i < 4; ++i) {
@@ -325,21 +324,21 @@ private slots:
         writeFile(file, bytes);
         Window window(folder.path());
         window.startUp();
-        const QImage& surface = window.fom->Pic->surface();
+        const QImage& surface = window.control<PictureBox>("Pic")->surface();
         if (fault.isEmpty()) {
             QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
-            QVERIFY(window.run().PicPainted);
+            QVERIFY(window.run().picture().PicPainted());
             GameFolder whole;
             whole.complete();
             writeFile(whole.path() + QStringLiteral("/img/opn.jpg"), detailedJpeg());
             Window reference(whole.path());
             reference.startUp();
             QVERIFY(reference.fatal.reports.isEmpty());
-            QCOMPARE(window.run().E, reference.run().E);
-            QCOMPARE(surface, reference.fom->Pic->surface());
+            QCOMPARE(window.run().picture().E(), reference.run().picture().E());
+            QCOMPARE(surface, reference.control<PictureBox>("Pic")->surface());
         } else {
             QCOMPARE(window.fatal.reports, QStringList{QStringLiteral("img/opn.jpg: ") + fault});
-            QVERIFY(!window.run().PicPainted);
+            QVERIFY(!window.run().picture().PicPainted());
             QCOMPARE(surface.pixelColor(surface.width() / 2, surface.height() / 2), QColor(Qt::black));
         }
         window.run().Form_Unload();
@@ -374,17 +373,17 @@ private slots:
         game.startUp();
         QVERIFY(game.fatal.reports.isEmpty());
         Run& run = game.run;
-        run.LblTim_Timer(); // the empty line that opens every scene
-        QCOMPARE(run.Lbl.back().caption, QString());
+        run.text().LblTim_Timer(); // the empty line that opens every scene
+        QCOMPARE(run.text().Lbl().back().caption, QString());
         for (int k = 1; k <= lines; ++k) {
-            run.LblTim_Timer();
-            if (run.Lbl.back().caption != decodeCp932(hugeLine(k)))
-                QFAIL(qPrintable(QStringLiteral("tick %1 shows %2").arg(k).arg(run.Lbl.back().caption)));
+            run.text().LblTim_Timer();
+            if (run.text().Lbl().back().caption != decodeCp932(hugeLine(k)))
+                QFAIL(qPrintable(QStringLiteral("tick %1 shows %2").arg(k).arg(run.text().Lbl().back().caption)));
         }
-        QVERIFY(run.LblTim.enabled);
-        run.LblTim_Timer();
-        QVERIFY(!run.LblTim.enabled);
-        QCOMPARE(run.Lbl.front().caption, decodeCp932(hugeLine(lines - 10)));
+        QVERIFY(run.text().LblTim().enabled);
+        run.text().LblTim_Timer();
+        QVERIFY(!run.text().LblTim().enabled);
+        QCOMPARE(run.text().Lbl().front().caption, decodeCp932(hugeLine(lines - 10)));
         QVERIFY(game.fatal.reports.isEmpty());
         run.Form_Unload();
         QCOMPARE(snapshot(folder.path()), before);
@@ -415,17 +414,17 @@ private slots:
         Fom& fom = *window.fom;
         Run& run = window.run();
         fom.show();
-        run.LblTim_Timer();
-        run.LblTim_Timer();
-        QCOMPARE(run.Lbl.back().caption, line);
-        QCOMPARE(run.lblBak.back().caption, line);
-        QCOMPARE(fom.Lbl.last()->text(), line);
-        QCOMPARE(fom.lblBak.last()->text(), line);
+        run.text().LblTim_Timer();
+        run.text().LblTim_Timer();
+        QCOMPARE(run.text().Lbl().back().caption, line);
+        QCOMPARE(run.text().lblBak().back().caption, line);
+        QCOMPARE(window.control<TextRow>("Lbl10")->text(), line);
+        QCOMPARE(window.control<TextRow>("lblBak10")->text(), line);
         QVERIFY(!fom.grab().isNull());
-        run.LblTim_Timer(); // the line moves up a row and is painted there
-        QCOMPARE(run.Lbl[9].caption, line);
-        QCOMPARE(run.Lbl.back().caption, QStringLiteral("after"));
-        QCOMPARE(fom.Lbl[9]->text(), line);
+        run.text().LblTim_Timer(); // the line moves up a row and is painted there
+        QCOMPARE(run.text().Lbl()[9].caption, line);
+        QCOMPARE(run.text().Lbl().back().caption, QStringLiteral("after"));
+        QCOMPARE(window.control<TextRow>("Lbl9")->text(), line);
         QVERIFY(!fom.grab().isNull());
         QVERIFY(window.fatal.reports.isEmpty());
         run.Form_Unload();
@@ -464,10 +463,10 @@ private slots:
 
         Game game(folder.path());
         game.startUp();
-        game.run.LblTim_Timer();
-        game.run.LblTim_Timer();
+        game.run.text().LblTim_Timer();
+        game.run.text().LblTim_Timer();
         QCOMPARE(game.rows().last(), shown);
-        game.run.LblTim_Timer(); // the line's end was found where it stands
+        game.run.text().LblTim_Timer(); // the line's end was found where it stands
         QCOMPARE(game.rows().last(), QStringLiteral("next"));
         QVERIFY(game.fatal.reports.isEmpty());
         game.run.Form_Unload();
@@ -513,14 +512,14 @@ private slots:
         // Its tick is the sound device's notice of a stop: the run's own calls of it, as
         // notices would make them, ask and ask again and restart nothing.
         for (int tick = 0; tick < 5; ++tick)
-            run.dispatch([&] { run.BgmTim_Timer(); });
-        QVERIFY(run.BgmTim.enabled);
-        QByteArray reply(16, ' ');
-        QVERIFY(game.device->mciSendString("status MIDI mode", reply.data(), 15, 0) != API定義用::Ok);
-        QCOMPARE(reply, QByteArray(16, ' ')); // no reply: nothing is restarted
-        for (int i = 0; i < 5 && run.LblTim.enabled; ++i)
-            run.dispatch([&] { run.LblTim_Timer(); });
-        QCOMPARE(captions(run.Lbl).last(), QStringLiteral("opn 3"));
+            run.dispatch([&] { run.music().BgmTim_Timer(); });
+        QVERIFY(run.music().BgmTim().enabled);
+        SoundDevice::Mode mode = SoundDevice::Mode::Playing;
+        QVERIFY(game.device->status(mode) != SoundDevice::Ok);
+        QCOMPARE(mode, SoundDevice::Mode::Playing); // no answer: nothing is restarted
+        for (int i = 0; i < 5 && run.text().LblTim().enabled; ++i)
+            run.dispatch([&] { run.text().LblTim_Timer(); });
+        QCOMPARE(captions(run.text().Lbl()).last(), QStringLiteral("opn 3"));
         QCOMPARE(game.fatal.reports, QStringList());
         QVERIFY(!run.isHalted());
         run.dispatch([&] { run.Form_Unload(); });

@@ -2,12 +2,12 @@
 
 #include "base/Failure.h"
 #include "base/GameDir.h"
-#include "presentation/TextFiles.h"
-#include "presentation/cp932.h"
+#include "base/Places.h"
 #include "game/scenario.h"
-#include "base/SoundDevice.h"
 #include "music/Mixer.h"
 #include "music/MusicFile.h"
+#include "presentation/TextFiles.h"
+#include "presentation/cp932.h"
 #include "presentation/picture.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
@@ -712,10 +712,10 @@ QSize sceneAreaSize()
 {
     // The window's client area, with no frame, on a screen 1024 pixels wide.
     const QSize window = outerWindowSize(Screen{1024, QRect()});
-    return unitsToPixels(QRectF(0, 0, 5, 5), QSizeF(6, 5), window).size();
+    return unitsToPixels(places::Pic, places::WindowUnits, window).size();
 }
 
-int textRowWidth() { return unitsToPixels(QRectF(0, 0, 10, 1), QSizeF(10, 11), sceneAreaSize()).width(); }
+int textRowWidth() { return unitsToPixels(places::Lbl(0), places::SceneUnits, sceneAreaSize()).width(); }
 
 Report checkFolder(const QString& folder, FileMemory memory) { return checkFolder(QFile::encodeName(folder), memory); }
 
