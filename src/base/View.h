@@ -7,7 +7,7 @@
 // The design's terse names, as the code keeps them:
 //   Fom          the game's one window
 //   Pic          the scene area, where the picture is painted beneath the rows and gauges
-//   E            the hidden holder of the loaded picture (here the run's `E` image)
+//   E            the hidden holder of the loaded picture (ScenePicture::E)
 //   Lbl, lblBak  the eleven text rows and the shadows drawn just behind them
 //   Strtes       a gauge's bar; StrtesBak its frame ("Bak": the partner drawn behind)
 //   Com          the three action buttons; BtlStrCom the advance button; SetCom the settings
