@@ -1,5 +1,6 @@
-// The Debian package as cpack makes it from this build: its files and links, its control
-// fields, the validators of the menu entry, the metadata and the manual pages, and the
+// The Debian package as dpkg-buildpackage makes it from a clean copy of the source tree: its
+// files and links, its control fields, its stripped programs and their debug symbols, lintian's
+// verdict, the validators of the menu entry, the metadata and the manual pages, and the
 // installed programs finding the game beside them.
 #include <QDir>
 #include <QDirIterator>
@@ -8,7 +9,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -19,14 +22,16 @@ struct Run {
     QString err;
 };
 
-Run run(const QString& program, const QStringList& arguments, const QString& directory = QString())
+Run run(const QString& program, const QStringList& arguments, const QString& directory = QString(),
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 300'000)
 {
     QProcess process;
     if (!directory.isEmpty())
         process.setWorkingDirectory(directory);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run result;
-    if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         result.err = program + QStringLiteral(" did not finish: ") + process.errorString();
         return result;
     }
@@ -52,6 +57,9 @@ bool isElf(const QString& path)
                       "ELF");
 }
 
+// The end of a long output, enough to show why a build failed.
+QString tail(const QString& text) { return text.right(6000); }
+
 } // namespace
 
 class PackageTest : public QObject {
@@ -60,27 +68,48 @@ class PackageTest : public QObject {
 private:
     QTemporaryDir scratch_;
     QString deb_;
-    QString root_; // the package's files, unpacked
+    QString dbgsym_;
+    QString root_;      // the package's files, unpacked
+    QString debugRoot_; // the -dbgsym package's files, unpacked
     QString fields_;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(scratch_.isValid());
-        // Made in a scratch folder, so that the build folder is left as it was.
-        const Run pack = run(QStringLiteral(CPACK_COMMAND),
-            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"), QStringLiteral(CPACK_CONFIG),
-                QStringLiteral("-B"), scratch_.path()});
-        QVERIFY2(pack.status == 0, qPrintable(pack.out + pack.err));
-        const QStringList debs = QDir(scratch_.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
-        QCOMPARE(debs.size(), 1);
+        // A copy of the source tree without its build folders (each holds a CMakeCache.txt) and
+        // without git's data: the package must build from the sources alone, and the tree that
+        // is tested is left as it was. dpkg-buildpackage writes the packages beside the copy.
+        const QString tree = scratch_.filePath(QStringLiteral("olvenna"));
+        QVERIFY(QDir().mkpath(tree));
+        const Run copy = run(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                QStringLiteral("tar -C \"$1\" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . "
+                               "| tar -C \"$2\" -xf -"),
+                QStringLiteral("sh"), QStringLiteral(OLVENNA_SOURCE_DIR), tree});
+        QVERIFY2(copy.status == 0, qPrintable(copy.err));
+        // Built as a user would, but with no build options of the caller's (nostrip, nocheck...)
+        // and no more jobs than the machine, which the other tests share, spares.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DEB_BUILD_PROFILES"));
+        environment.remove(QStringLiteral("MAKEFLAGS"));
+        environment.insert(QStringLiteral("DEB_BUILD_OPTIONS"),
+            QStringLiteral("parallel=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 6)));
+        const Run build = run(QStringLiteral("dpkg-buildpackage"),
+            {QStringLiteral("-us"), QStringLiteral("-uc"), QStringLiteral("-b")}, tree, environment, 1'200'000);
+        QVERIFY2(build.status == 0, qPrintable(tail(build.out + build.err)));
         const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
-        QCOMPARE(
-            debs.first(), QStringLiteral("olvenna_" OLVENNA_VERSION "_") + arch.out.trimmed() + QStringLiteral(".deb"));
-        deb_ = scratch_.filePath(debs.first());
+        const QString suffix = QStringLiteral("_" OLVENNA_VERSION "_") + arch.out.trimmed() + QStringLiteral(".deb");
+        QStringList debs = QDir(scratch_.path()).entryList({QStringLiteral("*.deb")}, QDir::Files, QDir::Name);
+        QCOMPARE(debs, (QStringList{QStringLiteral("olvenna-dbgsym") + suffix, QStringLiteral("olvenna") + suffix}));
+        deb_ = scratch_.filePath(QStringLiteral("olvenna") + suffix);
+        dbgsym_ = scratch_.filePath(QStringLiteral("olvenna-dbgsym") + suffix);
         root_ = scratch_.filePath(QStringLiteral("root"));
-        const Run unpack = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb_, root_});
-        QVERIFY2(unpack.status == 0, qPrintable(unpack.err));
+        debugRoot_ = scratch_.filePath(QStringLiteral("debug-root"));
+        for (const auto& [deb, root] : {std::pair{deb_, root_}, std::pair{dbgsym_, debugRoot_}}) {
+            const Run unpack = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
+            QVERIFY2(unpack.status == 0, qPrintable(unpack.err));
+        }
         const Run fields = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb_});
         QVERIFY2(fields.status == 0, qPrintable(fields.err));
         fields_ = fields.out;
@@ -92,24 +121,24 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("kind");
         QTest::newRow("game on PATH") << "usr/games/olvenna"
-                                      << "-> ../lib/olvenna/olvenna";
-        QTest::newRow("checker on PATH") << "usr/bin/olvenna-check"
-                                         << "-> ../lib/olvenna/olvenna-check";
-        QTest::newRow("game") << "usr/lib/olvenna/olvenna"
+                                      << "-> ../libexec/olvenna/olvenna";
+        QTest::newRow("checker on PATH") << "usr/games/olvenna-check"
+                                         << "-> ../libexec/olvenna/olvenna-check";
+        QTest::newRow("game") << "usr/libexec/olvenna/olvenna"
                               << "program";
-        QTest::newRow("checker") << "usr/lib/olvenna/olvenna-check"
+        QTest::newRow("checker") << "usr/libexec/olvenna/olvenna-check"
                                  << "program";
-        QTest::newRow("texts beside the program") << "usr/lib/olvenna/txt"
-                                                  << "-> ../../share/olvenna/txt";
-        QTest::newRow("pictures beside the program") << "usr/lib/olvenna/img"
-                                                     << "-> ../../share/olvenna/img";
-        QTest::newRow("music beside the program") << "usr/lib/olvenna/bgm.wav"
-                                                  << "-> ../../share/olvenna/bgm.wav";
-        QTest::newRow("opening text") << "usr/share/olvenna/txt/opn.txt"
+        QTest::newRow("texts beside the program") << "usr/libexec/olvenna/txt"
+                                                  << "-> ../../share/games/olvenna/txt";
+        QTest::newRow("pictures beside the program") << "usr/libexec/olvenna/img"
+                                                     << "-> ../../share/games/olvenna/img";
+        QTest::newRow("music beside the program") << "usr/libexec/olvenna/bgm.wav"
+                                                  << "-> ../../share/games/olvenna/bgm.wav";
+        QTest::newRow("opening text") << "usr/share/games/olvenna/txt/opn.txt"
                                       << "file";
-        QTest::newRow("ending picture") << "usr/share/olvenna/img/end.jpg"
+        QTest::newRow("ending picture") << "usr/share/games/olvenna/img/end.jpg"
                                         << "file";
-        QTest::newRow("music") << "usr/share/olvenna/bgm.wav"
+        QTest::newRow("music") << "usr/share/games/olvenna/bgm.wav"
                                << "file";
         QTest::newRow("menu entry") << "usr/share/applications/olvenna.desktop"
                                     << "file";
@@ -117,8 +146,14 @@ private slots:
                                   << "file";
         QTest::newRow("game's manual") << "usr/share/man/man6/olvenna.6.gz"
                                        << "gzip";
-        QTest::newRow("checker's manual") << "usr/share/man/man1/olvenna-check.1.gz"
+        QTest::newRow("checker's manual") << "usr/share/man/man6/olvenna-check.6.gz"
                                           << "gzip";
+        QTest::newRow("copyright") << "usr/share/doc/olvenna/copyright"
+                                   << "file";
+        QTest::newRow("changelog") << "usr/share/doc/olvenna/changelog.gz"
+                                   << "gzip";
+        QTest::newRow("lintian's overrides") << "usr/share/lintian/overrides/olvenna"
+                                             << "file";
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const QString name = QStringLiteral("%1x%1").arg(size);
             QTest::newRow(qPrintable(QStringLiteral("icon ") + name))
@@ -164,7 +199,7 @@ private slots:
             ++count;
             QVERIFY2(path == QLatin1String("usr") || path.startsWith(QLatin1String("usr/")), qPrintable(path));
             if (isElf(entries.filePath()) && !entries.fileInfo().isSymLink())
-                QVERIFY2(path.startsWith(QLatin1String("usr/lib/olvenna/")), qPrintable(path));
+                QVERIFY2(path.startsWith(QLatin1String("usr/libexec/olvenna/")), qPrintable(path));
         }
         QVERIFY(count > 0);
     }
@@ -194,6 +229,73 @@ private slots:
             qPrintable(fields_));
     }
 
+    // Stripped programs, whose debug symbols the -dbgsym package holds under their build ids.
+    void debugSymbols_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("game") << "usr/libexec/olvenna/olvenna";
+        QTest::newRow("checker") << "usr/libexec/olvenna/olvenna-check";
+    }
+    void debugSymbols()
+    {
+        QFETCH(QString, path);
+        const Run elf = run(QStringLiteral("readelf"),
+            {QStringLiteral("--wide"), QStringLiteral("--section-headers"), QStringLiteral("--notes"),
+                root_ + u'/' + path});
+        QVERIFY2(elf.status == 0, qPrintable(elf.err));
+        QVERIFY2(!QRegularExpression(QStringLiteral("\\] \\.(symtab|debug_info) ")).match(elf.out).hasMatch(),
+            qPrintable(path + QStringLiteral(" is not stripped")));
+        const QRegularExpressionMatch id
+            = QRegularExpression(QStringLiteral("Build ID: ([0-9a-f]{3,})")).match(elf.out);
+        QVERIFY2(id.hasMatch(), qPrintable(elf.out));
+        const QString symbols = QStringLiteral("%1/usr/lib/debug/.build-id/%2/%3.debug")
+                                    .arg(debugRoot_, id.captured(1).left(2), id.captured(1).mid(2));
+        QVERIFY2(QFileInfo(symbols).isFile(), qPrintable(symbols + QStringLiteral(" is missing")));
+    }
+
+    // Debian's own checker, at its most pedantic: nothing but what the package overrides, each
+    // override with its reason, and no override left unused.
+    void lintian()
+    {
+        const Run lint = run(QStringLiteral("lintian"),
+            {QStringLiteral("--pedantic"), QStringLiteral("--display-info"), QStringLiteral("--display-experimental"),
+                QStringLiteral("--fail-on"), QStringLiteral("error,warning,info,pedantic,experimental"), deb_,
+                dbgsym_});
+        QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
+        QVERIFY2(!QRegularExpression(QStringLiteral("^[EWIPX]: "), QRegularExpression::MultilineOption)
+                      .match(lint.out)
+                      .hasMatch(),
+            qPrintable(lint.out));
+    }
+
+    // The copyright file is machine-readable and grants what LICENSE grants, to all of the files.
+    void copyright()
+    {
+        QFile file(root_ + QStringLiteral("/usr/share/doc/olvenna/copyright"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.startsWith(
+            QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+        const QStringList paragraphs
+            = text.trimmed().split(QRegularExpression(QStringLiteral("\n\n+")), Qt::SkipEmptyParts);
+        QVERIFY2(
+            paragraphs.contains(QStringLiteral("Files: *\nCopyright: 2026 The Olvenna developers\nLicense: Expat")),
+            qPrintable(text));
+        // The licence's own paragraph, unfolded: its text without the leading space, " ." for
+        // an empty line.
+        const auto expat = std::find_if(paragraphs.begin(), paragraphs.end(),
+            [](const QString& paragraph) { return paragraph.startsWith(QStringLiteral("License: Expat\n")); });
+        QVERIFY2(expat != paragraphs.end(), qPrintable(text));
+        QStringList lines = expat->split(u'\n').mid(1);
+        for (QString& line : lines)
+            line = line == QLatin1String(" .") ? QString() : line.mid(1);
+        QFile license(QStringLiteral(OLVENNA_SOURCE_DIR "/LICENSE"));
+        QVERIFY(license.open(QIODevice::ReadOnly));
+        const QString granted = QString::fromUtf8(license.readAll());
+        QVERIFY(granted.startsWith(QStringLiteral("Copyright (c) 2026 The Olvenna developers\n\n")));
+        QCOMPARE(lines.join(u'\n'), granted.mid(granted.indexOf(QStringLiteral("Permission"))).trimmed());
+    }
+
     // The tools that desktops, software centres and man itself use, on the installed files.
     void validators_data()
     {
@@ -206,7 +308,7 @@ private slots:
         QTest::newRow("metadata file") << "appstreamcli"
                                        << QStringList{"validate", "--no-net", "--pedantic",
                                               "%r/usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml"};
-        for (const QString& page : {QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("man1/olvenna-check.1.gz")})
+        for (const QString& page : {QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("man6/olvenna-check.6.gz")})
             QTest::newRow(qPrintable(page))
                 << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", "%r/usr/share/man/" + page};
     }
@@ -232,7 +334,7 @@ private slots:
     void namesAgree()
     {
         for (const auto& [page, section] : {std::pair{QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("6")},
-                 std::pair{QStringLiteral("man1/olvenna-check.1.gz"), QStringLiteral("1")}}) {
+                 std::pair{QStringLiteral("man6/olvenna-check.6.gz"), QStringLiteral("6")}}) {
             const Run text = run(
                 QStringLiteral("gzip"), {QStringLiteral("-dc"), root_ + QStringLiteral("/usr/share/man/") + page});
             QVERIFY(
@@ -253,9 +355,9 @@ private slots:
     // Run through their links with no folder given, the programs find the game beside them.
     void programsFindTheGame()
     {
-        const Run check = run(root_ + QStringLiteral("/usr/bin/olvenna-check"), {}, scratch_.path());
+        const Run check = run(root_ + QStringLiteral("/usr/games/olvenna-check"), {}, scratch_.path());
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
-        QVERIFY2(check.out.contains(root_ + QStringLiteral("/usr/lib/olvenna")), qPrintable(check.out));
+        QVERIFY2(check.out.contains(root_ + QStringLiteral("/usr/libexec/olvenna")), qPrintable(check.out));
         const Run version = run(root_ + QStringLiteral("/usr/games/olvenna"), {QStringLiteral("--version")});
         QCOMPARE(version.status, 0);
         QCOMPARE(version.out, QStringLiteral("olvenna " OLVENNA_VERSION "\n"));
