@@ -1,6 +1,6 @@
 #include "recorder.h"
 
-#include "music/API定義用.h"
+#include "music/MixerDevice.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -35,10 +35,9 @@ Recording record(const QString& wavPath, const QString& outputPath, long frames,
     // an earlier recording.
     QFile::remove(outputPath);
     Recording recording;
-    API定義用::MixerDevice device;
-    const QByteArray open = "open \"" + QFile::encodeName(wavPath) + "\" alias MIDI";
-    if (device.mciSendString(open.constData(), nullptr, 0, 0) != 0
-        || device.mciSendString("play MIDI notify", nullptr, 0, 0) != 0) {
+    MixerDevice device;
+    if (device.open(QFile::encodeName(wavPath).toStdString()) != SoundDevice::Ok
+        || device.play(SoundDevice::From::Position) != SoundDevice::Ok) {
         recording.fault = QString::fromStdString(device.lastError());
         return recording;
     }
@@ -62,7 +61,7 @@ Recording record(const QString& wavPath, const QString& outputPath, long frames,
         }
         QThread::msleep(10);
     }
-    device.mciSendString("close MIDI notify", nullptr, 0, 0);
+    device.close();
     return recording;
 }
 
