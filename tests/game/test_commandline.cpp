@@ -39,84 +39,73 @@ class CommandLineTest : public QObject {
 
 private slots:
     // Each of these ends before any window system is asked for: under a platform that does
-    // not exist, making the application would abort.
+    // not exist, making the application would abort. Under a Japanese locale all of it is in
+    // Japanese, read before any application with a window exists; the names and the reasons
+    // exact.
     void endsAtOnce_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out"); // a pattern the standard output must match
         QTest::addColumn<QString>("err"); // and the standard error
+        const QString en = QStringLiteral("C.UTF-8");
         const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--scene NAME\\] \\[FOLDER\\]\n$");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version"
+        QTest::newRow("--help") << en << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version"
                                 << "^$";
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << "^usage: olvenna "
+        QTest::newRow("-h") << en << QStringList{"-h"} << 0 << "^usage: olvenna "
                             << "^$";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$"
+        QTest::newRow("--version") << en << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$"
                                    << "^$";
-        QTest::newRow("help before a wrong folder") << QStringList{"--help", "/nowhere"} << 0 << "^usage: "
+        QTest::newRow("help before a wrong folder") << en << QStringList{"--help", "/nowhere"} << 0 << "^usage: "
                                                     << "^$";
-        QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
+        QTest::newRow("no such folder") << en << QStringList{"/nowhere"} << 2 << "^$"
                                         << "^olvenna: /nowhere: No such file or directory" + usage;
-        QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
+        QTest::newRow("a file") << en << QStringList{Program} << 2 << "^$"
                                 << "^olvenna: " + QRegularExpression::escape(Program) + ": not a folder" + usage;
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$"
+        QTest::newRow("unknown option") << en << QStringList{"--fullscreen"} << 2 << "^$"
                                         << "fullscreen" + usage;
-        QTest::newRow("a Qt option") << QStringList{"-platform", "xcb"} << 2 << "^$"
+        QTest::newRow("a Qt option") << en << QStringList{"-platform", "xcb"} << 2 << "^$"
                                      << "platform" + usage;
-        QTest::newRow("a second folder") << QStringList{"/", "/tmp"} << 2 << "^$"
+        QTest::newRow("a second folder") << en << QStringList{"/", "/tmp"} << 2 << "^$"
                                          << "\"/tmp\" is one too many" + usage;
-        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$"
+        QTest::newRow("unknown scene") << en << QStringList{"--scene", "9", "/"} << 2 << "^$"
                                        << "no scene is named \"9\"" + usage;
-        QTest::newRow("stage 6 is no scene") << QStringList{"--scene=6"} << 2 << "^$"
+        QTest::newRow("stage 6 is no scene") << en << QStringList{"--scene=6"} << 2 << "^$"
                                              << "no scene is named \"6\"" + usage;
-        QTest::newRow("scene in capitals") << QStringList{"--scene", "OPN"} << 2 << "^$"
+        QTest::newRow("scene in capitals") << en << QStringList{"--scene", "OPN"} << 2 << "^$"
                                            << "\"OPN\"" + usage;
-        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$"
+        QTest::newRow("scene without a name") << en << QStringList{"--scene"} << 2 << "^$"
                                               << "--scene" + usage;
-        QTest::newRow("two scenes") << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$"
+        QTest::newRow("two scenes") << en << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$"
                                     << "one --scene" + usage;
-        QTest::newRow("empty folder name") << QStringList{""} << 2 << "^$"
+        QTest::newRow("empty folder name") << en << QStringList{""} << 2 << "^$"
                                            << "empty" + usage;
+
+        const QString ja = QStringLiteral("ja_JP.UTF-8");
+        const QString usageJa = QStringLiteral("\n使い方: olvenna \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0 << "^使い方: olvenna .*--scene 名前.*--version"
+                                    << "^$";
+        QTest::newRow("ja: no such folder") << ja << QStringList{"/nowhere"} << 2 << "^$"
+                                            << "^olvenna: /nowhere: ファイルが見つかりません" + usageJa;
+        QTest::newRow("ja: a file") << ja << QStringList{Program} << 2 << "^$"
+                                    << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
+                + usageJa;
+        QTest::newRow("ja: unknown option") << ja << QStringList{"--fullscreen"} << 2 << "^$"
+                                            << "^olvenna: 不明なオプション「fullscreen」です。" + usageJa;
+        QTest::newRow("ja: unknown scene") << ja << QStringList{"--scene", "9", "/"} << 2 << "^$"
+                                           << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usageJa;
+        QTest::newRow("ja: scene without a name") << ja << QStringList{"--scene"} << 2 << "^$"
+                                                  << "^olvenna: 「--scene」の後に値がありません。" + usageJa;
     }
     void endsAtOnce()
     {
+        QFETCH(QString, language);
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        endsAtOnce(arguments, status, out, err, QStringLiteral("C.UTF-8"));
-    }
-
-    // Under a Japanese locale, all of it is in Japanese, read before any application with a
-    // window exists; the names and the reasons exact.
-    void endsAtOnceInJapanese_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");
-        QTest::addColumn<QString>("err");
-        const QString usage = QStringLiteral("\n使い方: olvenna \\[--scene 名前\\] \\[フォルダー\\]\n$");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^使い方: olvenna .*--scene 名前.*--version"
-                                << "^$";
-        QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
-                                        << "^olvenna: /nowhere: ファイルが見つかりません" + usage;
-        QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
-                                << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
-                + usage;
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$"
-                                        << "^olvenna: 不明なオプション「fullscreen」です。" + usage;
-        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$"
-                                       << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usage;
-        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$"
-                                              << "^olvenna: 「--scene」の後に値がありません。" + usage;
-    }
-    void endsAtOnceInJapanese()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        endsAtOnce(arguments, status, out, err, QStringLiteral("ja_JP.UTF-8"));
+        endsAtOnce(arguments, status, out, err, language);
     }
 
 private:
