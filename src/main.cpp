@@ -62,8 +62,14 @@ int main(int argc, char** argv)
     // For authors: the scene on screen follows its files. Made before the first scene loads,
     // so that what it loads is what the watcher compares with.
     std::optional<SceneWatcher> watcher;
-    if (command.watch)
+    if (command.watch) {
         watcher.emplace(folder, fom.run());
+        if (watcher->watched().isEmpty()) // no inotify, or no /proc to reach the folder through
+            std::fprintf(stderr, "%s\n",
+                qPrintable(QCoreApplication::translate("Start", "olvenna: warning: %1")
+                               .arg(QCoreApplication::translate("Start",
+                                   "--watch: the game folder cannot be watched, so its changes do not show"))));
+    }
     fom.start();
     return app.exec();
 }

@@ -764,6 +764,10 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
         <source>olvenna: warning: %1</source>
         <translation>olvenna: 警告: %1</translation>
     </message>
+    <message>
+        <source>--watch: the game folder cannot be watched, so its changes do not show</source>
+        <translation>--watch: ゲームフォルダーを監視できないため、変更は反映されません</translation>
+    </message>
 </context>
 <context>
     <name>SystemReason</name>
