@@ -73,6 +73,9 @@ public:
     void StartAt(const QString& scene);
     void LoadScene(const QString& name, uint8_t mode);
     void LoadScene(int16_t stage, uint8_t mode);
+    // The start-up's part for the music: bgm.wav found in any letter case, opened and played
+    // from its start. Also when it changed on disk, for authors.
+    void openMusic();
 
 private:
     // Where a battle hands back: the scene that follows it.

@@ -12,6 +12,15 @@ void Run::Form_Load()
     // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
     // path is never decoded, joined or quoted.
     bgm_.setBgmEnabled(-1);
+    openMusic();
+    // The random source was seeded from the clock when it was made, before it was handed in.
+    text_.createRows();
+    text_.speedmenu_Click(2);
+    view_.layOut();
+}
+
+void Run::openMusic()
+{
     QString music = QStringLiteral("bgm.wav");
     try {
         music = seams_.folder.find(music);
@@ -20,10 +29,6 @@ void Run::Form_Load()
     }
     bgm_.MidiOpen(music);
     bgm_.MidiPlay();
-    // The random source was seeded from the clock when it was made, before it was handed in.
-    text_.createRows();
-    text_.speedmenu_Click(2);
-    view_.layOut();
 }
 
 void Run::Form_Activate()

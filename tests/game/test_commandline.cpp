@@ -50,8 +50,9 @@ private slots:
         QTest::addColumn<QString>("out"); // a pattern the standard output must match
         QTest::addColumn<QString>("err"); // and the standard error
         const QString en = QStringLiteral("C.UTF-8");
-        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--scene NAME\\] \\[FOLDER\\]\n$");
-        QTest::newRow("--help") << en << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version"
+        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--watch\\] \\[--scene NAME\\] \\[FOLDER\\]\n$");
+        QTest::newRow("--help") << en << QStringList{"--help"} << 0
+                                << "^usage: olvenna .*man 5 olvenna-folder.*--scene NAME.*--watch .*--version"
                                 << "^$";
         QTest::newRow("-h") << en << QStringList{"-h"} << 0 << "^usage: olvenna "
                             << "^$";
@@ -79,12 +80,15 @@ private slots:
                                               << "--scene" + usage;
         QTest::newRow("two scenes") << en << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$"
                                     << "one --scene" + usage;
+        QTest::newRow("watch with a value") << en << QStringList{"--watch=yes"} << 2 << "^$"
+                                            << "^olvenna: Unexpected value after '--watch'." + usage;
         QTest::newRow("empty folder name") << en << QStringList{""} << 2 << "^$"
                                            << "empty" + usage;
 
         const QString ja = QStringLiteral("ja_JP.UTF-8");
-        const QString usageJa = QStringLiteral("\n使い方: olvenna \\[--scene 名前\\] \\[フォルダー\\]\n$");
-        QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0 << "^使い方: olvenna .*--scene 名前.*--version"
+        const QString usageJa = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0
+                                    << "^使い方: olvenna .*man 5 olvenna-folder.*--scene 名前.*--watch .*--version"
                                     << "^$";
         QTest::newRow("ja: no such folder") << ja << QStringList{"/nowhere"} << 2 << "^$"
                                             << "^olvenna: /nowhere: ファイルが見つかりません" + usageJa;
@@ -211,6 +215,8 @@ private slots:
         QTest::addColumn<QString>("scene");
         QTest::addColumn<int>("status"); // -1: the game starts
         QTest::newRow("none") << QByteArrayList{"olvenna"} << QByteArray() << QString() << -1;
+        QTest::newRow("watching, after the folder") << QByteArrayList{"olvenna", "--scene", "3", "\xfe", "--watch"}
+                                                    << QByteArray("%d/\xfe") << QString("3") << -1;
         QTest::newRow("absolute, not UTF-8")
             << QByteArrayList{"olvenna", "%d/\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
         QTest::newRow("relative, not UTF-8")
@@ -253,6 +259,7 @@ private slots:
             return;
         QCOMPARE(command.folder, folder.replace("%d", dir));
         QCOMPARE(command.scene, scene);
+        QCOMPARE(command.watch, arguments.contains("--watch"));
     }
 };
 
