@@ -35,7 +35,7 @@ void RealSeams::report(const QString& message)
 Seams RealSeams::seams()
 {
     return Seams{
-        RunSeams{folder_, random, *audio, startScene_},
+        RunSeams{folder_, random, *audio, startScene_, {}, &ahead},
         // The screen the window stands on, each time the layout asks.
         [](const QWidget& window) {
             const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();

@@ -1,12 +1,13 @@
 #pragma once
 // The program's real seams, built in one place for the program, the benchmarks and the tests
 // that run the real thing: a random source seeded from the clock, the sound device on the game
-// folder, the screen the window stands on, and a fatal report in a message box that then ends
-// the program.
+// folder, the thread that decodes the next scenes' pictures, the screen the window stands on,
+// and a fatal report in a message box that then ends the program.
 #include "Seams.h"
 #include "base/Random.h"
 #include "base/GameDir.h"
 #include "base/SoundDevice.h"
+#include "base/Worker.h"
 
 #include <memory>
 
@@ -27,6 +28,7 @@ public:
 
     SeededRandom random;
     std::unique_ptr<SoundDevice> audio;
+    WorkerThread ahead; // decodes the next scenes' pictures
 
 private:
     const GameDir& folder_;
