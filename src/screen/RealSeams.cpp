@@ -32,6 +32,13 @@ void RealSeams::report(const QString& message)
     box.exec();
 }
 
+void RealSeams::AfterPaint::post(std::function<void()> job)
+{
+    // Queued behind the update the load asked for, which paints the scene.
+    QMetaObject::invokeMethod(
+        &queue_, [this, job = std::move(job)]() mutable { thread_.post(std::move(job)); }, Qt::QueuedConnection);
+}
+
 Seams RealSeams::seams()
 {
     return Seams{

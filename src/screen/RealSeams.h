@@ -9,6 +9,7 @@
 #include "base/SoundDevice.h"
 #include "base/Worker.h"
 
+#include <QObject>
 #include <memory>
 
 namespace olvenna {
@@ -28,7 +29,16 @@ public:
 
     SeededRandom random;
     std::unique_ptr<SoundDevice> audio;
-    WorkerThread ahead; // decodes the next scenes' pictures
+    // Decodes the next scenes' pictures; a job starts once the events before it are handled, so
+    // that the frame of the scene just loaded is painted first, undisturbed.
+    class AfterPaint final : public Worker {
+    public:
+        void post(std::function<void()> job) override;
+
+    private:
+        QObject queue_; // what is queued for it goes with it
+        WorkerThread thread_;
+    } ahead;
 
 private:
     const GameDir& folder_;

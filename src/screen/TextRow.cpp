@@ -72,8 +72,12 @@ std::shared_ptr<const LineImages::Line> LineImages::line(
     const QRect ink = inkOf(whole);
     auto made = std::make_shared<Line>(Line{ink.isEmpty() ? QImage() : whole.copy(ink), ink.topLeft()});
     entries_.push_front(Entry{text, color.rgba(), fontKey, scale, size, made});
-    if (entries_.size() > Kept)
-        entries_.pop_back();
+    // Beyond what is kept, the drawings no row shows go first, the least recently used first.
+    for (auto it = entries_.end(); entries_.size() > Kept && it != entries_.begin();) {
+        --it;
+        if (it->line.use_count() == 1)
+            it = entries_.erase(it);
+    }
     return made;
 }
 

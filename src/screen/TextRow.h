@@ -37,8 +37,9 @@ private:
         QSize size;
         std::shared_ptr<const Line> line;
     };
-    // Eleven rows and their shadows show 22 lines; a few more cover a row going back to one.
-    static constexpr size_t Kept = 32;
+    // Eleven rows and their shadows show 22 lines; two more are the line leaving the top and the
+    // one entering the bottom.
+    static constexpr size_t Kept = 24;
     std::list<Entry> entries_; // the last used first
 };
 
