@@ -480,34 +480,39 @@ void scaleChoiceFigures(int runs)
 
 void tickFigure(int ticks)
 {
-    GameFolder folder;
-    folder.complete(3);
     // Rows as long as a row takes, 24 full-width characters, each unlike the last so that every
     // caption changes.
     const QString line = QStringLiteral("月の光が静かな湖の上に落ちて、遠い森の向こう");
     QByteArray text;
     for (int i = 0; i < ticks + 10; ++i)
         text += sjis(line + QString::number(i).rightJustified(4, u'0')) + "\r\n";
-    folder.text(QStringLiteral("0_"), text);
-    const auto window = shownWindow(folder);
-    Run& run = window->run();
-    run.dispatch([&] { run.LoadScene(QStringLiteral("0_"), ModeWait); });
-    std::vector<double> times;
-    for (int i = 0; i < ticks; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run.dispatch([&] { run.text().LblTim_Timer(); });
-        times.push_back(double(timer.nsecsElapsed()) / 1e3);
-        QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
+    std::printf("One tick of the scroller (LblTim), rows of 24 full-width characters, %d ticks; the handler, and\n"
+                "the handler with the repaint it asks for (offscreen, so without the X server's part):\n",
+        ticks);
+    for (const int screen : {1024, 1920, 3840}) {
+        GameFolder folder;
+        folder.complete(3);
+        folder.text(QStringLiteral("0_"), text);
+        const auto window = shownWindow(folder, screen);
+        Run& run = window->run();
+        run.dispatch([&] { run.LoadScene(QStringLiteral("0_"), ModeWait); });
+        QCoreApplication::processEvents();
+        std::vector<double> handler, painted;
+        for (int i = 0; i < ticks; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            run.dispatch([&] { run.text().LblTim_Timer(); });
+            handler.push_back(double(timer.nsecsElapsed()) / 1e3);
+            QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
+            painted.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+        if (!run.text().LblTim().enabled || !window->fatal.reports.isEmpty()) {
+            std::printf("  not measured, the text stopped early\n");
+            return;
+        }
+        std::printf("  %d-pixel screen: handler median %.1f us; with its repaint median %.1f us, worst %.1f us\n",
+            screen, spread(handler).median, spread(painted).median, spread(painted).worst);
     }
-    if (!run.text().LblTim().enabled || !window->fatal.reports.isEmpty()) {
-        std::printf("One tick of the scroller: not measured, the text stopped early\n");
-        return;
-    }
-    const Spread s = spread(times);
-    std::printf("One tick of the scroller (LblTim), rows of 24 full-width characters: median %.1f us,"
-                " worst %.1f us of %d ticks\n",
-        s.median, s.worst, ticks);
 }
 
 void memoryFigure()
@@ -684,6 +689,14 @@ int main(int argc, char** argv)
         return play(app);
     if (option == "--music-start" && argc == 3)
         return musicStart(app, QString::fromLocal8Bit(argv[2]));
+    if (option == "--tick") {
+        tickFigure(2000);
+        return 0;
+    }
+    if (option == "--scales") {
+        scaleChoiceFigures(15);
+        return 0;
+    }
     int launches = 5;
     if (argc > 2 || (argc == 2 && (launches = std::atoi(argv[1])) <= 0)) {
         std::fprintf(stderr, "usage: game_bench [launches]\n");

@@ -11,9 +11,10 @@
 // - the CPU time of the process and of the X server over 20 s while the text rises at 100 ms a
 //   line, and over 10 s once all of it is shown.
 //
-//   screen_bench [runs] [--before OLVENNA]
+//   screen_bench [runs] [--before OLVENNA] [--cpu]
 //     runs      launches for each scene change (7 unless given)
 //     --before  another build of the game, measured beside this one in the same run
+//     --cpu     the CPU figures alone
 #include "support/GameFolder.h"
 #include "xsession.h"
 
@@ -453,15 +454,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int runs = 7;
+    bool scenes = true; // --cpu: the CPU figures alone
     std::vector<Program> programs{{QStringLiteral("Olvenna"), QStringLiteral(OLVENNA_PROGRAM), true}};
     QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--before") && i + 1 < args.size())
+        if (args[i] == QLatin1String("--cpu"))
+            scenes = false;
+        else if (args[i] == QLatin1String("--before") && i + 1 < args.size())
             programs.push_back({QStringLiteral("before"), args[++i], true});
         else if (args[i].toInt() > 0)
             runs = args[i].toInt();
         else {
-            std::fprintf(stderr, "usage: screen_bench [runs] [--before OLVENNA]\n");
+            std::fprintf(stderr, "usage: screen_bench [runs] [--before OLVENNA] [--cpu]\n");
             return 2;
         }
     }
@@ -491,20 +495,20 @@ int main(int argc, char** argv)
         }
         // The bare program's window is as large as the game's scene area, measured from the game.
         QSize bareSize;
+        {
+            Launch probeLaunch(x, programs[0], {QStringLiteral("--scene"), QStringLiteral("end"), folders[0]});
+            if (const xcb_window_t w = probeLaunch.window(10'000)) {
+                untilShown(
+                    screen, [&] { return sceneArea(screen, w, true); }, Tint::Red, probeLaunch.startedAt, 10'000);
+                QThread::msleep(500);
+                bareSize = sceneArea(screen, w, true).size();
+            }
+        }
         std::printf("\n%d x %d screen:\n", screenSize.width(), screenSize.height());
-        for (qsizetype f = 0; f < folders.size(); ++f) {
+        for (qsizetype f = 0; scenes && f < folders.size(); ++f) {
             for (const Program& program : programs) {
                 SceneChange change;
                 for (int run = 0; run < runs; ++run) {
-                    if (program.game && bareSize.isEmpty()) {
-                        Launch probeLaunch(x, program, {QStringLiteral("--scene"), QStringLiteral("end"), folders[f]});
-                        if (const xcb_window_t w = probeLaunch.window(10'000)) {
-                            untilShown(screen, [&] { return sceneArea(screen, w, true); }, Tint::Red,
-                                probeLaunch.startedAt, 10'000);
-                            QThread::msleep(500);
-                            bareSize = sceneArea(screen, w, true).size();
-                        }
-                    }
                     sceneChangeOnce(x, screen, program, folders[f], bareSize, change);
                 }
                 std::printf("  %-8s %4d x %-4d JPEG: click to picture median %6.1f ms (min %.1f, max %.1f);"

@@ -1,5 +1,6 @@
 #include "TextRow.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,42 +11,55 @@ namespace olvenna {
 
 namespace {
 
-// The line as a row of `size` draws it, over transparency.
-QImage drawn(const QString& text, QColor color, const QFont& font, double scale, QSize size)
+// The line as a row of `size` draws it, over transparency: the part of the row around its
+// text, and where that part stands in the row.
+std::pair<QImage, QPoint> drawn(const QString& text, QColor color, const QFont& font, double scale, QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     if (text.isEmpty() || size.isEmpty())
-        return image;
+        return {};
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    const QRectF row(0, 0, size.width() / scale, size.height() / scale);
+    // Around the text's advances, room for glyphs that reach past them; moved by whole pixels,
+    // every glyph falls on the pixels it would cover drawn straight onto the row.
+    const QFontMetricsF metrics(font);
+    const qreal margin = metrics.height() / 2 + 2;
+    const QRectF box = metrics.boundingRect(row, flags, text).adjusted(-margin, -margin, margin, margin);
+    const QRect part
+        = QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale).toAlignedRect()
+        & QRect(QPoint(), size);
+    if (part.isEmpty())
+        return {};
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.translate(-part.topLeft());
     painter.setFont(font);
     painter.setPen(color);
-    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
     if (scale == 1) {
         painter.drawText(QRect(QPoint(), size), flags, text);
-        return image;
+        return {image, part.topLeft()};
     }
     // Scaling the painter rather than the font keeps every glyph's place in proportion: a
     // font of a larger pixel size rounds each advance to whole pixels of its own.
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
-    painter.drawText(QRectF(0, 0, size.width() / scale, size.height() / scale), flags, text);
-    return image;
+    painter.drawText(row, flags, text);
+    return {image, part.topLeft()};
 }
 
-// The smallest rectangle that holds every pixel with some ink.
+// The smallest rectangle that holds every pixel with some ink (premultiplied: none is 0).
 QRect inkOf(const QImage& image)
 {
     int top = image.height(), bottom = -1, left = image.width(), right = -1;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int first = 0;
-        while (first < image.width() && qAlpha(line[first]) == 0)
+        while (first < image.width() && line[first] == 0)
             ++first;
         if (first == image.width())
             continue;
         int last = image.width() - 1;
-        while (qAlpha(line[last]) == 0)
+        while (line[last] == 0)
             --last;
         top = std::min(top, y);
         bottom = y;
@@ -68,9 +82,9 @@ std::shared_ptr<const LineImages::Line> LineImages::line(
         entries_.splice(entries_.begin(), entries_, it);
         return it->line;
     }
-    const QImage whole = drawn(text, color, font, scale, size);
-    const QRect ink = inkOf(whole);
-    auto made = std::make_shared<Line>(Line{ink.isEmpty() ? QImage() : whole.copy(ink), ink.topLeft()});
+    const auto [part, at] = drawn(text, color, font, scale, size);
+    const QRect ink = inkOf(part);
+    auto made = std::make_shared<Line>(Line{ink.isEmpty() ? QImage() : part.copy(ink), at + ink.topLeft()});
     entries_.push_front(Entry{text, color.rgba(), fontKey, scale, size, made});
     // Beyond what is kept, the drawings no row shows go first, the least recently used first.
     for (auto it = entries_.end(); entries_.size() > Kept && it != entries_.begin();) {
@@ -91,19 +105,45 @@ TextRow::TextRow(QWidget* parent, QColor color, const QString& text, std::functi
 {
 }
 
+const LineImages::Line* TextRow::line() const
+{
+    if (stale_) {
+        line_ = images_->line(text_, color_, font(), scale_, deviceSize());
+        stale_ = false;
+    }
+    return line_.get();
+}
+
 QRect TextRow::inkRect() const
 {
-    if (!line_ || line_->image.isNull())
+    const LineImages::Line* drawn = line();
+    if (!drawn || drawn->image.isNull())
         return QRect();
-    return QRect(line_->at, line_->image.size());
+    return QRect(drawn->at, drawn->image.size());
 }
 
 void TextRow::drawLine()
 {
-    const QRect before = inkRect();
-    line_ = images_->line(text_, color_, font(), scale_, deviceSize());
-    // Only where a line leaves ink changes: the rest of the row shows what lies beneath.
-    update(QRegion(before) + inkRect());
+    // A hidden row draws its line once it shows: the start-up lays out and captions every row
+    // before the window is shown.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    const QRect before = stale_ ? rect() : inkRect();
+    stale_ = true;
+    // Only the band where the old or the new line leaves ink changes. It is asked of the scene
+    // area across its whole width, so that a row's band and its shadow's make one rectangle,
+    // each painted and sent to the screen in one piece.
+    const QRect ink = before | inkRect();
+    if (ink.isEmpty())
+        return;
+    QWidget* area = parentWidget();
+    if (!area) {
+        update(ink);
+        return;
+    }
+    area->update(QRect(0, y() + ink.top(), area->width(), ink.height()));
 }
 
 void TextRow::setText(const QString& text)
@@ -137,10 +177,11 @@ void TextRow::changeEvent(QEvent* event)
 
 void TextRow::paintEvent(QPaintEvent*)
 {
-    if (!line_ || line_->image.isNull())
+    const LineImages::Line* drawn = line();
+    if (!drawn || drawn->image.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(line_->at, line_->image);
+    painter.drawImage(drawn->at, drawn->image);
 }
 
 void TextRow::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }

@@ -59,7 +59,7 @@ public:
     // Where the row's text leaves ink, in the row's own pixels; empty for no ink.
     QRect inkRect() const;
     // The drawing of the line it shows, shared with the rows that show the same line.
-    const LineImages::Line* line() const { return line_.get(); }
+    const LineImages::Line* line() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,7 +82,9 @@ private:
     bool pressed_ = false;
     std::unique_ptr<LineImages> ownImages_;
     LineImages* images_;
-    std::shared_ptr<const LineImages::Line> line_;
+    // Drawn when first needed: the line no longer matches the caption, size, scale or font.
+    mutable std::shared_ptr<const LineImages::Line> line_;
+    mutable bool stale_ = true;
 };
 
 // Whether a release ends a click that began on `widget`.

@@ -133,8 +133,9 @@ private slots:
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(most)));
     }
 
-    // A tick repaints the scene area only where the old lines and the new leave ink, each
-    // band on its own: far less than the area, whose picture is copied and never filled.
+    // A tick repaints the scene area only in the bands where the old lines and the new leave
+    // ink, a row and its shadow in one rectangle: far less than the area, whose picture is
+    // copied and never filled.
     void tickRepaintsTheText()
     {
         GameFolder folder;
@@ -156,21 +157,25 @@ private slots:
         for (const char* kind : {"lblBak", "Lbl"})
             for (int i = 0; i < 11; ++i) {
                 const auto* row = window.control<TextRow>(QLatin1String(kind) + QString::number(i));
-                ink += row->inkRect().translated(row->pos());
+                const QRect drawn = row->inkRect().translated(row->pos());
+                if (!drawn.isEmpty())
+                    ink += QRect(0, drawn.top(), Pic->width(), drawn.height());
             }
         PaintRegions painted(Pic);
         playing::tick(run);
         for (const char* kind : {"lblBak", "Lbl"})
             for (int i = 0; i < 11; ++i) {
                 const auto* row = window.control<TextRow>(QLatin1String(kind) + QString::number(i));
-                ink += row->inkRect().translated(row->pos());
+                const QRect drawn = row->inkRect().translated(row->pos());
+                if (!drawn.isEmpty())
+                    ink += QRect(0, drawn.top(), Pic->width(), drawn.height());
             }
         QCoreApplication::processEvents();
         QCOMPARE(painted.regions.size(), 1);
         const QRegion region = painted.regions[0];
         QVERIFY(ink.contains(region.boundingRect().center()));
         QCOMPARE(region - ink, QRegion());
-        QVERIFY(region.rectCount() >= 11);
+        QVERIFY2(region.rectCount() <= 11, qPrintable(QString::number(region.rectCount())));
         const qint64 area = qint64(Pic->width()) * Pic->height();
         QVERIFY2(pixelsIn(region) < area * 6 / 10,
             qPrintable(QStringLiteral("%1 of %2 pixels repainted").arg(pixelsIn(region)).arg(area)));
