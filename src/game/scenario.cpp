@@ -19,6 +19,8 @@ QStringList sceneNames()
 
 bool isEndingName(QStringView name) { return name.contains(u'6'); }
 
+QString sceneNamed(const QString& name) { return isEndingName(name) ? QStringLiteral("end") : name; }
+
 double leadingNumber(QStringView line)
 {
     std::string number;

@@ -16,6 +16,8 @@ QStringList sceneNames();
 
 // Any name containing the digit 6 (only stage 6 does, in play) is the ending.
 bool isEndingName(QStringView name);
+// The scene a load of `name` shows: the ending for an ending's name, else `name`.
+QString sceneNamed(const QString& name);
 
 // The number a correct-action line gives: blanks, tabs and line feeds skipped wherever they
 // stand, then a sign, digits and a decimal point; 0 without a number. Locale-independent.

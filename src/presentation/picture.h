@@ -31,7 +31,7 @@ inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024l
 // Reads a scene picture from the open regular file `fd`, from its current offset; `fd` stays
 // open. JPEG, or the other kinds the game's pictures may be (GIF, BMP, ICO), whatever the file's
 // name says. A JPEG larger than `area` (when valid) is scaled down as it decodes, to the smallest
-// size it can take that is not smaller than `area` either way. Throws Failure naming `name`
+// of 1/8, 1/4, 1/2 and its whole size that is not smaller than `area` either way. Throws Failure naming `name`
 // and the fault: a JPEG whose image data ends or is corrupt before its last line is refused; one
 // whose data is whole but lacks its end marker loads.
 QImage loadPicture(int fd, const QString& name, QSize area = QSize());
