@@ -41,26 +41,43 @@ void PictureBox::Cls()
     update();
 }
 
+QSize PictureBox::deviceSize() const
+{
+    // Rounded up: the paint system's rounding of the box's edges never gives it more.
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+}
+
 void PictureBox::clearSurface()
 {
     // Every scene clears the surface twice (before and after its picture loads): the image is
-    // made anew only when the box's size has changed.
-    if (surface_.size() != size())
-        surface_ = QImage(size(), QImage::Format_RGB32);
+    // made anew only when the box's size, or its screen's scale factor, has changed.
+    const qreal ratio = devicePixelRatioF();
+    if (surface_.size() != deviceSize() || surface_.devicePixelRatio() != ratio) {
+        surface_ = QImage(deviceSize(), QImage::Format_RGB32);
+        surface_.setDevicePixelRatio(ratio);
+    }
     surface_.fill(Qt::black);
 }
 
 void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source)
 {
-    if (surface_.size() != size())
+    if (surface_.size() != deviceSize() || surface_.devicePixelRatio() != devicePixelRatioF())
         clearSurface();
-    const QRect target = toPixels(destination);
+    // Stretched for the device pixels it covers, and drawn onto them one to one.
+    const qreal ratio = surface_.devicePixelRatio();
+    const QRect logical = toPixels(destination);
+    const QRect target = logical == rect()
+        ? surface_.rect()
+        : QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect() & surface_.rect();
     const QRect from = source.toRect();
     if (target.isEmpty() || picture.isNull())
         return;
     const QImage part = from == picture.rect() ? picture : picture.copy(from);
+    QImage stretched = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    stretched.setDevicePixelRatio(ratio);
     QPainter painter(&surface_);
-    painter.drawImage(target.topLeft(), part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.drawImage(QPointF(target.topLeft()) / ratio, stretched);
     update();
 }
 
@@ -83,7 +100,8 @@ void PictureBox::paintEvent(QPaintEvent* event)
     if (surface_.isNull())
         painter.fillRect(area, Qt::black);
     else
-        painter.drawImage(area.topLeft(), surface_, area);
+        // Whole, one surface pixel to one device pixel; the paint system clips it to the area.
+        painter.drawImage(QPointF(0, 0), surface_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }

@@ -1,7 +1,8 @@
 #pragma once
 // A picture box with a persistent drawing surface and a scale of its own over its inside:
 // either pixels or a user scale of so many units across and down. Children are placed in
-// whichever scale is in force.
+// whichever scale is in force. The surface has the screen's own pixels (the device pixels
+// under the box), so that a picture painted on it is as sharp at a scale factor of 2 as at 1.
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -27,6 +28,8 @@ public:
     void moveChild(QWidget* child, const QRectF& units) const;
 
     // Drawing surface
+    // The box's inside in device pixels: the size of its surface.
+    QSize deviceSize() const;
     void Cls();
     void PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source);
     const QImage& surface() const { return surface_; }
