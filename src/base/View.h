@@ -59,7 +59,8 @@ public:
     virtual void popupSpeedMenu() = 0;
     // Sizes the window and places the controls (the form's Resize handler).
     virtual void layOut() = 0;
-    // The scene area's inside, in pixels: the size a picture is decoded for.
+    // The scene area's inside in the screen's own (device) pixels: the size a picture is
+    // decoded for, so that it is as sharp at a scale factor of 2 as at 1.
     virtual QSize sceneArea() const = 0;
     // A failure nothing recovered from: the report, after which the program ends.
     virtual void fatal(const QString& message) = 0;

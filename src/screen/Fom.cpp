@@ -5,6 +5,7 @@
 #include "base/Places.h"
 #include "fonts.h"
 #include "layout.h"
+#include "x11.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -30,6 +31,14 @@ const QColor TextColor(0, 255, 255);
 const QColor ShadowColor(0, 0, 0);
 const QColor PlayerGauge(255, 255, 255);
 const QColor OpponentGauge(255, 192, 255);
+
+// How long after a layout the window's real size is checked: the window manager has long
+// answered by then, and a drag it held has ended or goes on (then the check comes again,
+// later each time, so that a manager that never gives the size is not asked without end).
+constexpr int SizeCheckMs = 100;
+constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
+
+constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
 {
@@ -73,6 +82,8 @@ Fom::Fom(Seams seams)
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
     resize(10650 / TwipsPerPixel, 6810 / TwipsPerPixel);
+    sizeCheck_.setSingleShot(true);
+    connect(&sizeCheck_, &QTimer::timeout, this, [this] { checkSize(); });
 
     BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
     SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
@@ -172,7 +183,17 @@ void Fom::activate()
 void Fom::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    run_.dispatch([this] { Form_Resize(); });
+    layOutForWindow();
+}
+
+void Fom::layOutForWindow()
+{
+    // After a fatal failure the run takes no more events, but the window is still the game's
+    // behind the report: it keeps its size and its controls their places.
+    if (run_.isHalted())
+        Form_Resize();
+    else
+        run_.dispatch([this] { Form_Resize(); });
 }
 
 void Fom::moveEvent(QMoveEvent* event)
@@ -199,10 +220,61 @@ void Fom::followScreen()
 
 void Fom::relayout()
 {
-    run_.dispatch([this] {
-        Form_Resize();
-        placeBars();
-    });
+    layOutForWindow();
+    placeBars();
+}
+
+void Fom::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Maximized, full screen or restored: a window manager may tell the state after the new
+    // size, so the layout runs again for the state the window is in now.
+    if (event->type() == QEvent::WindowStateChange)
+        relayout();
+}
+
+bool Fom::sizable() const { return !(windowState() & Unsizable); }
+
+void Fom::askForSize(QSize client)
+{
+    // Shown on X11, the window manager is asked for the size alone, and Qt learns it from the
+    // manager's answer. Qt's own request would carry the place Qt last heard of, which during a
+    // drag of the left or top border lags a step behind the pointer: the window would end where
+    // the drag was a step before.
+    if (isVisible() && askServerSize(*this, inDevicePixels(client)))
+        return;
+    resize(client);
+}
+
+QSize Fom::inDevicePixels(QSize size) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+}
+
+void Fom::checkSize()
+{
+    if (!isVisible() || !sizable())
+        return;
+    const QSize client = layoutSize();
+    // What the server says the window has, in the window's pixels: the manager may round a
+    // size in device pixels to its own steps.
+    const std::optional<QSize> real = serverSize(*this);
+    const qreal ratio = devicePixelRatioF();
+    const bool realRight
+        = !real || QSize(int(std::lround(real->width() / ratio)), int(std::lround(real->height() / ratio))) == client;
+    if (size() == client && frameSize() == laidOutFrame_ && realRight) {
+        sizeAsked_ = 0;
+        return;
+    }
+    // The frame may have changed with no move to tell of it (a window restored from maximized
+    // gets its borders back where it stood), the manager may have ignored the request while it
+    // held a drag: laid out again for the window as it is, the size asked for again, and
+    // checked again later.
+    sizeAsked_ = std::min(sizeAsked_ + 1, SizeCheckBackOff);
+    relayout();
+    if (size() == client && !realRight)
+        askServerSize(*this, inDevicePixels(client));
 }
 
 void Fom::closeEvent(QCloseEvent* event)
@@ -214,15 +286,27 @@ void Fom::closeEvent(QCloseEvent* event)
 void Fom::keyPressEvent(QKeyEvent* event)
 {
     // Space and Enter bring the next line as a click on the picture does: one tick a press,
-    // so a key held down does not race through the text. Every other key does nothing.
+    // so a key held down does not race through the text. Once the text has ended and 押 shows,
+    // they are a click on 押. F11 enters and leaves full screen. Every other key does nothing.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (plain) {
-            if (!event->isAutoRepeat())
+            if (event->isAutoRepeat())
+                return;
+            if (textEnded() && run_.BtlStrCom().visible && !run_.isHalted())
+                BtlStrCom->click();
+            else
                 run_.dispatch([this] { run_.text().Pic_Click(); });
+            return;
+        }
+        break;
+    case Qt::Key_F11:
+        if (event->modifiers() == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                setWindowState(windowState() ^ Qt::WindowFullScreen);
             return;
         }
         break;
@@ -232,22 +316,41 @@ void Fom::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool Fom::textEnded() const
+{
+    // The line read ahead is the end marker (or holds it) once the last line is in the bottom
+    // row, and stays so after the tick that met it; each scene's load forgets it. (The current
+    // line is no sign: it keeps the marker into the next scene until that scene's first tick.)
+    return run_.text().nextLine().contains(EndMarker);
+}
+
 QSize Fom::frameSize() const { return frameGeometry().size() - geometry().size(); }
+
+QSize Fom::layoutSize(const Screen& screen) const { return outerWindowSize(screen) - frameSize(); }
+
+QSize Fom::layoutSize() const { return layoutSize(seams_.screen(*this)); }
 
 void Fom::Form_Resize()
 {
     // The screen the window stands on now: it may have moved, or the screen changed.
     const Screen screen = seams_.screen(*this);
-    // A minimized or maximized window cannot take the layout's size; it is laid out as it is
-    // and gets its size back once restored.
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    // A minimized, maximized or full-screen window cannot take the layout's size: it gets its
+    // size back once restored. Maximized or full screen, the 6 × 5 layout stands at the
+    // largest unit that fits, centred on the black window, so that nothing is out of shape.
+    const bool fitted = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (sizable()) {
         laidOutFrame_ = frameSize();
-        const QSize client = outerWindowSize(screen) - laidOutFrame_;
+        const QSize client = layoutSize(screen);
         if (size() != client)
-            resize(client);
+            askForSize(client);
+        // A window manager that holds a drag of the border may ignore the request, and tell
+        // nothing when the drag ends: the size is checked once it has answered.
+        if (isVisible())
+            sizeCheck_.start(SizeCheckMs << sizeAsked_);
     }
+    const QRect content = fitted ? fittedLayout(size()) : rect();
     auto place = [&](QWidget* control, const QRectF& units) {
-        control->setGeometry(unitsToPixels(units, places::WindowUnits, size()));
+        control->setGeometry(unitsToPixels(units, places::WindowUnits, content.size()).translated(content.topLeft()));
     };
     place(Pic, places::Pic);
     Pic->setUserScale(places::SceneUnits.width(), places::SceneUnits.height());
@@ -262,10 +365,10 @@ void Fom::Form_Resize()
     place(SetCom, places::SetCom);
     for (size_t i = 0; i < Com.size(); ++i)
         place(Com[i], places::Com(int(i)));
-    // Maximized, the scene area is larger than the unit makes it: the text follows the area (at
-    // most as far as its shorter side allows), so that it keeps its share of the rows.
+    // Maximized, the scene area is larger than the unit makes it: the text and the outlines
+    // follow the area, so that they keep their share of the rows.
     float unit = layoutUnit(screen);
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) && !(windowState() & Qt::WindowMinimized))
+    if (fitted && !(windowState() & Qt::WindowMinimized))
         unit = float(std::min(Pic->width(), Pic->height()) * TwipsPerPixel) / 5.0f;
     setTextScale(textScale(unit));
     Pic->setVisible(true);
@@ -276,6 +379,10 @@ void Fom::setTextScale(double scale)
     for (QList<TextRow*>* rows : {&Lbl, &lblBak})
         for (TextRow* row : *rows)
             row->setTextScale(scale);
+    // The gauges' outlines are one pixel wide where the text has its 1024-pixel size.
+    for (const auto* gauge : {&Strtes, &StrtesBak})
+        for (Shape* shape : *gauge)
+            shape->setLineWidth(scale);
     if (scale == captionScale_)
         return;
     captionScale_ = scale;

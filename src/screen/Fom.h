@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -42,6 +43,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -54,7 +56,7 @@ private:
     void timersChanged() override;
     void popupSpeedMenu() override;
     void layOut() override { Form_Resize(); }
-    QSize sceneArea() const override { return Pic->size(); }
+    QSize sceneArea() const override { return Pic->deviceSize(); }
     void fatal(const QString& message) override;
 
     // A slot that runs `handler` (a member of Run, or a callable taking the run) as the event
@@ -68,11 +70,28 @@ private:
     void paintHeldPicture();
     void placeBars();
     QSize frameSize() const;
+    // The window's inside at the layout's size: 6 × 5 units, frame included, less the frame.
+    QSize layoutSize(const Screen& screen) const;
+    QSize layoutSize() const;
     void setTextScale(double scale);
     void followScreen();
-    // The window moved to another screen, or its screen changed size: laid out again for it,
-    // and the bars put back onto their frames at once.
+    // The window moved to another screen, its screen changed size, or the window was maximized,
+    // made full screen or restored: laid out again for it, and the bars put back onto their
+    // frames at once.
     void relayout();
+    // Runs the layout for an event of the window itself; also after a fatal failure, so that
+    // the window keeps its size behind the report.
+    void layOutForWindow();
+    // Whether the window is in a state the layout may give its size to.
+    bool sizable() const;
+    // Asks for this size of the window's inside.
+    void askForSize(QSize client);
+    QSize inDevicePixels(QSize size) const;
+    // Once the window manager has answered: whether the window really has the size the layout
+    // asks for, and if not, the same size asked for again.
+    void checkSize();
+    // The last line of the scene's text is shown: nothing but the end marker is left.
+    bool textEnded() const;
 
     Seams seams_;
     Run run_;
@@ -90,6 +109,9 @@ private:
     Timer LblTim;
     Timer TaiTime;
     Timer BtlTime;
+    // The check of the window's real size, a little after each layout.
+    QTimer sizeCheck_;
+    int sizeAsked_ = 0; // checks in a row that found the size wrong
     std::array<QPushButton*, 3> Com;
     Shape* ClickMe;
     QMenu* menu;

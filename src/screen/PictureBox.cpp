@@ -38,16 +38,27 @@ void PictureBox::moveChild(QWidget* child, const QRectF& units) const { child->s
 
 void PictureBox::Cls()
 {
-    if (surface_.size() != deviceSize())
+    if (surface_.size() != deviceSize() || surface_.devicePixelRatio() != devicePixelRatioF()) {
         surface_ = QImage(deviceSize(), QImage::Format_RGB32);
+        surface_.setDevicePixelRatio(devicePixelRatioF());
+    }
     cleared_ = true;
     update();
 }
 
+QSize PictureBox::deviceSize() const
+{
+    // Rounded up: the paint system's rounding of the box's edges never gives it more.
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+}
+
 void PictureBox::settle() const
 {
-    if (surface_.size() != deviceSize()) {
+    const qreal ratio = devicePixelRatioF();
+    if (surface_.size() != deviceSize() || surface_.devicePixelRatio() != ratio) {
         surface_ = QImage(deviceSize(), QImage::Format_RGB32);
+        surface_.setDevicePixelRatio(ratio);
         cleared_ = true;
     }
     if (cleared_) {
@@ -64,24 +75,31 @@ const QImage& PictureBox::surface() const
 
 void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source, const QImage& stretched)
 {
-    const QRect target = toPixels(destination);
+    // Stretched for the device pixels it covers, and drawn onto them one to one.
+    const qreal ratio = devicePixelRatioF();
+    const QRect logical = toPixels(destination);
+    const QRect whole(QPoint(), deviceSize());
+    const QRect target = logical == rect()
+        ? whole
+        : QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio).toRect() & whole;
     const QRect from = source.toRect();
     if (target.isEmpty() || picture.isNull()) {
         settle();
         return;
     }
-    const bool whole = from == picture.rect();
-    const QImage part = whole && stretched.size() == target.size()
+    const bool all = from == picture.rect();
+    QImage part = all && stretched.size() == target.size()
         ? stretched
-        : (whole ? picture : picture.copy(from)).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (target == QRect(QPoint(), deviceSize()) && part.format() == QImage::Format_RGB32) {
+        : (all ? picture : picture.copy(from)).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    part.setDevicePixelRatio(ratio);
+    if (target == whole && part.format() == QImage::Format_RGB32) {
         // Opaque over the whole box: it is the surface, with nothing beneath.
         surface_ = part;
         cleared_ = false;
     } else {
         settle();
         QPainter painter(&surface_);
-        painter.drawImage(target.topLeft(), part);
+        painter.drawImage(QPointF(target.topLeft()) / ratio, part);
     }
     update();
 }
@@ -102,12 +120,16 @@ void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // Each rectangle of what changed on its own: the rows' text is a few bands across the box,
-    // and their bounding rectangle most of it.
+    // and their bounding rectangle most of it. The surface is drawn whole, one of its pixels to
+    // one device pixel, and clipped to the rectangle: no rounding of a fractional scale factor
+    // moves it.
     for (const QRect& area : event->region()) {
-        if (surface_.isNull() || cleared_)
+        if (surface_.isNull() || cleared_) {
             painter.fillRect(area, Qt::black);
-        else
-            painter.drawImage(area.topLeft(), surface_, area);
+            continue;
+        }
+        painter.setClipRect(area);
+        painter.drawImage(QPointF(0, 0), surface_);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A picture box with a persistent drawing surface and a scale of its own over its inside:
 // either pixels or a user scale of so many units across and down. Children are placed in
-// whichever scale is in force.
+// whichever scale is in force. The surface has the screen's own pixels (the device pixels
+// under the box), so that a picture painted on it is as sharp at a scale factor of 2 as at 1.
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
@@ -27,6 +28,8 @@ public:
     void moveChild(QWidget* child, const QRectF& units) const;
 
     // Drawing surface
+    // The box's inside in device pixels: the size of its surface.
+    QSize deviceSize() const;
     void Cls();
     // Paints the part `source` of `picture` stretched over `destination`. `stretched`, when it
     // is the whole picture already stretched to the destination's size, is copied as it is.
@@ -45,9 +48,7 @@ protected:
 private:
     double unitX() const;
     double unitY() const;
-    // The surface's size in the pixels it is painted in.
-    QSize deviceSize() const { return size(); }
-    // The surface made for the box's size, and filled black where it was cleared.
+    // The surface made for the box's size and scale factor, and filled black where it was cleared.
     void settle() const;
 
     double scaleWidth_ = 0; // 0: pixels

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <memory>
 
+class QDialog;
+
 namespace olvenna {
 
 class RealSeams {
@@ -26,6 +28,11 @@ public:
 
     // The report of a failure the program cannot go on from: on stderr and in a message box.
     static void report(const QString& message);
+    // The report's box for the game on `screen`: the message beside the critical icon and an
+    // OK button, its text in a proportional face with Japanese and Latin letters, and all of it
+    // as large against the screen as the game's own text (never smaller than on a 1024-pixel
+    // screen). Ctrl+C copies its title and text.
+    static std::unique_ptr<QDialog> reportBox(const QString& message, const Screen& screen);
 
     SeededRandom random;
     std::unique_ptr<SoundDevice> audio;

@@ -1,5 +1,5 @@
 #pragma once
-// An unfilled rectangle with a one-pixel outline on all four edges. Clicks pass through it.
+// An unfilled rectangle outlined on all four edges. Clicks pass through it.
 #include <QColor>
 #include <QWidget>
 
@@ -11,12 +11,17 @@ class Shape : public QWidget {
 public:
     Shape(QWidget* parent, QColor outline);
     QColor outline() const { return outline_; }
+    // The outline's width in the window's pixels (1 at the design's size); it is drawn in whole
+    // device pixels, never thinner than one.
+    void setLineWidth(double width);
+    double lineWidth() const { return lineWidth_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     QColor outline_;
+    double lineWidth_ = 1;
 };
 
 } // namespace olvenna

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace olvenna {
 
@@ -72,20 +73,25 @@ QRect inkOf(const QImage& image)
 } // namespace
 
 std::shared_ptr<const LineImages::Line> LineImages::line(
-    const QString& text, QColor color, const QFont& font, double scale, QSize size)
+    const QString& text, QColor color, const QFont& font, double scale, QSize size, qreal ratio)
 {
     const QString fontKey = font.key();
     const auto same = [&](const Entry& e) {
-        return e.text == text && e.color == color.rgba() && e.scale == scale && e.size == size && e.font == fontKey;
+        return e.text == text && e.color == color.rgba() && e.scale == scale && e.size == size && e.ratio == ratio
+            && e.font == fontKey;
     };
     if (const auto it = std::find_if(entries_.begin(), entries_.end(), same); it != entries_.end()) {
         entries_.splice(entries_.begin(), entries_, it);
         return it->line;
     }
-    const auto [part, at] = drawn(text, color, font, scale, size);
+    // Drawn in device pixels: at a scale factor of 2, a line has the screen's own sharpness.
+    const QSize device(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    const auto [part, at] = drawn(text, color, font, scale * ratio, device);
     const QRect ink = inkOf(part);
-    auto made = std::make_shared<Line>(Line{ink.isEmpty() ? QImage() : part.copy(ink), at + ink.topLeft()});
-    entries_.push_front(Entry{text, color.rgba(), fontKey, scale, size, made});
+    QImage image = ink.isEmpty() ? QImage() : part.copy(ink);
+    image.setDevicePixelRatio(ratio);
+    auto made = std::make_shared<Line>(Line{image, QPointF(at + ink.topLeft()) / ratio});
+    entries_.push_front(Entry{text, color.rgba(), fontKey, scale, size, ratio, made});
     // Beyond what is kept, the drawings no row shows go first, the least recently used first.
     for (auto it = entries_.end(); entries_.size() > Kept && it != entries_.begin();) {
         --it;
@@ -108,7 +114,7 @@ TextRow::TextRow(QWidget* parent, QColor color, const QString& text, std::functi
 const LineImages::Line* TextRow::line() const
 {
     if (stale_) {
-        line_ = images_->line(text_, color_, font(), scale_, deviceSize());
+        line_ = images_->line(text_, color_, font(), scale_, size(), devicePixelRatioF());
         stale_ = false;
     }
     return line_.get();
@@ -119,7 +125,7 @@ QRect TextRow::inkRect() const
     const LineImages::Line* drawn = line();
     if (!drawn || drawn->image.isNull())
         return QRect();
-    return QRect(drawn->at, drawn->image.size());
+    return QRectF(drawn->at, drawn->image.deviceIndependentSize()).toAlignedRect();
 }
 
 void TextRow::drawLine()

@@ -10,7 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -24,9 +24,11 @@ class LineImages {
 public:
     struct Line {
         QImage image; // the ink alone, premultiplied; null for a line that leaves none
-        QPoint at;    // where the image stands in the row
+        QPointF at;   // where the image stands in the row, in the row's own pixels
     };
-    std::shared_ptr<const Line> line(const QString& text, QColor color, const QFont& font, double scale, QSize size);
+    // `size` is the row's, in its own pixels; the line is drawn for `ratio` device pixels to one.
+    std::shared_ptr<const Line> line(
+        const QString& text, QColor color, const QFont& font, double scale, QSize size, qreal ratio = 1);
 
 private:
     struct Entry {
@@ -35,6 +37,7 @@ private:
         QString font;
         double scale;
         QSize size;
+        qreal ratio;
         std::shared_ptr<const Line> line;
     };
     // Eleven rows and their shadows show 22 lines; two more are the line leaving the top and the
@@ -70,8 +73,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override {}
 
 private:
-    // The row's size in the pixels its line is drawn in.
-    QSize deviceSize() const { return size(); }
     // The line drawn for the caption, size, scale and font the row has now.
     void drawLine();
 

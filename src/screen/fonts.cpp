@@ -31,6 +31,14 @@ QFont scaledFont(double scale)
     return font;
 }
 
+QFont reportFont(double scale)
+{
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(std::lround(BasePixelSize * scale))));
+    return font;
+}
+
 QString missingJapaneseFont()
 {
     // Asks fontconfig itself, as Qt does when it picks a font: a font that covers the Japanese

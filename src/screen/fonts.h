@@ -18,6 +18,11 @@ double textScale(float unit);
 // least 1.
 QFont scaledFont(double scale);
 
+// The fatal report's face: proportional, with Japanese and Latin letters alike (the window's
+// own face sets Latin letters at a fixed width, fit for the rows but not for prose), at
+// `scale` times the default font's size.
+QFont reportFont(double scale);
+
 // Empty when fontconfig knows a font with Japanese glyphs; otherwise the one warning to give,
 // naming what is missing and the Debian package that brings it.
 QString missingJapaneseFont();

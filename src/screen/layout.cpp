@@ -2,6 +2,8 @@
 // pixels.
 #include "layout.h"
 
+#include "base/Places.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,17 @@ QSize outerWindowSize(const Screen& screen)
 {
     const float unit = layoutUnit(screen);
     return QSize(int(std::lround(6.0f * unit / TwipsPerPixel)), int(std::lround(5.0f * unit / TwipsPerPixel)));
+}
+
+QRect fittedLayout(QSize area)
+{
+    const double unit
+        = std::min(area.width() / places::WindowUnits.width(), area.height() / places::WindowUnits.height());
+    if (!(unit > 0))
+        return QRect(QPoint(0, 0), area);
+    const QSize size(std::min(area.width(), int(std::lround(places::WindowUnits.width() * unit))),
+        std::min(area.height(), int(std::lround(places::WindowUnits.height() * unit))));
+    return QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
 }
 
 QRect unitsToPixels(const QRectF& place, QSizeF units, QSize area)

@@ -272,12 +272,12 @@ bool outlined(const QImage& shot, const QRectF& frame, const std::function<bool(
 }
 
 // A bar lies on its frame: the only long lines of its colour near the frame are the frame's
-// top and bottom edges.
-QString barOffFrame(const QImage& shot, const QRectF& frame, const std::function<bool(QRgb)>& is)
+// top and bottom edges, `line` pixels thick.
+QString barOffFrame(const QImage& shot, const QRectF& frame, const std::function<bool(QRgb)>& is, int line = 1)
 {
     const QRect f = frame.toRect();
     for (int y = f.top() - 15; y <= f.bottom() + 15; ++y) {
-        const bool edge = std::abs(y - f.top()) <= 1 || std::abs(y - f.bottom()) <= 1;
+        const bool edge = (y >= f.top() - 1 && y <= f.top() + line) || (y >= f.bottom() - line && y <= f.bottom() + 1);
         if (!edge && count(shot, QRect(f.left() - 10, y, f.width() + 20, 1), is) >= f.width() / 2)
             return QStringLiteral("a line at %1, the frame spans %2 to %3").arg(y).arg(f.top()).arg(f.bottom());
     }
@@ -355,6 +355,104 @@ QString whatBecameOf(QProcess& process, QByteArray& errors)
         .arg(state, errors.isEmpty() ? QStringLiteral("(nothing)") : QString::fromLocal8Bit(errors));
 }
 
+// The opening alone, with no text over it, in a game of its own: for the window's size and
+// shape, where text rising over the picture would only be in the way.
+std::unique_ptr<GameFolder> silentGame()
+{
+    auto folder = testGame();
+    folder->text(QStringLiteral("opn"), QByteArray());
+    return folder;
+}
+
+// A picture with detail in every pixel: dark noise from a fixed seed, never as light as the
+// gauges' outlines.
+void noisePicture(const QString& path, QSize size)
+{
+    QImage noise(size, QImage::Format_RGB32);
+    quint32 seed = 19;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, qRgb(int(seed >> 8) % 150, int(seed >> 16) % 150, int(seed >> 24) % 150));
+        }
+    if (!noise.save(path, "JPEG", 90))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The share of the 2 × 2 blocks of `area` whose four pixels are one colour, at the alignment
+// (of the four) that has most of them: nearly all for a picture painted at half the device's
+// pixels and doubled, one in nine at two thirds and stretched by 1.5.
+double sameColourBlocks(const QImage& shot, const QRect& area)
+{
+    const QRect r = area & shot.rect();
+    double most = 0;
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+            int same = 0, blocks = 0;
+            for (int y = r.top() + dy; y < r.bottom(); y += 2)
+                for (int x = r.left() + dx; x < r.right(); x += 2, ++blocks) {
+                    const QRgb p = shot.pixel(x, y);
+                    same += shot.pixel(x + 1, y) == p && shot.pixel(x, y + 1) == p && shot.pixel(x + 1, y + 1) == p;
+                }
+            most = std::max(most, double(same) / std::max(1, blocks));
+        }
+    return most;
+}
+
+// How thick the line of the colour is that crosses the point's column at `at`, in pixels.
+int thickness(const QImage& shot, QPoint at, const std::function<bool(QRgb)>& is)
+{
+    int top = at.y(), bottom = at.y();
+    while (top - 1 >= 0 && is(shot.pixel(at.x(), top - 1)))
+        --top;
+    while (bottom + 1 < shot.height() && is(shot.pixel(at.x(), bottom + 1)))
+        ++bottom;
+    return is(shot.pixel(at)) ? bottom - top + 1 : 0;
+}
+
+// The first pixel along a line from `from` by `step` that is not black, within `steps`; -1 if
+// none.
+int firstLit(const QImage& shot, QPoint from, QPoint step, int steps)
+{
+    QPoint p = from;
+    for (int i = 0; i < steps; ++i, p += step)
+        if (shot.rect().contains(p) && !isDark(shot.pixel(p)))
+            return i;
+    return -1;
+}
+
+// What is wrong with the picture's shape in a window whose inside is `client`, the layout
+// standing at `at`: the lit run across the scene area's middle and down it, from the window's
+// edges, must begin at the scene area's edges and be as long as each other. Empty when the
+// picture is square where the scene area is.
+QString pictureShapeFault(const QImage& shot, const QRect& client, const Places& at)
+{
+    const QRectF area = at.pic();
+    const int middleY = int(area.center().y()), middleX = int(area.center().x());
+    const int left = client.left() + firstLit(shot, QPoint(client.left(), middleY), QPoint(1, 0), client.width());
+    // From just right of the scene area, where the button column is black at its middle.
+    const int right
+        = int(area.right()) + 3 - firstLit(shot, QPoint(int(area.right()) + 3, middleY), QPoint(-1, 0), client.width());
+    const int top = client.top() + firstLit(shot, QPoint(middleX, client.top()), QPoint(0, 1), client.height());
+    const int bottom
+        = client.bottom() - firstLit(shot, QPoint(middleX, client.bottom()), QPoint(0, -1), client.height());
+    const int across = right - left + 1, down = bottom - top + 1;
+    if (std::abs(left - area.left()) <= 2 && std::abs(top - area.top()) <= 2 && std::abs(across - down) <= 3
+        && std::abs(down - area.height()) <= 3)
+        return QString();
+    return QStringLiteral("the picture spans %1,%2 to %3,%4 (%5 × %6) for a scene area at %7,%8 of %9 × %10")
+        .arg(left)
+        .arg(top)
+        .arg(right)
+        .arg(bottom)
+        .arg(across)
+        .arg(down)
+        .arg(area.left())
+        .arg(area.top())
+        .arg(area.width())
+        .arg(area.height());
+}
+
 void saveShot(const QImage& shot, const char* name)
 {
     const QString dir = qEnvironmentVariable("OLVENNA_E2E_SHOTS");
@@ -407,13 +505,37 @@ private:
     }
 
     void startGame(QProcess& process, const QString& dir) { startGame(x, process, dir); }
-    static void startGame(const XSession& session, QProcess& process, const QString& dir)
+    // `scale`, when given, is the scale factor Qt is told (QT_SCALE_FACTOR).
+    static void startGame(const XSession& session, QProcess& process, const QString& dir,
+        const QStringList& arguments = {}, const QString& scale = QString())
     {
-        process.setProcessEnvironment(session.environment());
+        QProcessEnvironment environment = session.environment();
+        if (!scale.isEmpty())
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir);
-        process.start(dir + QStringLiteral("/olvenna"), {});
+        process.start(dir + QStringLiteral("/olvenna"), arguments);
         QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
     }
+
+    // The window's outer size, frame included, once the window manager has framed it and the
+    // size is `good`, within `timeoutMs`; else as it is then.
+    static QSize framedSize(
+        const XSession& session, qulonglong window, const std::function<bool(QSize)>& good, int timeoutMs = 10'000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QSize outer;
+        do {
+            const QMargins frame = session.frameExtents(window);
+            outer = session.clientRect(window).marginsAdded(frame).size();
+            if (!frame.isNull() && good(outer))
+                break;
+            QThread::msleep(50);
+        } while (waited.elapsed() < timeoutMs);
+        return outer;
+    }
+    static bool layoutSize1024(QSize outer) { return outer == QSize(614, 512); }
 
     // The game's visible windows, waiting until there are `n` of them.
     QList<qulonglong> windowsOf(QProcess& process, int n, int timeoutMs = 10'000)
@@ -487,9 +609,10 @@ private slots:
         if (!QTest::currentTestFailed())
             return;
         // The steps of the good run share its game; the others have programs of their own.
-        const bool ownProgram = QLatin1String(QTest::currentTestFunction()) == QLatin1String("screenSizes")
-            || QLatin1String(QTest::currentTestFunction()) == QLatin1String("brokenFolderReportsFatal")
-            || QLatin1String(QTest::currentTestFunction()) == QLatin1String("watchFollowsEdits");
+        const QLatin1String step(QTest::currentTestFunction());
+        const bool ownProgram = step == QLatin1String("screenSizes") || step == QLatin1String("scaleFactors")
+            || step == QLatin1String("dragsSnapBack") || step == QLatin1String("maximizedAndFullScreen")
+            || step == QLatin1String("brokenFolderReportsFatal") || step == QLatin1String("watchFollowsEdits");
         if (ownProgram || !onTrack)
             return;
         std::fprintf(stderr, "%s\n", qPrintable(whatBecameOf(game, gameErrors)));
@@ -600,7 +723,19 @@ private slots:
     {
         if (!onTrack)
             QSKIP("an earlier step of the run failed");
-        x.click(centre(places().btlStrCom()));
+        // Space brings the rest of the opening's eight lines, one a press, as clicks do; once
+        // the last line is shown it presses 押.
+        x.tool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+        for (int shown = 4; shown <= 8; ++shown) {
+            x.key(QStringLiteral("space"));
+            const QString rows = QString(places::RowCount - shown, u'.') + QString(shown, u'#');
+            const auto line
+                = waitFor([&rows](const QImage& s, const Places& at) { return textRows(s, at) == rows; }, 2000, 10);
+            QVERIFY2(line, qPrintable(QStringLiteral("Space did not bring line %1").arg(shown)));
+        }
+        QVERIFY(showsButton(x.grab(), places().btlStrCom()));
+        x.key(QStringLiteral("space"));
         // The text is hidden at once and the opening's picture stays through the wait.
         const auto waiting = waitFor(
             [](const QImage& s, const Places& at) { return textRows(s, at) == QStringLiteral("..........."); }, 1000,
@@ -698,6 +833,12 @@ private slots:
 
     void screenSizes_data();
     void screenSizes();
+    void scaleFactors_data();
+    void scaleFactors();
+    void dragsSnapBack_data();
+    void dragsSnapBack();
+    void maximizedAndFullScreen_data();
+    void maximizedAndFullScreen();
 
     // A folder without the opening's picture: the report is a second window, in the player's
     // language, nothing moves behind it, and closing it ends the program with a failure status
@@ -740,6 +881,8 @@ private slots:
         const qulonglong main = box == windows[0] ? windows[1] : windows[0];
         QCOMPARE(x.title(main), QStringLiteral("Olvenna"));
         QCOMPARE(x.title(box), title);
+        // Behind the report the window keeps the layout's size, frame included.
+        QCOMPARE(framedSize(x, main, layoutSize1024, 5000), QSize(614, 512));
 
         QThread::msleep(300);
         const QImage before = x.grab();
@@ -934,6 +1077,342 @@ void EndToEndTest::screenSizes()
     QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
         qPrintable(whatBecameOf(program, errors)));
+}
+
+// At a scale factor, on the screens that have one: the picture has the screen's own detail
+// (few 2 × 2 blocks of one colour in a region without text, where a picture doubled has them
+// all), and in a battle both gauges' frames are drawn whole, their bars on them, the outline
+// as thick as the layout's unit makes it.
+void EndToEndTest::scaleFactors_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("2560 × 1440 at 1.5") << QSize(2560, 1440) << "1.5";
+    QTest::newRow("2560 × 1440 at 2") << QSize(2560, 1440) << "2";
+    QTest::newRow("3840 × 2160 at 1.5") << QSize(3840, 2160) << "1.5";
+    QTest::newRow("3840 × 2160 at 2") << QSize(3840, 2160) << "2";
+}
+
+void EndToEndTest::scaleFactors()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    const double factor = scale.toDouble();
+    XSession session;
+    const QString error = session.start(screen);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(session.waitForWindowManager(10'000), "openbox did not take the screen");
+
+    auto folder = testGame();
+    noisePicture(folder->path() + QStringLiteral("/img/0.jpg"), QSize(1600, 1600));
+    installProgram(folder->path());
+    QProcess program;
+    QByteArray errors;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    startGame(session, program, folder->path(), {QStringLiteral("--scene"), QStringLiteral("0")}, scale);
+    auto failed = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(program, errors)); };
+    const QList<qulonglong> windows = windowsOf(session, program, 1, 20'000);
+    QVERIFY2(windows.size() == 1, failed(QStringLiteral("no window")));
+    const qulonglong id = windows.first();
+
+    // The window's outer size in device pixels: the layout's, in the window's pixels, times
+    // the scale factor (the frame's width rounds to whole pixels of the window's).
+    const Screen logical{int(std::lround(screen.width() / factor)),
+        QRect(0, 0, int(std::lround(screen.width() / factor)), int(std::lround(screen.height() / factor)))};
+    const QSizeF outer = QSizeF(outerWindowSize(logical)) * factor;
+    auto fits = [&](QSize framed) {
+        return std::abs(framed.width() - outer.width()) <= 2 * factor + 1
+            && std::abs(framed.height() - outer.height()) <= 2 * factor + 1;
+    };
+    const QSize framed = framedSize(session, id, fits);
+    const QRect client = session.clientRect(id);
+    QVERIFY2(fits(framed),
+        failed(QStringLiteral("the window is %1 × %2, not %3 × %4")
+                   .arg(framed.width())
+                   .arg(framed.height())
+                   .arg(outer.width())
+                   .arg(outer.height())));
+
+    // The picture, before any line: its upper half holds no text.
+    const Places at{client};
+    const QRect region = inset(at.scene(QRectF(0.5, 0.5, 9, 4)), 0);
+    const auto shown = waitFor(
+        session, id, [&region](const QImage& s, const Places&) { return !near(mean(s, region), Qt::black, 30); },
+        20'000, 200);
+    QVERIFY2(shown, failed(QStringLiteral("the picture never showed")));
+    saveShot(*shown, qPrintable(QStringLiteral("scale-%1-%2x%3").arg(scale).arg(screen.width()).arg(screen.height())));
+    const double same = sameColourBlocks(*shown, region);
+    QVERIFY2(same < 0.02, qPrintable(QStringLiteral("%1 % of the 2 × 2 blocks are one colour").arg(same * 100)));
+
+    // The battle: both frames whole, their bars on them, outlines as thick as the unit makes them.
+    session.click(centre(at.btlStrCom()));
+    const auto battle = waitFor(
+        session, id, [](const QImage& s, const Places& p) { return showsButton(s, p.com(1)); }, 10'000, 200);
+    QVERIFY2(battle, failed(QStringLiteral("the battle did not start")));
+    saveShot(*battle,
+        qPrintable(QStringLiteral("scale-%1-%2x%3-battle").arg(scale).arg(screen.width()).arg(screen.height())));
+    const double line = textScale(layoutUnit(logical)) * factor;
+    for (int i = 0; i < 2; ++i) {
+        const auto is = i == 0 ? isWhite : isPink;
+        const QRectF frame = at.gaugeFrame(i);
+        QVERIFY2(outlined(*battle, frame, is),
+            qPrintable(QStringLiteral("gauge %1 is not outlined on all four edges").arg(i)));
+        const QString off = barOffFrame(*battle, frame, is, int(std::lround(line)));
+        QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("gauge %1: %2").arg(i).arg(off)));
+        const int thick
+            = thickness(*battle, QPoint(int(frame.center().x()), int(std::lround(frame.top() + line / 2))), is);
+        QVERIFY2(std::abs(thick - line) <= 0.6,
+            qPrintable(QStringLiteral("gauge %1's outline is %2 pixels thick, not %3").arg(i).arg(thick).arg(line)));
+    }
+
+    closeWindow(session, id);
+    const QString stuck = waitForEnd(session, program, errors);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+}
+
+// Ten drags of a corner or border by a hand under openbox, at different paces, outwards and
+// back: each ends with the window at the layout's size, the picture over its whole scene area.
+// After a drag of the left or top border that edge stays where the drag left it. A resize that
+// a program asks for snaps back as well.
+void EndToEndTest::dragsSnapBack_data()
+{
+    // Mostly at a scale factor of 2 (a window of the same size on this screen), where a drag's
+    // end outran the window manager's answers most often.
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("bottom-right corner") << "bottom-right" << 1;
+    QTest::newRow("bottom-right corner at 2") << "bottom-right" << 2;
+    QTest::newRow("right border at 2") << "right" << 2;
+    QTest::newRow("bottom border at 2") << "bottom" << 2;
+    QTest::newRow("left border at 2") << "left" << 2;
+    QTest::newRow("top border at 2") << "top" << 2;
+    QTest::newRow("asked for by a program") << "program" << 1;
+}
+
+void EndToEndTest::dragsSnapBack()
+{
+    QFETCH(QString, edge);
+    QFETCH(int, scale);
+    if (game.state() != QProcess::NotRunning) { // left over from a failed step
+        game.kill();
+        game.waitForFinished(5000);
+    }
+    auto folder = silentGame();
+    installProgram(folder->path());
+    QProcess program;
+    QByteArray errors;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    startGame(x, program, folder->path(), {}, QString::number(scale));
+    const QList<qulonglong> windows = windowsOf(program, 1);
+    QVERIFY2(windows.size() == 1, qPrintable(whatBecameOf(program, errors)));
+    const qulonglong id = windows.first();
+    // The layout's size, once the window knows its frame; at 2 the frame's width rounds to
+    // whole pixels of the window's.
+    auto near614
+        = [](QSize outer) { return std::abs(outer.width() - 614) <= 4 && std::abs(outer.height() - 512) <= 4; };
+    const QSize outer = framedSize(x, id, near614);
+    QVERIFY2(
+        near614(outer), qPrintable(QStringLiteral("the window is %1 × %2").arg(outer.width()).arg(outer.height())));
+    QVERIFY(waitFor(
+        x, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 10'000));
+    const QSize size = x.clientRect(id).size();
+    const QSize screen = x.grab().size();
+    // Kept 30 pixels from the screen's edges, where openbox would hold the border at the edge.
+    const QRect reach = QRect(QPoint(0, 0), screen).adjusted(30, 30, -30, -30);
+
+    // Each pace out and back: how far, in how many steps, how far apart in time. (openbox takes
+    // the first step or two as the start of the drag: a drag here has three at least.)
+    struct Pace {
+        int distance;
+        int steps;
+        int pauseMs;
+    };
+    const Pace paces[] = {{200, 10, 20}, {-200, 4, 0}, {320, 25, 5}, {-120, 3, 40}, {60, 3, 30}, {-60, 12, 10},
+        {260, 3, 5}, {-260, 8, 15}, {150, 40, 0}, {-150, 6, 60}};
+    for (int i = 0; i < 10; ++i) {
+        const Pace& pace = paces[i];
+        const QRect before = x.clientRect(id);
+        const QMargins frame = x.frameExtents(id);
+        QPoint from, direction;
+        if (edge == QLatin1String("bottom-right")) {
+            from = QPoint(before.right() + frame.right(), before.bottom() + frame.bottom());
+            direction = QPoint(4, 3);
+        } else if (edge == QLatin1String("right")) {
+            from = QPoint(before.right() + frame.right(), before.center().y());
+            direction = QPoint(4, 0);
+        } else if (edge == QLatin1String("bottom")) {
+            from = QPoint(before.center().x(), before.bottom() + frame.bottom());
+            direction = QPoint(0, 4);
+        } else if (edge == QLatin1String("left")) {
+            from = QPoint(before.left() - frame.left(), before.center().y());
+            direction = QPoint(-4, 0);
+        } else if (edge == QLatin1String("top")) {
+            from = QPoint(before.center().x(), before.top() - frame.top());
+            direction = QPoint(0, -4);
+        }
+        const QPoint to = from + direction * pace.distance / 4;
+        const QPoint moved
+            = QPoint(std::clamp(to.x(), reach.left(), reach.right()), std::clamp(to.y(), reach.top(), reach.bottom()))
+            - from;
+        const QString what = QStringLiteral("drag %1 (%2 pixels in %3 steps %4 ms apart)")
+                                 .arg(i + 1)
+                                 .arg(pace.distance)
+                                 .arg(pace.steps)
+                                 .arg(pace.pauseMs);
+        if (edge == QLatin1String("program")) {
+            // xdotool's windowsize: a program's request, as another program or a script makes it.
+            x.tool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowsize"), QString::number(id), QString::number(size.width() + pace.distance),
+                    QString::number(size.height() + pace.distance / 2)});
+        } else {
+            x.drag(from, from + moved, pace.steps, pace.pauseMs);
+        }
+        const auto shot = waitFor(
+            x, id,
+            [&](const QImage& s, const Places& at) {
+                return at.client.size() == size && showsOpening(s, at) && openingMisplaced(s, at).isEmpty()
+                    && showsButton(s, at.btlStrCom());
+            },
+            5000, 50);
+        const QRect after = x.clientRect(id);
+        if (!shot)
+            saveShot(x.grab(), "drag-timed-out");
+        QVERIFY2(shot,
+            qPrintable(
+                QStringLiteral("%1: the window's inside is %2 × %3 at %4,%5, not %6 × %7, or the picture does not fill "
+                               "its scene area\n%8")
+                    .arg(what)
+                    .arg(after.width())
+                    .arg(after.height())
+                    .arg(after.x())
+                    .arg(after.y())
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(whatBecameOf(program, errors))));
+        // The edge dragged on the left or at the top stays where the drag left it; the others
+        // hold the window where it stood. openbox keeps a window that grows by its own request
+        // on the screen, moving it where it would stand out past an edge (as after a drag of the
+        // top border downwards), and moves one that a program makes larger than the screen.
+        if (edge == QLatin1String("program"))
+            continue;
+        const QPoint shift = edge == QLatin1String("left") || edge == QLatin1String("top") ? moved : QPoint();
+        QRect expected = QRect(before.topLeft() + shift, size).marginsAdded(frame);
+        expected.moveRight(std::min(expected.right(), screen.width() - 1));
+        expected.moveBottom(std::min(expected.bottom(), screen.height() - 1));
+        expected = expected.marginsRemoved(frame);
+        // openbox may leave the last step of a quick drag unapplied when it ends: the edge stays
+        // where openbox put it, which is within a step of the pointer.
+        const int step = moved.manhattanLength() / pace.steps;
+        QVERIFY2((after.topLeft() - expected.topLeft()).manhattanLength() <= 2 + step,
+            qPrintable(QStringLiteral("%1: the window went from %2,%3 to %4,%5, not %6,%7")
+                           .arg(what)
+                           .arg(before.x())
+                           .arg(before.y())
+                           .arg(after.x())
+                           .arg(after.y())
+                           .arg(expected.x())
+                           .arg(expected.y())));
+    }
+    QCOMPARE(program.state(), QProcess::Running);
+    closeWindow(x, id);
+    const QString stuck = waitForEnd(x, program, errors);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+}
+
+// Maximized and full screen (the window manager's, and F11's), the layout stands at the largest
+// unit that fits, centred on black, the picture square and over its whole scene area; back to
+// normal, the layout's size and places return.
+void EndToEndTest::maximizedAndFullScreen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the window manager's maximize") << "maximize";
+    QTest::newRow("the window manager's full screen") << "full screen";
+    QTest::newRow("F11") << "F11";
+}
+
+void EndToEndTest::maximizedAndFullScreen()
+{
+    QFETCH(QString, how);
+    auto folder = silentGame();
+    installProgram(folder->path());
+    QProcess program;
+    QByteArray errors;
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    startGame(x, program, folder->path());
+    const QList<qulonglong> windows = windowsOf(program, 1);
+    QVERIFY2(windows.size() == 1, qPrintable(whatBecameOf(program, errors)));
+    const qulonglong id = windows.first();
+    QCOMPARE(framedSize(x, id, layoutSize1024), QSize(614, 512));
+    const QRect normal = x.clientRect(id);
+    QVERIFY(waitFor(
+        x, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 10'000));
+
+    auto change = [&](bool enter) {
+        if (how == QLatin1String("F11")) {
+            x.tool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+            x.key(QStringLiteral("F11"));
+            return QString();
+        }
+        const QStringList states = how == QLatin1String("maximize")
+            ? QStringList{QStringLiteral("MAXIMIZED_VERT"), QStringLiteral("MAXIMIZED_HORZ")}
+            : QStringList{QStringLiteral("FULLSCREEN")};
+        return x.setState(id, enter, states);
+    };
+    const QString asked = change(true);
+    QVERIFY2(asked.isEmpty(), qPrintable(asked));
+    // The whole width of the screen, and its whole height full screen.
+    const bool full = how != QLatin1String("maximize");
+    const auto big = waitFor(
+        x, id,
+        [full](const QImage& s, const Places& at) {
+            if (at.client.width() != s.width() || (full && at.client.height() != s.height()))
+                return false;
+            const QRect content = fittedLayout(at.client.size()).translated(at.client.topLeft());
+            return showsOpening(s, Places{content});
+        },
+        5000, 50);
+    QVERIFY2(big,
+        qPrintable(QStringLiteral("the window did not fill the screen with the layout in its middle; it is %1 (%2)")
+                       .arg(x.states(id).join(u' '))
+                       .arg(QStringLiteral("%1 × %2").arg(x.clientRect(id).width()).arg(x.clientRect(id).height()))));
+    saveShot(*big, qPrintable(QStringLiteral("fitted-%1").arg(how).replace(u' ', u'-')));
+    const QRect client = x.clientRect(id);
+    const Places at{fittedLayout(client.size()).translated(client.topLeft())};
+    const QString misplaced = openingMisplaced(*big, at);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    const QString shape = pictureShapeFault(*big, client, at);
+    QVERIFY2(shape.isEmpty(), qPrintable(shape));
+    QVERIFY(showsButton(*big, at.setCom()));
+    QVERIFY(showsButton(*big, at.btlStrCom()));
+
+    const QString left = change(false);
+    QVERIFY2(left.isEmpty(), qPrintable(left));
+    const auto back = waitFor(
+        x, id,
+        [&normal](const QImage& s, const Places& p) {
+            return p.client.size() == normal.size() && showsOpening(s, p) && openingMisplaced(s, p).isEmpty();
+        },
+        5000, 50);
+    QVERIFY2(back,
+        qPrintable(QStringLiteral("the normal layout did not come back: the inside is %1 × %2, not %3 × %4")
+                       .arg(x.clientRect(id).width())
+                       .arg(x.clientRect(id).height())
+                       .arg(normal.width())
+                       .arg(normal.height())));
+    QCOMPARE(x.clientRect(id).marginsAdded(x.frameExtents(id)).size(), QSize(614, 512));
+    closeWindow(x, id);
+    const QString stuck = waitForEnd(x, program, errors);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
 }
 
 int main(int argc, char** argv)

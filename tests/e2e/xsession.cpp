@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -22,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace olvenna {
 
@@ -176,6 +179,67 @@ void XSession::click(QPoint at) const
 }
 
 void XSession::key(const QString& keys) const { tool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+
+void XSession::drag(QPoint from, QPoint to, int steps, int pauseMs) const
+{
+    // One xdotool for the whole drag, so that its pace is the one asked for.
+    const QString pause = QString::number(pauseMs / 1000.0, 'f', 3);
+    QStringList commands{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+        QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        commands << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y());
+        if (pauseMs > 0)
+            commands << QStringLiteral("sleep") << pause;
+    }
+    commands << QStringLiteral("mouseup") << QStringLiteral("1");
+    tool(QStringLiteral("xdotool"), commands);
+}
+
+QString XSession::setState(qulonglong window, bool add, const QStringList& states) const
+{
+    if (states.isEmpty() || states.size() > 2)
+        return QStringLiteral("one or two states at a time");
+    xcb_connection_t* connection = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection))
+        return QStringLiteral("cannot connect to %1").arg(display_);
+    auto atom = [connection](const QByteArray& name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr),
+            std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window);
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = add ? 1 : 0;
+    for (qsizetype i = 0; i < states.size(); ++i)
+        message.data.data32[1 + i] = atom("_NET_WM_STATE_" + states[i].toLatin1());
+    message.data.data32[3] = 2; // from a pager: a user's request
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    // Checked, so that the request has reached the server before the connection closes.
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(connection,
+            xcb_send_event_checked(connection, 0, root->root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&message))),
+        std::free);
+    return error ? QStringLiteral("the server refused the request (error %1)").arg(error->error_code) : QString();
+}
+
+QStringList XSession::states(qulonglong window) const
+{
+    const QString property = tool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    QStringList names;
+    for (const QString& atom : property.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
+        names << atom.trimmed().remove(QStringLiteral("_NET_WM_STATE_"));
+    return names;
+}
 
 QPoint XSession::pointer() const
 {

@@ -34,6 +34,15 @@ public:
     QString tool(const QString& program, const QStringList& arguments, bool* ok = nullptr) const;
     void click(QPoint at) const;
     void key(const QString& keys) const;
+    // A drag with the first button, as a hand makes one: pressed at `from`, moved to `to` in
+    // `steps` even steps `pauseMs` apart, released there.
+    void drag(QPoint from, QPoint to, int steps, int pauseMs) const;
+    // Asks the window manager to add or remove states of a window (the names after
+    // _NET_WM_STATE_: MAXIMIZED_VERT, FULLSCREEN ...), as its own buttons or a pager do. Empty on
+    // success, else what went wrong.
+    QString setState(qulonglong window, bool add, const QStringList& states) const;
+    // The window's states as the window manager has set them, by the same names.
+    QStringList states(qulonglong window) const;
     QPoint pointer() const;
     // Visible top-level windows whose title matches `pattern` (case-insensitive, as xdotool).
     QList<qulonglong> windowsNamed(const QString& pattern) const;

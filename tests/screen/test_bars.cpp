@@ -1,9 +1,66 @@
-// The gauges' bars as the window shows them.
+// The gauges' bars and frames as the window shows them.
+#include "playing.h"
 #include "support/GameFolder.h"
 
 #include <QtTest>
+#include <cmath>
+#include <functional>
 
 using namespace olvenna;
+
+namespace {
+
+bool isWhite(QRgb p) { return qRed(p) >= 200 && qGreen(p) >= 200 && qBlue(p) >= 200; }
+bool isPink(QRgb p) { return qRed(p) >= 200 && qGreen(p) >= 150 && qGreen(p) <= 230 && qBlue(p) >= 200; }
+
+// The runs of the outline's colour met along a line of the image, from `from` by `step`: where
+// each starts and how long it is.
+QList<QPair<int, int>> runs(const QImage& image, QPoint from, QPoint step, const std::function<bool(QRgb)>& is)
+{
+    QList<QPair<int, int>> found;
+    int i = 0;
+    for (QPoint p = from; image.rect().contains(p); p += step, ++i) {
+        if (!is(image.pixel(p)))
+            continue;
+        if (!found.isEmpty() && found.last().first + found.last().second == i)
+            ++found.last().second;
+        else
+            found.append({i, 1});
+    }
+    return found;
+}
+
+// A place in the window's pixels, in device pixels of `ratio` to one.
+QRectF inDevice(const QRect& place, double ratio)
+{
+    return QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio);
+}
+
+// What is wrong with the lines of the outline's colour met from `from` by `step`: there must be
+// one for each of `starts`, `line` pixels thick, beginning there to within a pixel. Empty when
+// they are so.
+QString linesFault(const QImage& image, QPoint from, QPoint step, const QList<double>& starts, int line,
+    const std::function<bool(QRgb)>& is)
+{
+    const QList<QPair<int, int>> found = runs(image, from, step, is);
+    bool right = found.size() == starts.size();
+    for (qsizetype i = 0; right && i < found.size(); ++i)
+        right = found[i].second == line && std::abs(found[i].first - starts[i]) <= 1;
+    if (right)
+        return QString();
+    QStringList seen, wanted;
+    for (const auto& [start, length] : found)
+        seen << QStringLiteral("%1 wide at %2").arg(length).arg(start);
+    for (double start : starts)
+        wanted << QStringLiteral("%1 wide at %2").arg(line).arg(start);
+    return QStringLiteral("from %1,%2: %3, not %4")
+        .arg(from.x())
+        .arg(from.y())
+        .arg(seen.isEmpty() ? QStringLiteral("no line") : seen.join(QStringLiteral(", ")),
+            wanted.join(QStringLiteral(", ")));
+}
+
+} // namespace
 
 class BarsTest : public QObject {
     Q_OBJECT
@@ -30,6 +87,75 @@ private slots:
         QCOMPARE(bar->geometry(), shown);
         window.run().battle().ChangeGauge(600, 1, true);
         QCOMPARE(bar->geometry(), frame->geometry());
+    }
+
+    // In a battle, the scene area drawn into an image of each scale factor: every frame and bar
+    // has all four edges, whatever the rounding of its place to device pixels, a full bar lies
+    // exactly on its frame (one outline, not two side by side), and the outline is one pixel
+    // wide on a 1024-pixel screen at scale 1, as much wider elsewhere as the text is larger.
+    void outlinesAtScale_data()
+    {
+        QTest::addColumn<int>("screen"); // the screen's width in the window's pixels
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("line"); // the outline's width in device pixels
+        QTest::newRow("1024, scale 1") << 1024 << 1.0 << 1;
+        QTest::newRow("1024, scale 1.25") << 1024 << 1.25 << 1;
+        QTest::newRow("1024, scale 1.5") << 1024 << 1.5 << 2;
+        QTest::newRow("1024, scale 1.75") << 1024 << 1.75 << 2;
+        QTest::newRow("1024, scale 2") << 1024 << 2.0 << 2;
+        QTest::newRow("1024, scale 3") << 1024 << 3.0 << 3;
+        QTest::newRow("1366, scale 1.5") << 1366 << 1.5 << 2;
+        QTest::newRow("1707 (2560 at 1.5)") << 1707 << 1.5 << 3;
+        QTest::newRow("1920, scale 1") << 1920 << 1.0 << 2;
+        QTest::newRow("1920 (3840 at 2)") << 1920 << 2.0 << 4;
+        QTest::newRow("3840, scale 1") << 3840 << 1.0 << 4;
+    }
+    void outlinesAtScale()
+    {
+        QFETCH(int, screen);
+        QFETCH(double, ratio);
+        QFETCH(int, line);
+        GameFolder folder;
+        folder.complete();
+        folder.picture(QStringLiteral("0"), QSize(64, 48), QColor(20, 40, 90));
+        Window window(folder.path(), screen, QStringLiteral("0"));
+        window.startUp();
+        playing::advance(window.run()); // the battle's round: both gauges full
+        // The opponent's gauge at half, so that a bar short of its frame is drawn too.
+        window.run().dispatch([&] { window.run().battle().ChangeGauge(300, 1, true); });
+        QVERIFY(window.fatal.reports.isEmpty());
+        QWidget* pic = window.control(QStringLiteral("Pic"));
+        QImage image(
+            QSize(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio))), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        pic->render(&image);
+
+        // The player's: across its middle and down it, its two edges each way.
+        const QRect playerFrame = window.control(QStringLiteral("StrtesBak0"))->geometry();
+        QCOMPARE(window.control(QStringLiteral("Strtes0"))->geometry(), playerFrame);
+        const QRectF player = inDevice(playerFrame, ratio);
+        const int playerMiddleY = int(player.center().y()), playerMiddleX = int(player.center().x());
+        for (const QString& fault : {linesFault(image, QPoint(0, playerMiddleY), QPoint(1, 0),
+                                         {player.left(), player.right() - line}, line, isWhite),
+                 linesFault(image, QPoint(playerMiddleX, 0), QPoint(0, 1), {player.top(), player.bottom() - line}, line,
+                     isWhite)})
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("the player's gauge, ") + fault));
+
+        // The opponent's at half: across, the frame's left edge (the bar's too), the bar's end
+        // and the frame's right edge; down through the bar and through the frame beyond it,
+        // the top and bottom edges that the two share.
+        const QRectF frame = inDevice(window.control(QStringLiteral("StrtesBak1"))->geometry(), ratio);
+        const QRectF bar = inDevice(window.control(QStringLiteral("Strtes1"))->geometry(), ratio);
+        QVERIFY(bar.right() < frame.right() - 8 * line);
+        const int middleY = int(frame.center().y());
+        for (const QString& fault : {linesFault(image, QPoint(0, middleY), QPoint(1, 0),
+                                         {frame.left(), bar.right() - line, frame.right() - line}, line, isPink),
+                 linesFault(image, QPoint(int(bar.center().x()), 0), QPoint(0, 1), {frame.top(), frame.bottom() - line},
+                     line, isPink),
+                 linesFault(image, QPoint(int((bar.right() + frame.right()) / 2), 0), QPoint(0, 1),
+                     {frame.top(), frame.bottom() - line}, line, isPink)})
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("the opponent's gauge, ") + fault));
     }
 };
 

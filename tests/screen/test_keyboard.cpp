@@ -1,5 +1,6 @@
-// The keyboard: Space and Enter bring the next line as a click on the picture does; no key
-// presses a button, whatever the player pressed or clicked before.
+// The keyboard: Space and Enter bring the next line as a click on the picture does, and once
+// the scene's text has ended they are a click on 押; no other key presses a button, whatever
+// the player pressed or clicked before. F11 enters and leaves full screen.
 #include "playing.h"
 #include "support/GameFolder.h"
 
@@ -114,6 +115,108 @@ private slots:
         QCOMPARE(run.stageNo(), int16_t(-1));
         QVERIFY(!run.battle().TaiTime().enabled);
         QVERIFY(!window_->control<QTimer>(QStringLiteral("TaiTime"))->isActive());
+        QVERIFY(window_->fatal.reports.isEmpty());
+    }
+
+    // Once the last line of the scene is shown, Space and Enter are a click on 押: the opening
+    // goes on to the wait for the first battle. Before that each press is one line; a repeat
+    // of a key held down through the end presses nothing.
+    void keysAtTheEnd_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("markerMet"); // the scroller has ticked onto the end marker too
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << false;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << false;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("Space, after the end marker's tick") << int(Qt::Key_Space) << 0 << true;
+    }
+    void keysAtTheEnd()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, markerMet);
+        QVERIFY(openWindow());
+        Fom& fom = *window_->fom;
+        Run& run = window_->run();
+        auto press = [&](bool repeat) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), repeat);
+            QApplication::sendEvent(&fom, &event);
+        };
+        const ButtonSpies spies(*window_);
+        // The empty line, then the opening's three lines, one a press.
+        for (int i = 0; i < 4; ++i)
+            press(false);
+        QCOMPARE(window_->rows().mid(8), (QStringList{"opn 1", "opn 2", "opn 3"}));
+        QCOMPARE(spies.clicked(), QString());
+        if (markerMet) {
+            playing::tick(run);
+            QVERIFY(!run.text().LblTim().enabled);
+        }
+        press(true);
+        QCOMPARE(spies.clicked(), QString());
+        QCOMPARE(run.stageNo(), int16_t(-1));
+        press(false);
+        QCOMPARE(spies.clicked(), QStringLiteral("押"));
+        QCOMPARE(spies.spies[0]->size(), 1);
+        QCOMPARE(run.stageNo(), int16_t(0));
+        QVERIFY(run.battle().TaiTime().enabled);
+        QVERIFY(!run.BtlStrCom().visible);
+        // 押 is gone for the wait: a further press only ticks the hidden text.
+        press(false);
+        QCOMPARE(spies.spies[0]->size(), 1);
+        QVERIFY(window_->fatal.reports.isEmpty());
+    }
+
+    // The scene after one whose text ran to its end begins its own text: Space brings its
+    // lines, and 押 waits for its end. (A battle's text runs on, hidden, through the round.)
+    void keysAfterAnEndedScene()
+    {
+        QVERIFY(openWindow());
+        Fom& fom = *window_->fom;
+        Run& run = window_->run();
+        playing::toBattleRound(run, window_->random);
+        for (int i = 0; i < 5; ++i)
+            playing::tick(run); // the battle scene's three lines and its end, hidden
+        QVERIFY(!run.text().LblTim().enabled);
+        playing::winAtHalf(run, window_->random);
+        QCOMPARE(run.scene(), QStringLiteral("0_"));
+        QVERIFY(run.BtlStrCom().visible);
+        const ButtonSpies spies(*window_);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(fom.windowHandle(), Qt::Key_Space);
+        QCOMPARE(spies.clicked(), QString());
+        QCOMPARE(window_->rows().last(), QStringLiteral("0_ 1"));
+        QCOMPARE(run.scene(), QStringLiteral("0_"));
+        QVERIFY(window_->fatal.reports.isEmpty());
+    }
+
+    // F11 enters full screen, where the layout stands at the largest unit that fits, and
+    // leaves it for the normal layout; its repeats and F11 with a modifier do nothing.
+    void fullScreenKey()
+    {
+        QVERIFY(openWindow());
+        Fom& fom = *window_->fom;
+        QTRY_COMPARE(fom.frameGeometry().size(), QSize(614, 512));
+        const QRect normal = window_->control(QStringLiteral("Pic"))->geometry();
+        auto press = [&](Qt::KeyboardModifiers modifiers, bool repeat) {
+            QKeyEvent event(QEvent::KeyPress, Qt::Key_F11, modifiers, QString(), repeat);
+            QApplication::sendEvent(&fom, &event);
+        };
+        press(Qt::ShiftModifier, false);
+        press(Qt::NoModifier, true);
+        QCOMPARE(fom.windowState(), Qt::WindowNoState);
+        press(Qt::NoModifier, false);
+        QVERIFY(fom.windowState() & Qt::WindowFullScreen);
+        QTRY_VERIFY(fom.width() > 614);
+        const QRect area = window_->control(QStringLiteral("Pic"))->geometry();
+        QVERIFY2(area.width() == area.height() && area.height() > normal.height(),
+            qPrintable(QStringLiteral("%1 × %2").arg(area.width()).arg(area.height())));
+        press(Qt::NoModifier, true);
+        QVERIFY(fom.windowState() & Qt::WindowFullScreen);
+        press(Qt::NoModifier, false);
+        QCOMPARE(fom.windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window_->control(QStringLiteral("Pic"))->geometry(), normal);
         QVERIFY(window_->fatal.reports.isEmpty());
     }
 

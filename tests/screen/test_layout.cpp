@@ -179,6 +179,98 @@ private slots:
         QCOMPARE(olvenna::unitsToPixels(place, units, inScene ? QSize(400, 400) : QSize(480, 400)), at800);
     }
 
+    // The largest 6 × 5 that fits a maximized or full-screen window, centred in it.
+    void fitted_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("maximized on 1920 × 1080") << QSize(1920, 1061) << QRect(323, 0, 1273, 1061);
+        QTest::newRow("full screen, 3840 × 2160") << QSize(3840, 2160) << QRect(624, 0, 2592, 2160);
+        QTest::newRow("full screen, 1024 × 768") << QSize(1024, 768) << QRect(51, 0, 922, 768);
+        QTest::newRow("a tall window") << QSize(1000, 1200) << QRect(0, 183, 1000, 833);
+        QTest::newRow("exactly 6 × 5") << QSize(600, 500) << QRect(0, 0, 600, 500);
+    }
+    void fitted()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QRect, fitted);
+        QCOMPARE(fittedLayout(area), fitted);
+    }
+
+    // Maximized or full screen, the window lays out the 6 × 5 layout at the largest unit that
+    // fits, centred on black: the scene area square, the picture over all of it and nothing
+    // beside; restored, the normal layout comes back.
+    void maximizedAndFullScreen_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("maximized") << int(Qt::WindowMaximized);
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    }
+    void maximizedAndFullScreen()
+    {
+        QFETCH(int, state);
+        GameFolder folder;
+        folder.complete();
+        folder.picture(QStringLiteral("opn"), QSize(64, 48), Qt::white);
+        Window game(folder.path());
+        game.startUp();
+        Fom& fom = *game.fom;
+        fom.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fom));
+        QTRY_COMPARE(fom.frameGeometry().size(), QSize(614, 512));
+        const Places normal = placesOf(game);
+
+        fom.setWindowState(Qt::WindowState(state));
+        QTRY_VERIFY(fom.width() > 614);
+        const QWidget* pic = game.control(QStringLiteral("Pic"));
+        const QRect area = pic->geometry();
+        const QRect advance = game.control(QStringLiteral("BtlStrCom"))->geometry();
+        const QRect settings = game.control(QStringLiteral("SetCom"))->geometry();
+        const QString where = QStringLiteral("the scene area at %1,%2 %3 × %4 in %5 × %6")
+                                  .arg(area.x())
+                                  .arg(area.y())
+                                  .arg(area.width())
+                                  .arg(area.height())
+                                  .arg(fom.width())
+                                  .arg(fom.height());
+        QVERIFY2(std::abs(area.width() - area.height()) <= 1, qPrintable(where));
+        QVERIFY2(area.height() == fom.height() || area.y() > 0, qPrintable(where));
+        QVERIFY2(std::abs(area.left() - (fom.width() - 1 - advance.right())) <= 1, qPrintable(where));
+        QCOMPARE(settings.left(), area.right() + 1);
+        QCOMPARE(advance.bottom(), area.bottom());
+        QCOMPARE(game.control<TextRow>(QStringLiteral("Lbl4"))->textScale(), area.height() / 512.0);
+        const QImage shot = fom.grab().toImage();
+        for (const QPoint inside : {area.topLeft(), area.bottomRight(), area.center()})
+            QCOMPARE(shot.pixelColor(inside), QColor(Qt::white));
+        for (const QPoint beside : {area.topLeft() - QPoint(1, 0), QPoint(fom.width() - 1, area.center().y())})
+            if (fom.rect().contains(beside))
+                QCOMPARE(shot.pixelColor(beside), QColor(Qt::black));
+
+        fom.setWindowState(Qt::WindowNoState);
+        // The frame comes back with the normal state, and the layout follows it.
+        QTRY_COMPARE(placesOf(game), normal);
+        QCOMPARE(fom.frameGeometry().size(), QSize(614, 512));
+    }
+
+    // Behind the fatal report the window keeps its size: a change of size still snaps back
+    // after the run has stopped taking events.
+    void sizeKeptBehindReport()
+    {
+        GameFolder folder;
+        folder.complete();
+        folder.remove(QStringLiteral("img/opn.jpg"));
+        Window game(folder.path());
+        game.fom->start(); // the load, then the window shown; the reset fails once it is active
+        QVERIFY(QTest::qWaitForWindowExposed(game.fom.get()));
+        QTRY_COMPARE(game.fatal.reports.size(), 1);
+        QVERIFY(game.run().isHalted());
+        QTRY_COMPARE(game.fom->frameGeometry().size(), QSize(614, 512));
+        const Places places = placesOf(game);
+        game.fom->resize(900, 700);
+        QTRY_COMPARE(game.fom->frameGeometry().size(), QSize(614, 512));
+        QCOMPARE(placesOf(game), places);
+    }
+
     // Where a window half as tall as the screen is wide does not fit, it shrinks to fit;
     // where it fits, the unit is a tenth of the screen's width.
     void units_data()
