@@ -19,11 +19,15 @@ QStringList sceneNames()
 
 bool isEndingName(QStringView name) { return name.contains(u'6'); }
 
-double leadingNumber(QStringView line)
+namespace {
+
+// The characters of the number at the start of the line, blanks left out; `digits` tells
+// whether it holds any.
+std::string numberOf(QStringView line, bool& digits)
 {
     std::string number;
     bool point = false;
-    bool digits = false;
+    digits = false;
     for (const QChar c : line) {
         const char16_t u = c.unicode();
         if (u == u' ' || u == u'\t' || u == u'\n')
@@ -40,6 +44,15 @@ double leadingNumber(QStringView line)
             break;
         }
     }
+    return number;
+}
+
+} // namespace
+
+double leadingNumber(QStringView line)
+{
+    bool digits = false;
+    const std::string number = numberOf(line, digits);
     if (!digits)
         return 0;
     const char* first = number.data() + (number[0] == '+' ? 1 : 0);
@@ -54,6 +67,18 @@ double leadingNumber(QStringView line)
         return tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
     }
     return value;
+}
+
+QString leadingNumberText(QStringView line)
+{
+    constexpr size_t Most = 40;
+    bool digits = false;
+    const std::string number = numberOf(line, digits);
+    if (!digits)
+        return QStringLiteral("0");
+    if (number.size() <= Most)
+        return QString::fromLatin1(number);
+    return QString::fromLatin1(number.substr(0, Most)) + u'…';
 }
 
 std::optional<uint8_t> correctActionOf(QStringView line)

@@ -1,5 +1,6 @@
 #include "RealSeams.h"
 
+#include "base/Terminal.h"
 #include "music/MixerDevice.h"
 
 #include <QClipboard>
@@ -23,7 +24,7 @@ RealSeams::RealSeams(const GameDir& folder, QString startScene)
 
 void RealSeams::report(const QString& message)
 {
-    std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
+    writeToTerminal(stderr, QStringLiteral("olvenna: ") + message + u'\n');
     QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("Report", "Olvenna"), message, QMessageBox::Ok);
     // Ctrl+C copies the report, title and text, to paste where it helps (Qt does this on
     // Windows only).
