@@ -23,6 +23,7 @@
 #include "screen/fonts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QDir>
@@ -36,6 +37,8 @@
 
 #include <time.h>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +122,7 @@ Seams programSeams(RealSeams& real, RandomSource* random = nullptr)
 {
     const Seams seams = real.seams();
     return Seams{
-        RunSeams{seams.run.folder, random ? *random : seams.run.random, seams.run.audio},
+        RunSeams{seams.run.folder, random ? *random : seams.run.random, seams.run.audio, {}, {}, seams.run.ahead},
         seams.screen,
         [](const QString& message) {
             std::printf("fatal: %s\n", qPrintable(message));
@@ -399,36 +402,117 @@ void loadSceneFigures(int runs)
     }
 }
 
+// A JPEG in memory decoded by libjpeg at M/8 of its size, then stretched over `area` as the
+// window does: the whole cost of showing it at one scale or another.
+QImage decodedAtEighths(const QByteArray& jpeg, unsigned eighths, QSize area)
+{
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_EXT_BGRX;
+    c.scale_num = eighths;
+    c.scale_denom = 8;
+    jpeg_start_decompress(&c);
+    QImage image(int(c.output_width), int(c.output_height), QImage::Format_RGB32);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = image.scanLine(int(c.output_scanline));
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return image.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The smallest M/8 of `size` not smaller than `area` either way, M among `choices`.
+unsigned eighthsFor(QSize size, QSize area, std::initializer_list<unsigned> choices)
+{
+    for (const unsigned m : choices) {
+        const int w = int((unsigned(size.width()) * m + 7) / 8), h = int((unsigned(size.height()) * m + 7) / 8);
+        if (w >= area.width() && h >= area.height())
+            return m;
+    }
+    return 8;
+}
+
+// The scale a JPEG is decoded at, then stretched: libjpeg-turbo's fast scales alone (1/8, 1/4,
+// 1/2, whole) against every M/8, as the loader chose before, over scene areas of many sizes
+// (those of a 1024, 1920 and 3840-pixel screen under a window manager among them).
+void scaleChoiceFigures(int runs)
+{
+    std::printf("Decoding at the fast scales alone (1/8, 1/4, 1/2, 1/1) against the smallest M/8 (as before),\n"
+                "each decoded then stretched over the scene area; medians of %d runs, the cases where the two\n"
+                "choices differ:\n",
+        runs);
+    int cases = 0, dearer = 0;
+    double worst = 0;
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1920, 1080), QSize(3840, 2160)}) {
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            photoLike(size).save(&buffer, "JPEG", 90);
+        }
+        for (const int side : {200, 256, 300, 384, 487, 512, 600, 700, 768, 850, 935, 1024, 1200, 1400, 1600, 1900}) {
+            const QSize area(side, side);
+            const unsigned before = eighthsFor(size, area, {1, 2, 3, 4, 5, 6, 7, 8});
+            const unsigned now = eighthsFor(size, area, {1, 2, 4, 8});
+            if (before == now || (before == 8 && now == 8))
+                continue;
+            std::vector<double> was, is;
+            for (int i = 0; i < runs; ++i) { // in turn, so that both see the same machine
+                was.push_back(timed(1, [&] { decodedAtEighths(jpeg, before, area); })[0]);
+                is.push_back(timed(1, [&] { decodedAtEighths(jpeg, now, area); })[0]);
+            }
+            const double a = spread(was).median, b = spread(is).median;
+            ++cases;
+            dearer += b > a;
+            worst = std::max(worst, b / a);
+            std::printf("  %4d x %-4d over %4d x %-4d: %u/8 %6.2f ms, now %u/8 %6.2f ms (%.2f x)\n", size.width(),
+                size.height(), side, side, before, a, now, b, b / a);
+        }
+    }
+    std::printf("  %d cases, %d dearer now; the most the fast scale costs against the old: %.2f x\n", cases, dearer,
+        worst);
+}
+
 void tickFigure(int ticks)
 {
-    GameFolder folder;
-    folder.complete(3);
     // Rows as long as a row takes, 24 full-width characters, each unlike the last so that every
     // caption changes.
     const QString line = QStringLiteral("月の光が静かな湖の上に落ちて、遠い森の向こう");
     QByteArray text;
     for (int i = 0; i < ticks + 10; ++i)
         text += sjis(line + QString::number(i).rightJustified(4, u'0')) + "\r\n";
-    folder.text(QStringLiteral("0_"), text);
-    const auto window = shownWindow(folder);
-    Run& run = window->run();
-    run.dispatch([&] { run.LoadScene(QStringLiteral("0_"), ModeWait); });
-    std::vector<double> times;
-    for (int i = 0; i < ticks; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run.dispatch([&] { run.text().LblTim_Timer(); });
-        times.push_back(double(timer.nsecsElapsed()) / 1e3);
-        QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
+    std::printf("One tick of the scroller (LblTim), rows of 24 full-width characters, %d ticks; the handler, and\n"
+                "the handler with the repaint it asks for (offscreen, so without the X server's part):\n",
+        ticks);
+    for (const int screen : {1024, 1920, 3840}) {
+        GameFolder folder;
+        folder.complete(3);
+        folder.text(QStringLiteral("0_"), text);
+        const auto window = shownWindow(folder, screen);
+        Run& run = window->run();
+        run.dispatch([&] { run.LoadScene(QStringLiteral("0_"), ModeWait); });
+        QCoreApplication::processEvents();
+        std::vector<double> handler, painted;
+        for (int i = 0; i < ticks; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            run.dispatch([&] { run.text().LblTim_Timer(); });
+            handler.push_back(double(timer.nsecsElapsed()) / 1e3);
+            QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
+            painted.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+        if (!run.text().LblTim().enabled || !window->fatal.reports.isEmpty()) {
+            std::printf("  not measured, the text stopped early\n");
+            return;
+        }
+        std::printf("  %d-pixel screen: handler median %.1f us; with its repaint median %.1f us, worst %.1f us\n",
+            screen, spread(handler).median, spread(painted).median, spread(painted).worst);
     }
-    if (!run.text().LblTim().enabled || !window->fatal.reports.isEmpty()) {
-        std::printf("One tick of the scroller: not measured, the text stopped early\n");
-        return;
-    }
-    const Spread s = spread(times);
-    std::printf("One tick of the scroller (LblTim), rows of 24 full-width characters: median %.1f us,"
-                " worst %.1f us of %d ticks\n",
-        s.median, s.worst, ticks);
 }
 
 void memoryFigure()
@@ -605,6 +689,14 @@ int main(int argc, char** argv)
         return play(app);
     if (option == "--music-start" && argc == 3)
         return musicStart(app, QString::fromLocal8Bit(argv[2]));
+    if (option == "--tick") {
+        tickFigure(2000);
+        return 0;
+    }
+    if (option == "--scales") {
+        scaleChoiceFigures(15);
+        return 0;
+    }
     int launches = 5;
     if (argc > 2 || (argc == 2 && (launches = std::atoi(argv[1])) <= 0)) {
         std::fprintf(stderr, "usage: game_bench [launches]\n");
@@ -614,6 +706,8 @@ int main(int argc, char** argv)
     startUpFigure(launches);
     std::printf("\n");
     loadSceneFigures(50);
+    std::printf("\n");
+    scaleChoiceFigures(15);
     std::printf("\n");
     tickFigure(2000);
     std::printf("\n");

@@ -5,11 +5,13 @@
 #include "game/language.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
+#include "screen/SceneWatcher.h"
 #include "screen/display.h"
 #include "screen/fonts.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <optional>
 
 using namespace olvenna;
 
@@ -57,6 +59,18 @@ int main(int argc, char** argv)
 
     RealSeams real(folder, command.scene);
     Fom fom(real.seams());
+    // For authors: the scene on screen follows its files. Made before the first scene loads,
+    // so that what it loads is what the watcher compares with.
+    std::optional<SceneWatcher> watcher;
+    if (command.watch) {
+        watcher.emplace(folder, fom.run());
+        if (watcher->watched().isEmpty()) // no inotify, or no /proc to reach the folder through
+            writeToTerminal(stderr,
+                QCoreApplication::translate("Start", "olvenna: warning: %1")
+                        .arg(QCoreApplication::translate(
+                            "Start", "--watch: the game folder cannot be watched, so its changes do not show"))
+                    + u'\n');
+    }
     fom.start();
     return app.exec();
 }

@@ -4,13 +4,21 @@
 <context>
     <name>Check</name>
     <message>
-        <source>usage: olvenna-check [FOLDER]
+        <source>olvenna-check: unknown option &quot;%1&quot;</source>
+        <translation>olvenna-check: 不明なオプション「%1」</translation>
+    </message>
+    <message>
+        <source>olvenna-check: one folder at a time</source>
+        <translation>olvenna-check: フォルダーは 1 つだけ指定できます</translation>
+    </message>
+    <message>
+        <source>usage: olvenna-check [-q] [FOLDER]
 </source>
-        <translation>使い方: olvenna-check [フォルダー]
+        <translation>使い方: olvenna-check [-q] [フォルダー]
 </translation>
     </message>
     <message>
-        <source>usage: olvenna-check [FOLDER]
+        <source>usage: olvenna-check [-q] [FOLDER]
 
 Checks a game folder (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;) the way the game reads it, and
 prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.
@@ -18,16 +26,23 @@ FOLDER is by default the folder that holds this program. The folder is only read
 
   error    the game stops with a fatal error (a missing or unreadable file, a pipe or
            device in place of one, a picture that does not decode, a line over 1 MiB,
-           a correct-action number outside 0 to 255), or bgm.wav cannot play
-  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF
-           line ends, lines wider than a text row, distorted pictures)
+           a correct-action number outside 0 to 255)
+  warning  the game plays on, but not as meant (a scene that shows less than its file
+           holds, invalid code page 932 bytes, lone LF line ends, lines wider than a
+           text row, a battle&apos;s first line that is not 0, 1 or 2, distorted pictures,
+           a bgm.wav that the game plays silent)
   note     worth knowing (names in another letter case, what each battle&apos;s first line
            gives, text after the end marker, picture sizes, the music&apos;s format)
+
+  -q, --quiet  print only the errors and warnings
+  -h, --help   show this help and exit
+
+The folder&apos;s format, and how to convert a text saved on Linux: man 5 olvenna-folder.
 
 Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops
 with one, 2 when the folder could not be checked or the command line is wrong.
 </source>
-        <translation>使い方: olvenna-check [フォルダー]
+        <translation>使い方: olvenna-check [-q] [フォルダー]
 
 ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）をゲームと同じように読んで調べ、見つかった
 ことを 1 行に 1 つずつ「パス:行:桁: 重大度: メッセージ」の形で書き、最後にまとめを書きます。
@@ -35,23 +50,22 @@ with one, 2 when the folder could not be checked or the command line is wrong.
 
   error    ゲームが致命的エラーで止まります（ファイルがない・読めない、ファイルの代わりに
            パイプやデバイスがある、画像を展開できない、1 MiB を超える行、正解の番号が
-           0～255 の範囲外）。または bgm.wav を再生できません
-  warning  ゲームは進みますが、意図どおりにはなりません（コードページ 932 として不正な
-           バイト、CR のない改行、文章の行より広い行、ゆがむ画像）
+           0～255 の範囲外）
+  warning  ゲームは進みますが、意図どおりにはなりません（ファイルの中身より表示が少ない
+           シーン、コードページ 932 として不正なバイト、CR のない改行、文章の行より広い
+           行、0・1・2 のどれでもない戦闘の 1 行目、ゆがむ画像、ゲームが音楽なしで進む
+           bgm.wav）
   note     知っておくとよいこと（大文字・小文字の違う名前、各戦闘の 1 行目の意味、
            終わりの印より後の文章、画像の大きさ、音楽の形式）
+
+  -q, --quiet  エラーと警告だけを書きます
+  -h, --help   このヘルプを表示して終わります
+
+フォルダーの形式と、Linux で保存した文章の変換のしかた: man 5 olvenna-folder
 
 終了ステータス: 致命的エラーなしで遊べるとき 0、致命的エラーで止まるとき 1、
 フォルダーを調べられないときやコマンドラインが正しくないとき 2。
 </translation>
-    </message>
-    <message>
-        <source>olvenna-check: unknown option &quot;%1&quot;</source>
-        <translation>olvenna-check: 不明なオプション「%1」</translation>
-    </message>
-    <message>
-        <source>olvenna-check: one folder at a time</source>
-        <translation>olvenna-check: フォルダーは 1 つだけ指定できます</translation>
     </message>
 </context>
 <context>
@@ -95,22 +109,6 @@ with one, 2 when the folder could not be checked or the command line is wrong.
     <message>
         <source>the decoder reports: %1</source>
         <translation>デコーダーの報告: %1</translation>
-    </message>
-    <message>
-        <source>%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area</source>
-        <translation>%1 × %2 ピクセル。%5 × %6 ピクセルのシーン領域に横 %3 倍、縦 %4 倍で引き伸ばされます</translation>
-    </message>
-    <message>
-        <source>: it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion</source>
-        <translation>。実際の %1 倍%2表示されます。%3 × %4 の画像ならゆがみません</translation>
-    </message>
-    <message>
-        <source>wide</source>
-        <translation>横長に</translation>
-    </message>
-    <message>
-        <source>tall</source>
-        <translation>縦長に</translation>
     </message>
     <message>
         <source>the game stops with a fatal error when it loads this scene</source>
@@ -179,10 +177,6 @@ with one, 2 when the folder could not be checked or the command line is wrong.
     <message>
         <source>the file is empty: the scene shows no text</source>
         <translation>ファイルが空です: シーンに文章は表示されません</translation>
-    </message>
-    <message>
-        <source>the end marker stands within other text: the scene ends here and none of this line is shown</source>
-        <translation>終わりの印がほかの文章の中にあります: シーンはここで終わり、この行は表示されません</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not the end marker: only &quot;%2&quot; in lower case ends a scene, so the game shows this line</source>
@@ -265,10 +259,6 @@ with one, 2 when the folder could not be checked or the command line is wrong.
         <translation>ほかにも%2が %1 行あります（一覧には載せていません）</translation>
     </message>
     <message>
-        <source>the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows other characters; save it in code page 932</source>
-        <translation>UTF-8 の文章のようですが、ゲームはコードページ 932（シフト JIS）として読むため、別の文字が表示されます。コードページ 932 で保存してください</translation>
-    </message>
-    <message>
         <source>%1: %2, %3, %4: %5</source>
         <translation>%1: %2、%3、%4: %5</translation>
     </message>
@@ -328,43 +318,137 @@ with one, 2 when the folder could not be checked or the command line is wrong.
         <source>%1 frames</source>
         <translation>%1 フレーム</translation>
     </message>
+    <message>
+        <source>each keeps its shape</source>
+        <translation>どれも形は変わりません</translation>
+    </message>
+    <message>
+        <source>it keeps its shape</source>
+        <translation>形は変わりません</translation>
+    </message>
+    <message>
+        <source>each shows %1 times as tall as it is</source>
+        <translation>どれも実際の %1 倍縦長に表示されます</translation>
+    </message>
+    <message>
+        <source>it shows %1 times as tall as it is</source>
+        <translation>実際の %1 倍縦長に表示されます</translation>
+    </message>
+    <message>
+        <source>each shows %1 times as wide as it is</source>
+        <translation>どれも実際の %1 倍横長に表示されます</translation>
+    </message>
+    <message>
+        <source>it shows %1 times as wide as it is</source>
+        <translation>実際の %1 倍横長に表示されます</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, stretched over the scene area, which is about square: %3</source>
+        <translation>%1 × %2 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: %3</translation>
+    </message>
+    <message>
+        <source>%1; a picture about as wide as it is tall shows without distortion</source>
+        <translation>%1。縦と横がほぼ同じ長さの画像ならゆがみません</translation>
+    </message>
+    <message>
+        <source>all the pictures are %1</source>
+        <translation>画像はすべて %1</translation>
+    </message>
+    <message>
+        <source>%1 pictures (%2) are %3</source>
+        <translation>%1 枚の画像（%2）は %3</translation>
+    </message>
+    <message>
+        <source>the correct-action line is empty: the game reads %1</source>
+        <translation>正解の行が空です: ゲームは %1 と読みます</translation>
+    </message>
+    <message>
+        <source>the correct-action line &quot;%1&quot; is not a plain number: the game reads %2</source>
+        <translation>正解の行「%1」は数だけの行ではありません: ゲームは %2 と読みます</translation>
+    </message>
+    <message>
+        <source>it was saved as UTF-8 with LF line ends</source>
+        <translation>UTF-8 と LF の改行で保存されているため</translation>
+    </message>
+    <message>
+        <source>its lines end with LF alone</source>
+        <translation>行が LF だけで終わっているため</translation>
+    </message>
+    <message>
+        <source>to fix it, convert it: iconv -f UTF-8 -t CP932 %1 | sed &apos;s/\r*$/\r/&apos; &gt; NEW, and put NEW in place of %1</source>
+        <translation>直すには変換してください: iconv -f UTF-8 -t CP932 %1 | sed &apos;s/\r*$/\r/&apos; &gt; NEW として、NEW を %1 と置き換えます</translation>
+    </message>
+    <message>
+        <source>to fix it, end its lines with CR LF: sed -i &apos;s/\r*$/\r/&apos; %1</source>
+        <translation>直すには改行を CR LF にしてください: sed -i &apos;s/\r*$/\r/&apos; %1</translation>
+    </message>
+    <message>
+        <source>the whole file</source>
+        <translation>ファイル全体</translation>
+    </message>
+    <message>
+        <source>lines %1 to %2</source>
+        <translation>%1～%2 行目</translation>
+    </message>
+    <message>
+        <source>the whole file is the battle&apos;s first line, which the game reads for the correct action and never shows: the scene shows no text, since %1; %2</source>
+        <translation>ファイル全体が戦闘の 1 行目になっています。ゲームはこの行を正解として読むだけで、表示しません: %1、シーンに文章は表示されません。%2</translation>
+    </message>
+    <message>
+        <source>the scene shows the whole file as one line, on one row, since %1; %2</source>
+        <translation>%1、シーンはファイル全体を 1 行として、1 つの行に表示します。%2</translation>
+    </message>
+    <message>
+        <source>the game reads %1 as one line, since %2, and the end marker on it ends the scene before anything shows; %3</source>
+        <translation>%2、ゲームは%1を 1 行として読み、その行にある終わりの印で、何も表示しないうちにシーンが終わります。%3</translation>
+    </message>
+    <message>
+        <source>the end marker stands within its first line with text, and none of that line is shown; put the marker on a line of its own</source>
+        <translation>文章のある最初の行の中に終わりの印があり、その行は表示されません。終わりの印は単独の行に書いてください</translation>
+    </message>
+    <message>
+        <source>the end marker on line %1 ends it before any line with text</source>
+        <translation>%1 行目の終わりの印で、文章のある行より前にシーンが終わります</translation>
+    </message>
+    <message>
+        <source>the file holds nothing after the correct-action line</source>
+        <translation>ファイルには正解の行のほかに何もありません</translation>
+    </message>
+    <message>
+        <source>its lines are blank</source>
+        <translation>どの行も空白です</translation>
+    </message>
+    <message>
+        <source>the scene shows no text: %1</source>
+        <translation>シーンに文章は表示されません: %1</translation>
+    </message>
+    <message>
+        <source>the end marker stands within other text: the scene shows only the %1 before this line, and none of this one</source>
+        <translation>終わりの印がほかの文章の中にあります: シーンに表示されるのはこの行より前の%1だけで、この行は表示されません</translation>
+    </message>
+    <message>
+        <source>%1 line with text</source>
+        <translation>文章のある %1 行</translation>
+    </message>
+    <message>
+        <source>%1 lines with text</source>
+        <translation>文章のある %1 行</translation>
+    </message>
+    <message>
+        <source>; the game reads %1 as one line, since %2; %3</source>
+        <translation>。%2、ゲームは%1を 1 行として読みます。%3</translation>
+    </message>
+    <message>
+        <source>; put the marker on a line of its own to show the text before it</source>
+        <translation>。その前の文章を表示するには、終わりの印を単独の行に書いてください</translation>
+    </message>
+    <message>
+        <source>the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows other characters; save it in code page 932 (iconv -f UTF-8 -t CP932)</source>
+        <translation>UTF-8 の文章のようですが、ゲームはコードページ 932（シフト JIS）として読むため、別の文字が表示されます。コードページ 932 で保存してください（iconv -f UTF-8 -t CP932）</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
-    <message>
-        <source>usage: olvenna [--scene NAME] [FOLDER]
-</source>
-        <translation>使い方: olvenna [--scene 名前] [フォルダー]
-</translation>
-    </message>
-    <message>
-        <source>usage: olvenna [--scene NAME] [FOLDER]
-
-Plays the game folder FOLDER (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;); without it, the folder
-that holds the program. The folder is only read.
-
-  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,
-                0_ to 5_, badend or end; both gauges are full
-  -h, --help    show this help and exit
-  --version     show the version and exit
-
-Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
-2 when the command line is wrong.
-</source>
-        <translation>使い方: olvenna [--scene 名前] [フォルダー]
-
-ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）を遊びます。フォルダーを省くと、プログラムの
-あるフォルダーを遊びます。フォルダーは読むだけです。
-
-  --scene 名前  シーン「名前」から、遊んでそこに着いたときと同じように始めます。
-                名前は opn、0～5、0_～5_、badend、end。ゲージは両方とも満タンです
-  -h, --help    このヘルプを表示して終わります
-  --version     バージョンを表示して終わります
-
-終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
-コマンドラインが正しくないとき 2。
-</translation>
-    </message>
     <message>
         <source>one --scene at a time</source>
         <translation>--scene は 1 つだけ指定できます</translation>
@@ -388,6 +472,44 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     <message>
         <source>%1: the current folder cannot be read: %2</source>
         <translation>%1: 現在のフォルダーを読み取れません（%2）</translation>
+    </message>
+    <message>
+        <source>usage: olvenna [--watch] [--scene NAME] [FOLDER]
+</source>
+        <translation>使い方: olvenna [--watch] [--scene 名前] [フォルダー]
+</translation>
+    </message>
+    <message>
+        <source>usage: olvenna [--watch] [--scene NAME] [FOLDER]
+
+Plays the game folder FOLDER (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;); without it, the folder
+that holds the program. The folder is only read. Its format: man 5 olvenna-folder.
+
+  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,
+                0_ to 5_, badend or end; both gauges are full
+  --watch       for authors: when the text or picture of the scene on screen, or
+                bgm.wav, changes on disk, the scene loads again
+  -h, --help    show this help and exit
+  --version     show the version and exit
+
+Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
+2 when the command line is wrong.
+</source>
+        <translation>使い方: olvenna [--watch] [--scene 名前] [フォルダー]
+
+ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）を遊びます。フォルダーを省くと、プログラムの
+あるフォルダーを遊びます。フォルダーは読むだけです。形式: man 5 olvenna-folder
+
+  --scene 名前  シーン「名前」から、遊んでそこに着いたときと同じように始めます。
+                名前は opn、0～5、0_～5_、badend、end。ゲージは両方とも満タンです
+  --watch       作者向け: 表示中のシーンの文章か画像、または bgm.wav がディスク上で
+                変わると、そのシーンを読み込み直します
+  -h, --help    このヘルプを表示して終わります
+  --version     バージョンを表示して終わります
+
+終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
+コマンドラインが正しくないとき 2。
+</translation>
     </message>
 </context>
 <context>
@@ -665,6 +787,10 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     <message>
         <source>olvenna: warning: %1</source>
         <translation>olvenna: 警告: %1</translation>
+    </message>
+    <message>
+        <source>--watch: the game folder cannot be watched, so its changes do not show</source>
+        <translation>--watch: ゲームフォルダーを監視できないため、変更は反映されません</translation>
     </message>
 </context>
 <context>

@@ -21,16 +21,24 @@ void Run::LoadScene(const QString& name, uint8_t mode)
         text_.closeScenario();
         loadSceneFiles(name, mode);
     }
+    // While it plays, the pictures of the scenes that can follow are decoded ahead.
+    prepareFollowing();
+}
+
+void Run::prepareFollowing() { picture_.prepare(followingScenes(), view_.sceneArea()); }
+
+void Run::sceneAreaChanged()
+{
+    if (!scene_.isEmpty())
+        prepareFollowing();
 }
 
 void Run::loadSceneFiles(const QString& name, uint8_t mode)
 {
     text_.takeFreeFile();
-    QString scene = name;
-    if (isEndingName(name)) {
-        scene = QStringLiteral("end");
+    const QString scene = sceneNamed(name);
+    if (scene != name)
         mode = ModeRestart;
-    }
     sceneMode_ = mode;
     scene_ = scene;
     picture_.ShowPicture(scene);

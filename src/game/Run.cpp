@@ -7,7 +7,7 @@ Run::Run(RunSeams seams, View& view)
     , view_(view)
     , battle_(view, seams_.random, *this)
     , text_(view, seams_.memory)
-    , picture_(view, seams_.folder, seams_.memory)
+    , picture_(view, seams_.folder, seams_.memory, seams_.ahead)
     , bgm_(seams_.audio)
 {
 }
@@ -25,6 +25,7 @@ void Run::halt(const QString& message)
     battle_.halt();
     text_.halt();
     bgm_.halt();
+    picture_.dropPrepared();
     view_.timersChanged();
     view_.fatal(message);
 }

@@ -13,6 +13,7 @@
 #include "base/Random.h"
 #include "base/SoundDevice.h"
 #include "base/View.h"
+#include "base/Worker.h"
 #include "battle/Battle.h"
 #include "game/scenario.h"
 #include "music/procedures.h"
@@ -32,6 +33,7 @@ struct RunSeams {
     SoundDevice& audio;
     QString startScene = {}; // the scene the run starts at; empty: the opening
     FileMemory memory = {};  // what a file's contents may take
+    Worker* ahead = nullptr; // where the next scenes' pictures are decoded; none: each at its load
 };
 
 class Run final : private BattleFlow {
@@ -73,6 +75,14 @@ public:
     void StartAt(const QString& scene);
     void LoadScene(const QString& name, uint8_t mode);
     void LoadScene(int16_t stage, uint8_t mode);
+    // The start-up's part for the music: bgm.wav found in any letter case, opened and played
+    // from its start. Also when it changed on disk, for authors.
+    void openMusic();
+    // The scenes that can come next from the one on screen, by the rules of the handlers that
+    // load them, as their files are named: both outcomes of a battle; none after a fatal failure.
+    QStringList followingScenes() const;
+    // The scene area changed size: the pictures of the next scenes are decoded ahead for it.
+    void sceneAreaChanged();
 
 private:
     // Where a battle hands back: the scene that follows it.
@@ -81,6 +91,7 @@ private:
     void waitOver() override;
 
     void loadSceneFiles(const QString& name, uint8_t mode);
+    void prepareFollowing();
     void showAdvance(bool visible);
     void halt(const QString& message);
 

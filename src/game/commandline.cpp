@@ -16,7 +16,10 @@ namespace olvenna {
 
 namespace {
 
-QString usage() { return QCoreApplication::translate("CommandLine", "usage: olvenna [--scene NAME] [FOLDER]\n"); }
+QString usage()
+{
+    return QCoreApplication::translate("CommandLine", "usage: olvenna [--watch] [--scene NAME] [FOLDER]\n");
+}
 
 // Qt's own reasons for a wrong command line, translated with the program's.
 [[maybe_unused]] const char* const ParserErrors[] = {
@@ -29,13 +32,15 @@ QString usage() { return QCoreApplication::translate("CommandLine", "usage: olve
 QString helpText()
 {
     return QCoreApplication::translate("CommandLine",
-        "usage: olvenna [--scene NAME] [FOLDER]\n"
+        "usage: olvenna [--watch] [--scene NAME] [FOLDER]\n"
         "\n"
         "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
-        "that holds the program. The folder is only read.\n"
+        "that holds the program. The folder is only read. Its format: man 5 olvenna-folder.\n"
         "\n"
         "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
         "                0_ to 5_, badend or end; both gauges are full\n"
+        "  --watch       for authors: when the text or picture of the scene on screen, or\n"
+        "                bgm.wav, changes on disk, the scene loads again\n"
         "  -h, --help    show this help and exit\n"
         "  --version     show the version and exit\n"
         "\n"
@@ -104,9 +109,11 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version(QStringLiteral("version"), QString());
     const QCommandLineOption scene(QStringLiteral("scene"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption watch(QStringLiteral("watch"), QString());
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(scene);
+    parser.addOption(watch);
     if (!parser.parse(decoded)) {
         // Qt names an unknown option without its dashes, which the player did write.
         const QStringList unknown = parser.unknownOptionNames();
@@ -125,6 +132,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
         result.message = QStringLiteral("olvenna " OLVENNA_VERSION "\n");
         return result;
     }
+    result.watch = parser.isSet(watch);
     if (parser.isSet(scene)) {
         const QStringList values = parser.values(scene);
         if (values.size() > 1)

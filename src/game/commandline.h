@@ -14,6 +14,8 @@ struct CommandLine {
     QByteArray folder;
     // The scene the run starts at; empty for the opening.
     QString scene;
+    // For authors: the scene on screen loads again when its files change on disk.
+    bool watch = false;
     // Set when the program ends at once with this status after printing `message`: to
     // standard output for 0, to standard error otherwise.
     std::optional<int> exitStatus;

@@ -7,11 +7,30 @@
 
 namespace olvenna {
 
+namespace {
+
+// The scenes the handlers load: after the wait of stage `stage`, and after its battle.
+QString battleScene(int16_t stage) { return QString::number(stage); }
+QString victoryScene(int16_t stage) { return QString::number(stage) + u'_'; }
+const QString BadEnding = QStringLiteral("badend");
+const QString Opening = QStringLiteral("opn");
+
+} // namespace
+
 void Run::Form_Load()
 {
     // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
     // path is never decoded, joined or quoted.
     bgm_.setBgmEnabled(-1);
+    openMusic();
+    // The random source was seeded from the clock when it was made, before it was handed in.
+    text_.createRows();
+    text_.speedmenu_Click(2);
+    view_.layOut();
+}
+
+void Run::openMusic()
+{
     QString music = QStringLiteral("bgm.wav");
     try {
         music = seams_.folder.find(music);
@@ -20,10 +39,6 @@ void Run::Form_Load()
     }
     bgm_.MidiOpen(music);
     bgm_.MidiPlay();
-    // The random source was seeded from the clock when it was made, before it was handed in.
-    text_.createRows();
-    text_.speedmenu_Click(2);
-    view_.layOut();
 }
 
 void Run::Form_Activate()
@@ -40,7 +55,7 @@ void Run::Reset()
     stageNo_ = -1;
     battle_.ChangeGauge(600, 0, true);
     battle_.ShowGauges(false);
-    LoadScene(QStringLiteral("opn"), ModeWait);
+    LoadScene(Opening, ModeWait);
 }
 
 // The bad ending keeps stage 0, as after losing the first battle; nothing reads the stage
@@ -91,15 +106,32 @@ void Run::BtlStrCom_Click()
     }
 }
 
-void Run::waitOver() { LoadScene(stageNo_, ModeBattle); }
+void Run::waitOver() { LoadScene(battleScene(stageNo_), ModeBattle); }
 
-void Run::battleLost() { LoadScene(QStringLiteral("badend"), ModeRestart); }
+void Run::battleLost() { LoadScene(BadEnding, ModeRestart); }
 
-void Run::battleWon() { LoadScene(QString::number(stageNo_) + u'_', ModeWait); }
+void Run::battleWon() { LoadScene(victoryScene(stageNo_), ModeWait); }
+
+QStringList Run::followingScenes() const
+{
+    if (halted_ || scene_.isEmpty())
+        return {};
+    switch (sceneMode_) {
+    case ModeWait: // the advance moves to the next stage, whose wait ends in its battle scene
+        return {sceneNamed(battleScene(add16(stageNo_, 1)))};
+    case ModeBattle:
+        return {sceneNamed(victoryScene(stageNo_)), BadEnding};
+    case ModeRestart:
+        return {Opening};
+    default: // the advance does nothing
+        return {};
+    }
+}
 
 void Run::Form_Unload()
 {
     text_.closeScenario();
+    picture_.dropPrepared();
     bgm_.MidiClose();
 }
 

@@ -19,6 +19,8 @@ QStringList sceneNames()
 
 bool isEndingName(QStringView name) { return name.contains(u'6'); }
 
+QString sceneNamed(const QString& name) { return isEndingName(name) ? QStringLiteral("end") : name; }
+
 namespace {
 
 // The characters of the number at the start of the line, blanks left out; `digits` tells
@@ -76,9 +78,10 @@ QString leadingNumberText(QStringView line)
     const std::string number = numberOf(line, digits);
     if (!digits)
         return QStringLiteral("0");
-    if (number.size() <= Most)
-        return QString::fromLatin1(number);
-    return QString::fromLatin1(number.substr(0, Most)) + u'…';
+    const std::string shown = number[0] == '+' ? number.substr(1) : number;
+    if (shown.size() <= Most)
+        return QString::fromLatin1(shown);
+    return QString::fromLatin1(shown.substr(0, Most)) + u'…';
 }
 
 std::optional<uint8_t> correctActionOf(QStringView line)

@@ -4,12 +4,157 @@
 #include "presentation/picture.h"
 
 #include <QCoreApplication>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace olvenna {
 
-ScenePicture::ScenePicture(View& view, const GameDir& folder, FileMemory memory) : view_(view), folder_(folder), memory_(memory)
+namespace {
+
+// What tells that a file is the one decoded before: a file rewritten, replaced, truncated or
+// given other permissions differs in one of these.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec changed;
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> identityOf(int fd)
 {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_ctim};
+}
+
+QImage stretch(const QImage& picture, QSize area)
+{
+    if (picture.isNull() || area.isEmpty())
+        return QImage();
+    return picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+PictureLimits limitsWith(FileMemory memory)
+{
+    PictureLimits limits = GamePictureLimits;
+    limits.memory = memory;
+    return limits;
+}
+
+} // namespace
+
+// What the scene picture and its worker share: the pictures being decoded ahead, for one scene
+// (one generation) at a time. A job of an older generation does nothing, or throws its work away.
+struct ScenePicture::Ahead {
+    enum class State { Waiting, Running, Ready, Failed };
+    struct Entry {
+        Entry(QString name, QSize area, State state = State::Waiting) : name(std::move(name)), area(area), state(state) {}
+        QString name;
+        QSize area;
+        State state;
+        FileIdentity file{};
+        QImage picture;
+        QImage stretched;
+    };
+
+    std::mutex mutex;
+    std::condition_variable settled; // an entry stopped running
+    quint64 generation = 0;
+    std::vector<Entry> entries;
+    int running = 0;
+
+    Entry* find(const QString& name)
+    {
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
+        return it == entries.end() ? nullptr : &*it;
+    }
+
+    // The job: decodes the picture of `name` as the load would, from a file of its own.
+    static void decode(const std::shared_ptr<Ahead>& ahead, quint64 generation, const QString& name, QSize area,
+        const GameDir& folder, FileMemory memory)
+    {
+        {
+            const std::lock_guard lock(ahead->mutex);
+            Entry* entry = ahead->generation == generation ? ahead->find(name) : nullptr;
+            if (!entry || entry->state != State::Waiting)
+                return;
+            entry->state = State::Running;
+            ++ahead->running;
+        }
+        Entry done{name, area, State::Failed};
+        try {
+            const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
+            if (const auto identity = identityOf(file.fd())) {
+                done.picture = loadPicture(file.fd(), file.name, area, limitsWith(memory));
+                done.stretched = stretch(done.picture, area);
+                done.file = *identity;
+                done.state = State::Ready;
+            }
+        } catch (...) {
+            // The load decodes the file itself and reports what is wrong, when it would have.
+            done = Entry{name, area, State::Failed};
+        }
+        const std::lock_guard lock(ahead->mutex);
+        --ahead->running;
+        if (Entry* entry = ahead->generation == generation ? ahead->find(name) : nullptr)
+            *entry = std::move(done);
+        ahead->settled.notify_all();
+    }
+
+    // Takes what was decoded ahead of `name` when it fits, waiting for it if it is being
+    // decoded; then drops everything else, for the scene that ends.
+    std::optional<Entry> take(const QString& name, QSize area, const std::optional<FileIdentity>& file)
+    {
+        std::unique_lock lock(mutex);
+        std::optional<Entry> taken;
+        if (Entry* entry = find(name); entry && entry->area == area && file) {
+            settled.wait(lock, [entry] { return entry->state != State::Running; });
+            if (entry->state == State::Ready && entry->file == *file)
+                taken = std::move(*entry);
+        }
+        ++generation;
+        entries.clear();
+        return taken;
+    }
+
+    void drop()
+    {
+        const std::lock_guard lock(mutex);
+        ++generation;
+        entries.clear();
+    }
+};
+
+ScenePicture::ScenePicture(View& view, const GameDir& folder, FileMemory memory, Worker* worker)
+    : view_(view)
+    , folder_(folder)
+    , memory_(memory)
+    , worker_(worker)
+    , ahead_(std::make_shared<Ahead>())
+{
+}
+
+ScenePicture::~ScenePicture()
+{
+    // No job touches the folder once this is gone: those that wait do nothing, the running one
+    // is let end.
+    std::unique_lock lock(ahead_->mutex);
+    ++ahead_->generation;
+    ahead_->entries.clear();
+    ahead_->settled.wait(lock, [this] { return ahead_->running == 0; });
 }
 
 void ScenePicture::ShowPicture(const QString& name)
@@ -18,20 +163,62 @@ void ScenePicture::ShowPicture(const QString& name)
     view_.pictureChanged();
     if (!name.isEmpty()) {
         const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
-        // Decoded no larger than the scene area needs; painted over the whole of it as ever.
-        PictureLimits limits = GamePictureLimits;
-        limits.memory = memory_;
-        try {
-            E_ = loadPicture(file.fd(), file.name, view_.sceneArea(), limits);
-        } catch (const std::bad_alloc&) {
-            throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
-                              .arg(file.name));
+        const QSize area = view_.sceneArea();
+        if (auto ready = ahead_->take(name, area, identityOf(file.fd()))) {
+            E_ = std::move(ready->picture);
+            stretched_ = std::move(ready->stretched);
+            ++takenReady_;
+        } else {
+            // Decoded no larger than the scene area needs; painted over the whole of it as ever.
+            try {
+                E_ = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
+                stretched_ = stretch(E_, area);
+            } catch (const std::bad_alloc&) {
+                throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
+                                  .arg(file.name));
+            }
+            ++decodedAtLoad_;
         }
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted_ = true;
     PicVisible_ = true;
     view_.pictureChanged();
+}
+
+void ScenePicture::prepare(const QStringList& names, QSize area)
+{
+    if (!worker_ || area.isEmpty())
+        return;
+    const QStringList wanted = names.mid(0, 2);
+    quint64 generation = 0;
+    {
+        const std::lock_guard lock(ahead_->mutex);
+        const bool same = std::equal(wanted.begin(), wanted.end(), ahead_->entries.begin(), ahead_->entries.end(),
+            [&](const QString& name, const Ahead::Entry& entry) { return entry.name == name && entry.area == area; });
+        if (same)
+            return;
+        generation = ++ahead_->generation;
+        ahead_->entries.clear();
+        for (const QString& name : wanted)
+            ahead_->entries.emplace_back(name, area);
+    }
+    for (const QString& name : wanted)
+        worker_->post([ahead = ahead_, generation, name, area, &folder = folder_, memory = memory_] {
+            Ahead::decode(ahead, generation, name, area, folder, memory);
+        });
+}
+
+void ScenePicture::dropPrepared() { ahead_->drop(); }
+
+QList<std::pair<QString, QSize>> ScenePicture::prepared() const
+{
+    const std::lock_guard lock(ahead_->mutex);
+    QList<std::pair<QString, QSize>> held;
+    for (const Ahead::Entry& entry : ahead_->entries)
+        if (entry.state == Ahead::State::Ready)
+            held.append({entry.name, entry.area});
+    return held;
 }
 
 } // namespace olvenna

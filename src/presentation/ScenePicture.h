@@ -1,37 +1,72 @@
 #pragma once
 // The scene picture: the one held picture `E`, stretched over the whole scene area beneath
-// the text rows and gauges.
+// the text rows and gauges; and the pictures of the scenes that can follow, decoded ahead on a
+// worker while the scene plays.
 #include "base/FileMemory.h"
 #include "base/GameDir.h"
 #include "base/View.h"
+#include "base/Worker.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace olvenna {
 
 class ScenePicture {
 public:
-    ScenePicture(View& view, const GameDir& folder, FileMemory memory);
+    // Without a worker nothing is decoded ahead: every picture is decoded as its scene loads.
+    ScenePicture(View& view, const GameDir& folder, FileMemory memory, Worker* worker = nullptr);
+    ~ScenePicture();
+    ScenePicture(const ScenePicture&) = delete;
+    ScenePicture& operator=(const ScenePicture&) = delete;
 
     // ---- what the view reads
     // The picture loaded last, decoded no larger than the scene area needs.
     const QImage& E() const { return E_; }
+    // E stretched over the scene area it was loaded for, as the view paints it: ready to copy
+    // while the area keeps that size.
+    const QImage& stretched() const { return stretched_; }
     // Whether the scene area shows E, stretched over it, or black.
     bool PicPainted() const { return PicPainted_; }
     bool PicVisible() const { return PicVisible_; }
 
     // Clears the scene area and paints the picture of scene `name` over it; an empty name
-    // paints the held picture again.
+    // paints the held picture again. A picture decoded ahead is taken when its file is the one
+    // opened now (same device, inode, size and change time) and it was decoded for the area's
+    // size now; otherwise the file is decoded here. Either way the pictures decoded ahead for
+    // the scene that ends go.
     void ShowPicture(const QString& name);
+
+    // Decodes ahead, on the worker, the pictures of the scenes `names` (the first two) for a
+    // scene area of `area`, in place of any decoded ahead before. A failure is not kept: the
+    // load meets it again, when and as it would have without this.
+    void prepare(const QStringList& names, QSize area);
+    // Drops every picture decoded ahead, and those still to be decoded.
+    void dropPrepared();
+
+    // ---- what the tests read
+    struct Ahead;
+    // The scenes whose pictures are decoded ahead and held, with the area each is for.
+    QList<std::pair<QString, QSize>> prepared() const;
+    // The loads that took a picture decoded ahead, and those that decoded their own.
+    int takenReady() const { return takenReady_; }
+    int decodedAtLoad() const { return decodedAtLoad_; }
 
 private:
     View& view_;
     const GameDir& folder_;
     FileMemory memory_;
+    Worker* worker_;
+    std::shared_ptr<Ahead> ahead_;
     QImage E_;
+    QImage stretched_;
     bool PicPainted_ = false;
     bool PicVisible_ = false;
+    int takenReady_ = 0;
+    int decodedAtLoad_ = 0;
 };
 
 } // namespace olvenna

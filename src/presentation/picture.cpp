@@ -307,8 +307,10 @@ bool readHeader(Decoder& d, size_t primed, qint64 decoderBytes)
     return true;
 }
 
-// The output: the colours as QImage's RGB32 holds them, and the smallest of libjpeg's scales
-// M/8 that is not smaller than `area` either way; never enlarged, which painting does better.
+// The output: the colours as QImage's RGB32 holds them, and the smallest of the scales 1/8, 1/4,
+// 1/2 and 1/1 that is not smaller than `area` either way; never enlarged, which painting does
+// better. libjpeg-turbo has fast inverse transforms for these alone: the others (3/8, 5/8, 6/8,
+// 7/8) run in plain C and take longer than decoding the whole picture.
 bool configure(Decoder& d, QSize area)
 {
     if (setjmp(d.errors.jump))
@@ -322,7 +324,7 @@ bool configure(Decoder& d, QSize area)
     // the last one did.
     c->buffered_image = jpeg_has_multiple_scans(c);
     c->scale_denom = 8;
-    for (unsigned m = 1; m <= 8; ++m) {
+    for (unsigned m = 1; m <= 8; m *= 2) {
         c->scale_num = m;
         jpeg_calc_output_dimensions(c);
         if (area.isEmpty() || m == 8)

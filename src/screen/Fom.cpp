@@ -77,7 +77,11 @@ Fom::Fom(Seams seams)
     BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
     SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
 
-    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] { paintHeldPicture(); });
+    // Resized, the box paints the held picture again, and the next scenes' are decoded for it.
+    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] {
+        paintHeldPicture();
+        run_.dispatch([this] { run_.sceneAreaChanged(); });
+    });
     Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setGeometry(twips(2040, 240, 7695, 7695));
     Pic->hide();
@@ -122,7 +126,7 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
     const auto index = int16_t(array.size());
     auto onClick = shadow ? on([index](Run& run) { run.text().lblBak_Click(index); })
                           : on([index](Run& run) { run.text().Lbl_Click(index); });
-    auto* row = new TextRow(Pic, color, caption, std::move(onClick));
+    auto* row = new TextRow(Pic, color, caption, std::move(onClick), &lineImages_);
     row->setObjectName(indexed(shadow ? "lblBak" : "Lbl", size_t(index)));
     array.append(row);
     return row;
@@ -327,7 +331,8 @@ void Fom::paintHeldPicture()
 {
     const QImage& picture = run_.picture().E();
     if (run_.picture().PicPainted())
-        Pic->PaintPicture(picture, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()), QRectF(picture.rect()));
+        Pic->PaintPicture(picture, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()), QRectF(picture.rect()),
+            run_.picture().stretched());
 }
 
 void Fom::gaugesChanged()

@@ -76,6 +76,8 @@ private:
 
     Seams seams_;
     Run run_;
+    // The lines the rows show, drawn once for all the rows they rise through.
+    LineImages lineImages_;
 
     // ---- controls, in the window's declaration order
     QPushButton* BtlStrCom;

@@ -3,6 +3,7 @@
 #include "TextRow.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -37,30 +38,51 @@ void PictureBox::moveChild(QWidget* child, const QRectF& units) const { child->s
 
 void PictureBox::Cls()
 {
-    clearSurface();
+    if (surface_.size() != deviceSize())
+        surface_ = QImage(deviceSize(), QImage::Format_RGB32);
+    cleared_ = true;
     update();
 }
 
-void PictureBox::clearSurface()
+void PictureBox::settle() const
 {
-    // Every scene clears the surface twice (before and after its picture loads): the image is
-    // made anew only when the box's size has changed.
-    if (surface_.size() != size())
-        surface_ = QImage(size(), QImage::Format_RGB32);
-    surface_.fill(Qt::black);
+    if (surface_.size() != deviceSize()) {
+        surface_ = QImage(deviceSize(), QImage::Format_RGB32);
+        cleared_ = true;
+    }
+    if (cleared_) {
+        surface_.fill(Qt::black);
+        cleared_ = false;
+    }
 }
 
-void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source)
+const QImage& PictureBox::surface() const
 {
-    if (surface_.size() != size())
-        clearSurface();
+    settle();
+    return surface_;
+}
+
+void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source, const QImage& stretched)
+{
     const QRect target = toPixels(destination);
     const QRect from = source.toRect();
-    if (target.isEmpty() || picture.isNull())
+    if (target.isEmpty() || picture.isNull()) {
+        settle();
         return;
-    const QImage part = from == picture.rect() ? picture : picture.copy(from);
-    QPainter painter(&surface_);
-    painter.drawImage(target.topLeft(), part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    const bool whole = from == picture.rect();
+    const QImage part = whole && stretched.size() == target.size()
+        ? stretched
+        : (whole ? picture : picture.copy(from)).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (target == QRect(QPoint(), deviceSize()) && part.format() == QImage::Format_RGB32) {
+        // Opaque over the whole box: it is the surface, with nothing beneath.
+        surface_ = part;
+        cleared_ = false;
+    } else {
+        settle();
+        QPainter painter(&surface_);
+        painter.drawImage(target.topLeft(), part);
+    }
     update();
 }
 
@@ -71,7 +93,7 @@ void PictureBox::resizeEvent(QResizeEvent* event)
     // a picture already painted: its owner paints it again at the new size.
     if (surface_.isNull())
         return;
-    clearSurface();
+    Cls();
     if (redraw_)
         redraw_();
 }
@@ -79,11 +101,14 @@ void PictureBox::resizeEvent(QResizeEvent* event)
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    if (surface_.isNull())
-        painter.fillRect(area, Qt::black);
-    else
-        painter.drawImage(area.topLeft(), surface_, area);
+    // Each rectangle of what changed on its own: the rows' text is a few bands across the box,
+    // and their bounding rectangle most of it.
+    for (const QRect& area : event->region()) {
+        if (surface_.isNull() || cleared_)
+            painter.fillRect(area, Qt::black);
+        else
+            painter.drawImage(area.topLeft(), surface_, area);
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }

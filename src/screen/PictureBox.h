@@ -28,11 +28,15 @@ public:
 
     // Drawing surface
     void Cls();
-    void PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source);
-    const QImage& surface() const { return surface_; }
+    // Paints the part `source` of `picture` stretched over `destination`. `stretched`, when it
+    // is the whole picture already stretched to the destination's size, is copied as it is.
+    void PaintPicture(
+        const QImage& picture, const QRectF& destination, const QRectF& source, const QImage& stretched = QImage());
+    // The surface as it shows.
+    const QImage& surface() const;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -41,11 +45,17 @@ protected:
 private:
     double unitX() const;
     double unitY() const;
-    void clearSurface();
+    // The surface's size in the pixels it is painted in.
+    QSize deviceSize() const { return size(); }
+    // The surface made for the box's size, and filled black where it was cleared.
+    void settle() const;
 
     double scaleWidth_ = 0; // 0: pixels
     double scaleHeight_ = 0;
-    QImage surface_;
+    // A cleared surface is black; it is filled only when something shows it before a picture
+    // covers it, so a scene's picture is never painted over a fill of black.
+    mutable QImage surface_;
+    mutable bool cleared_ = false;
     std::function<void()> onClick_;
     std::function<void()> redraw_;
     bool pressed_ = false;

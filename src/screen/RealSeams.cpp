@@ -33,10 +33,17 @@ void RealSeams::report(const QString& message)
     box.exec();
 }
 
+void RealSeams::AfterPaint::post(std::function<void()> job)
+{
+    // Queued behind the update the load asked for, which paints the scene.
+    QMetaObject::invokeMethod(
+        &queue_, [this, job = std::move(job)]() mutable { thread_.post(std::move(job)); }, Qt::QueuedConnection);
+}
+
 Seams RealSeams::seams()
 {
     return Seams{
-        RunSeams{folder_, random, *audio, startScene_},
+        RunSeams{folder_, random, *audio, startScene_, {}, &ahead},
         // The screen the window stands on, each time the layout asks.
         [](const QWidget& window) {
             const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();

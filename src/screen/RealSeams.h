@@ -1,13 +1,15 @@
 #pragma once
 // The program's real seams, built in one place for the program, the benchmarks and the tests
 // that run the real thing: a random source seeded from the clock, the sound device on the game
-// folder, the screen the window stands on, and a fatal report in a message box that then ends
-// the program.
+// folder, the thread that decodes the next scenes' pictures, the screen the window stands on,
+// and a fatal report in a message box that then ends the program.
 #include "Seams.h"
 #include "base/Random.h"
 #include "base/GameDir.h"
 #include "base/SoundDevice.h"
+#include "base/Worker.h"
 
+#include <QObject>
 #include <memory>
 
 namespace olvenna {
@@ -27,6 +29,16 @@ public:
 
     SeededRandom random;
     std::unique_ptr<SoundDevice> audio;
+    // Decodes the next scenes' pictures; a job starts once the events before it are handled, so
+    // that the frame of the scene just loaded is painted first, undisturbed.
+    class AfterPaint final : public Worker {
+    public:
+        void post(std::function<void()> job) override;
+
+    private:
+        QObject queue_; // what is queued for it goes with it
+        WorkerThread thread_;
+    } ahead;
 
 private:
     const GameDir& folder_;

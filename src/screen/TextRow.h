@@ -3,37 +3,88 @@
 // transparent around the letters. A click is reported once; a double click adds nothing.
 // The text is laid out in the default font at its 1024-pixel size and drawn magnified by the
 // row's text scale, so that a line takes the same share of its row at every screen size.
+//
+// A line is drawn once, into an image of its own, when a row first shows it (the bottom row, as
+// the text rises): the rows it rises through draw the same image, and a new caption repaints
+// only where the old and the new line leave ink.
 #include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <list>
+#include <memory>
 
 namespace olvenna {
+
+// The lines drawn for the rows, each kept while a row shows it or it is among the last drawn.
+class LineImages {
+public:
+    struct Line {
+        QImage image; // the ink alone, premultiplied; null for a line that leaves none
+        QPoint at;    // where the image stands in the row
+    };
+    std::shared_ptr<const Line> line(const QString& text, QColor color, const QFont& font, double scale, QSize size);
+
+private:
+    struct Entry {
+        QString text;
+        QRgb color;
+        QString font;
+        double scale;
+        QSize size;
+        std::shared_ptr<const Line> line;
+    };
+    // Eleven rows and their shadows show 22 lines; two more are the line leaving the top and the
+    // one entering the bottom.
+    static constexpr size_t Kept = 24;
+    std::list<Entry> entries_; // the last used first
+};
 
 class TextRow : public QWidget {
     Q_OBJECT
 
 public:
-    TextRow(QWidget* parent, QColor color, const QString& text, std::function<void()> onClick);
+    // `images` is shared by the rows a line rises through; without one the row keeps its own.
+    TextRow(QWidget* parent, QColor color, const QString& text, std::function<void()> onClick,
+        LineImages* images = nullptr);
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
     QColor color() const { return color_; }
     void setTextScale(double scale);
     double textScale() const { return scale_; }
+    // Where the row's text leaves ink, in the row's own pixels; empty for no ink.
+    QRect inkRect() const;
+    // The drawing of the line it shows, shared with the rows that show the same line.
+    const LineImages::Line* line() const;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent*) override {}
 
 private:
+    // The row's size in the pixels its line is drawn in.
+    QSize deviceSize() const { return size(); }
+    // The line drawn for the caption, size, scale and font the row has now.
+    void drawLine();
+
     QColor color_;
     QString text_;
     std::function<void()> onClick_;
     double scale_ = 1;
     bool pressed_ = false;
+    std::unique_ptr<LineImages> ownImages_;
+    LineImages* images_;
+    // Drawn when first needed: the line no longer matches the caption, size, scale or font.
+    mutable std::shared_ptr<const LineImages::Line> line_;
+    mutable bool stale_ = true;
 };
 
 // Whether a release ends a click that began on `widget`.

@@ -96,6 +96,22 @@ private slots:
             "a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
         const QString noBonus
             = QStringLiteral(": no action earns the bonus in this battle (0 is 微笑み, 1 is 泣き声, 2 is 歌い唄)");
+        const QString utf8 = QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
+                                            "(Shift JIS) and shows other characters; save it in code page 932 "
+                                            "(iconv -f UTF-8 -t CP932)");
+        // How each text is mended, saved as Linux saves it: with LF alone, and in UTF-8 too.
+        const QString fixLf = QStringLiteral("to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' txt/%1.txt");
+        const QString fixUtf8 = QStringLiteral("to fix it, convert it: iconv -f UTF-8 -t CP932 txt/%1.txt | "
+                                               "sed 's/\\r*$/\\r/' > NEW, and put NEW in place of txt/%1.txt");
+        const QString pictures = QStringLiteral("64 × 48 pixels, stretched over the scene area, which is about square: "
+                                                "each shows 1.33 times as tall as it is");
+        auto others = [](const QStringList& left) {
+            QStringList names;
+            for (const QString& scene : sceneNames())
+                if (!left.contains(scene))
+                    names << scene + QStringLiteral(".jpg");
+            return QStringLiteral("img: note: %1 pictures (%2) are ").arg(names.size()).arg(names.join(", "));
+        };
 
         // Presence and letter case
         QTest::newRow("text missing") << Setup([](GameFolder& f) { f.remove("txt/opn.txt"); })
@@ -133,16 +149,48 @@ private slots:
                                                   + "; 2 such places on this line",
                                               "txt/opn.txt:3:1: warning: " + invalid.arg("85")}
                                        << false;
-        QTest::newRow("UTF-8")
-            << Setup([](GameFolder& f) { f.text("opn", QStringLiteral("山の村\r\n").toUtf8()); })
-            << QStringList{"txt/opn.txt: warning: the file looks like UTF-8 text, but the game reads code page 932 "
-                           "(Shift JIS) and shows other characters; save it in code page 932",
-                   "txt/opn.txt:1:9: warning: " + invalid.arg("91")}
+        QTest::newRow("UTF-8") << Setup([](GameFolder& f) {
+            f.text("opn", QStringLiteral("山の村\r\n").toUtf8());
+        }) << QStringList{"txt/opn.txt: warning: " + utf8, "txt/opn.txt:1:9: warning: " + invalid.arg("91")}
+                               << false;
+        // What a text saved on Linux shows: one line, and what an end marker on it leaves.
+        QTest::newRow("LF line ends")
+            << Setup([](GameFolder& f) { f.text("opn", "a\nb\nc\n"); })
+            << QStringList{"txt/opn.txt:1:1: warning: the scene shows the whole file as one line, on one row, since "
+                           "its lines end with LF alone; "
+                       + fixLf.arg("opn"),
+                   "txt/opn.txt:1:2: warning: " + feed
+                       + "the whole file as one line; save it with CR LF (Windows) line ends"}
             << false;
-        QTest::newRow("LF line ends") << Setup([](GameFolder& f) { f.text("opn", "a\nb\nc\n"); })
-                                      << QStringList{"txt/opn.txt:1:2: warning: " + feed
-                                             + "the whole file as one line; save it with CR LF (Windows) line ends"}
-                                      << false;
+        QTest::newRow("UTF-8 and LF, with the end marker")
+            << Setup([](GameFolder& f) { f.text("opn", QStringLiteral("村\n*** end\nmemo\n").toUtf8()); })
+            << QStringList{"txt/opn.txt: warning: " + utf8, "txt/opn.txt:1:3: warning: " + invalid.arg("91"),
+                   "txt/opn.txt:1:4: warning: " + feed
+                       + "the whole file as one line; save it with CR LF (Windows) line ends",
+                   "txt/opn.txt:2:1: warning: the scene shows no text: the game reads the whole file as one line, "
+                   "since it was saved as UTF-8 with LF line ends, and the end marker on it ends the scene before "
+                   "anything shows; "
+                       + fixUtf8.arg("opn")}
+            << false;
+        QTest::newRow("battle scene in LF lines")
+            << Setup([](GameFolder& f) { f.text("4", "1\nnarration\n"); })
+            << QStringList{"txt/4.txt:1:1: note: the correct-action line: the game reads 1: \"泣き声\" earns the bonus "
+                           "in this battle",
+                   "txt/4.txt:1:1: warning: the whole file is the battle's first line, which the game reads "
+                   "for the correct action and never shows: the scene shows no text, since its lines end "
+                   "with LF alone; "
+                       + fixLf.arg("4"),
+                   "txt/4.txt:1:2: warning: " + feed
+                       + "the whole file as one line; save it with CR LF (Windows) line ends"}
+            << false;
+        QTest::newRow("end marker within LF lines, after lines shown")
+            << Setup([](GameFolder& f) { f.text("end", "a\r\nb\nsay *** end\nmemo\r\n"); })
+            << QStringList{"txt/end.txt:2:2: warning: " + feed + "lines 2 to 4 as one line; end them with CR LF",
+                   "txt/end.txt:3:5: warning: the end marker stands within other text: the scene shows only the 1 "
+                   "line with text before this line, and none of this one; the game reads lines 2 to 4 as one "
+                   "line, since its lines end with LF alone; "
+                       + fixLf.arg("end")}
+            << false;
         QTest::newRow("one lone LF") << Setup([](GameFolder& f) {
             f.text("opn", "a\r\nbb\nc\r\nd\r\n");
         }) << QStringList{"txt/opn.txt:2:3: warning: " + feed + "lines 2 to 3 as one line; end them with CR LF"}
@@ -165,10 +213,21 @@ private slots:
         }) << QStringList{"txt/opn.txt:3:1: note: 2 lines after the end marker on line 2: never shown"}
                                                << false;
         QTest::newRow("marker within text")
-            << Setup([](GameFolder& f) { f.text("opn", "a\r\nsay *** end\r\n"); })
-            << QStringList{"txt/opn.txt:2:5: note: the end marker stands within other text: the scene ends here and "
-                           "none of this line is shown"}
+            << Setup([](GameFolder& f) { f.text("opn", "a\r\nb\r\n\r\nsay *** end\r\n"); })
+            << QStringList{"txt/opn.txt:4:5: warning: the end marker stands within other text: the scene shows only "
+                           "the 2 lines with text before this line, and none of this one; put the marker on a line "
+                           "of its own to show the text before it"}
             << false;
+        QTest::newRow("marker within the first line")
+            << Setup([](GameFolder& f) { f.text("opn", "\r\nsay *** end\r\nmore\r\n"); })
+            << QStringList{"txt/opn.txt:2:5: warning: the scene shows no text: the end marker stands within its first "
+                           "line with text, and none of that line is shown; put the marker on a line of its own",
+                   "txt/opn.txt:3:1: note: 1 line after the end marker on line 2: never shown"}
+            << false;
+        QTest::newRow("blank lines only") << Setup([](GameFolder& f) { f.text("opn", " \r\n\t\r\n"); })
+                                          << QStringList{"txt/opn.txt: warning: the scene shows no text: its lines are "
+                                                         "blank"}
+                                          << false;
         QTest::newRow("marker in capitals")
             << Setup([](GameFolder& f) { f.text("opn", "*** END\r\n"); })
             << QStringList{"txt/opn.txt:1:1: note: \"*** END\" is not the end marker: only \"*** end\" in lower case "
@@ -195,9 +254,34 @@ private slots:
                    + "…, outside 0 to 255 after rounding: it stops with an overflow when it loads this scene"}
             << true;
         QTest::newRow("action 7") << Setup([](GameFolder& f) {
-            f.text("2", "7 " + sjis(QString(40, u'あ')) + "\r\n");
+            f.text("2", "7\r\nnarration\r\n");
         }) << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game reads 7" + noBonus}
                                   << false;
+        // A first line that is not a plain number: a typo the game reads on as best it can.
+        QTest::newRow("action line of a word and wide")
+            << Setup([](GameFolder& f) { f.text("2", "7 " + sjis(QString(40, u'あ')) + "\r\nnarration\r\n"); })
+            << QStringList{"txt/2.txt:1:1: warning: the correct-action line \"7 " + QString(18, u'あ')
+                   + "\u2026\" is not a plain number: the game reads 7" + noBonus}
+            << false;
+        QTest::newRow("action smile") << Setup([](GameFolder& f) { f.text("2", "smile\r\nnarration\r\n"); })
+                                      << QStringList{"txt/2.txt:1:1: warning: the correct-action line \"smile\" is not "
+                                                     "a plain number: the game reads 0: \"微笑み\" earns the bonus in "
+                                                     "this battle"}
+                                      << false;
+        QTest::newRow("action 2a") << Setup([](GameFolder& f) { f.text("2", " 2a\r\nnarration\r\n"); })
+                                   << QStringList{"txt/2.txt:1:1: warning: the correct-action line \"2a\" is not a "
+                                                  "plain number: the game reads 2: \"歌い唄\" earns the bonus in this "
+                                                  "battle"}
+                                   << false;
+        QTest::newRow("action line empty")
+            << Setup([](GameFolder& f) { f.text("2", "\t\r\nnarration\r\n"); })
+            << QStringList{"txt/2.txt:1:1: warning: the correct-action line is empty: the game reads 0: \"微笑み\" "
+                           "earns the bonus in this battle"}
+            << false;
+        QTest::newRow("action 1 with blanks") << Setup([](GameFolder& f) { f.text("2", " +1 \r\nnarration\r\n"); })
+                                              << QStringList{"txt/2.txt:1:1: note: the correct-action line: the game "
+                                                             "reads 1: \"泣き声\" earns the bonus in this battle"}
+                                              << false;
         QTest::newRow("action 2.5")
             << Setup([](GameFolder& f) { f.text("2", "2.5\r\nsay *** END\r\n"); })
             << QStringList{"txt/2.txt:1:1: note: the correct-action line: the game reads 2.5, rounded to 2: \"歌い唄\" "
@@ -207,7 +291,19 @@ private slots:
             << false;
         QTest::newRow("marker as the action line")
             << Setup([](GameFolder& f) { f.text("2", "*** end\r\n*** end\r\nmemo\r\n"); })
-            << QStringList{"txt/2.txt:3:1: note: 1 line after the end marker on line 2: never shown"} << false;
+            << QStringList{"txt/2.txt:1:1: warning: the correct-action line \"*** end\" is not a plain number: the "
+                           "game reads 0: \"微笑み\" earns the bonus in this battle",
+                   "txt/2.txt:2:1: warning: the scene shows no text: the end marker on line 2 ends it before any "
+                   "line with text",
+                   "txt/2.txt:3:1: note: 1 line after the end marker on line 2: never shown"}
+            << false;
+        QTest::newRow("nothing after the action line")
+            << Setup([](GameFolder& f) { f.text("2", "2\r\n"); })
+            << QStringList{"txt/2.txt: warning: the scene shows no text: the file holds nothing after the "
+                           "correct-action line",
+                   "txt/2.txt:1:1: note: the correct-action line: the game reads 2: \"歌い唄\" earns the bonus in this "
+                   "battle"}
+            << false;
 
         // Pictures
         QTest::newRow("not a picture") << Setup([](GameFolder& f) {
@@ -218,19 +314,31 @@ private slots:
             QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.jpg", "PNG");
         }) << QStringList{"img/opn.jpg: error: not a picture of a kind the game reads (png); " + fatalAtLoad}
                                << true;
+        // The scene area is about square: a note for each size, one for the folder when they share it.
         QTest::newRow("distorted")
             << Setup([](GameFolder& f) { f.picture("opn", QSize(200, 50)); })
-            << QStringList{"img/opn.jpg: warning: 200 × 50 pixels, stretched 2.56 across and 10.24 down over the 512 × "
-                           "512-pixel scene area: it shows 4.00 times as tall as it is; a picture of 512 × 512 fits "
-                           "without distortion"}
+            << QStringList{"img/opn.jpg: warning: 200 × 50 pixels, stretched over the scene area, which is about "
+                           "square: it shows 4.00 times as tall as it is; a picture about as wide as it is tall "
+                           "shows without distortion",
+                   others({"opn"}) + pictures}
             << false;
         QTest::newRow("distorted by 1.5 exactly")
             << Setup([](GameFolder& f) { f.picture("opn", QSize(64, 96)); })
-            << QStringList{"img/opn.jpg: note: 64 × 96 pixels, stretched 8.00 across and 5.33 down over the 512 × "
-                           "512-pixel scene area"}
+            << QStringList{"img/opn.jpg: note: 64 × 96 pixels, stretched over the scene area, which is about "
+                           "square: it shows 1.50 times as wide as it is",
+                   others({"opn"}) + pictures}
+            << false;
+        QTest::newRow("two sizes shared")
+            << Setup([](GameFolder& f) {
+                   f.picture("3", QSize(96, 96));
+                   f.picture("end", QSize(96, 96));
+               })
+            << QStringList{others({"3", "end"}) + pictures,
+                   "img: note: 2 pictures (3.jpg, end.jpg) are 96 × 96 pixels, stretched over the scene area, which "
+                   "is about square: each keeps its shape"}
             << false;
 
-        // Music: only a note when missing, and an error that is not fatal when unplayable
+        // Music: only a note when missing, and a warning when the game plays it silent
         QTest::newRow("music") << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 4000)); })
                                << QStringList{"bgm.wav: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; "
                                               "the game plays it in a loop"}
@@ -260,7 +368,7 @@ private slots:
             << false;
         QTest::newRow("music unplayable")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })
-            << QStringList{"bgm.wav: error: the game cannot play it: not a WAV file that can be played (Format not "
+            << QStringList{"bgm.wav: warning: the game cannot play it: not a WAV file that can be played (Format not "
                            "recognised.); it plays without music"}
             << false;
         QTest::newRow("music as a named pipe: not opened, so no wait for a writer") << Setup([](GameFolder& f) {
@@ -299,14 +407,45 @@ private slots:
             << true;
         QTest::newRow("line too long")
             << Setup([](GameFolder& f) { f.text("4", "one\r\n" + QByteArray((1 << 20) + 1, 'a') + "\r\n"); })
-            << QStringList{"txt/4.txt: error: 2 行目: 行が長すぎます（1 MiB 超）。シーンの文章がここまで来るとゲームは"
-                           "致命的エラーで止まります"}
+            << QStringList{"txt/4.txt:1:1: warning: 正解の行「one」は数だけの行ではありません: ゲームは 0 と読みます。"
+                           "この戦闘では「微笑み」でボーナスが得られます",
+                   "txt/4.txt: error: 2 行目: 行が長すぎます（1 MiB 超）。シーンの文章がここまで来るとゲームは"
+                   "致命的エラーで止まります"}
             << true;
         QTest::newRow("lone line feeds")
             << Setup([](GameFolder& f) { f.text("opn", "one\ntwo\n"); })
-            << QStringList{"txt/opn.txt:1:4: warning: CR のない改行（LF）です: ゲームは CR か CR LF "
-                           "でしか行を区切らないため、"
-                           "ファイル全体を 1 行として読みます。CR LF（Windows）の改行で保存してください"}
+            << QStringList{"txt/opn.txt:1:1: warning: 行が LF だけで終わっているため、シーンはファイル全体を 1 "
+                           "行として、"
+                           "1 つの行に表示します。直すには改行を CR LF にしてください: sed -i 's/\\r*$/\\r/' "
+                           "txt/opn.txt",
+                   "txt/opn.txt:1:4: warning: CR のない改行（LF）です: ゲームは CR か CR LF "
+                   "でしか行を区切らないため、"
+                   "ファイル全体を 1 行として読みます。CR LF（Windows）の改行で保存してください"}
+            << false;
+        QTest::newRow("UTF-8 and LF, with the end marker")
+            << Setup([](GameFolder& f) { f.text("end", QStringLiteral("おわり\n*** end\n").toUtf8()); })
+            << QStringList{"txt/end.txt: warning: UTF-8 の文章のようですが、ゲームはコードページ 932（シフト "
+                           "JIS）として"
+                           "読むため、別の文字が表示されます。コードページ 932 で保存してください（iconv -f UTF-8 -t "
+                           "CP932）",
+                   "txt/end.txt:1:9: warning: コードページ 932 として不正なバイトです（0x8a）: ゲームは代わりに "
+                   "\uFFFD（U+FFFD）を表示します",
+                   "txt/end.txt:1:10: warning: CR のない改行（LF）です: ゲームは CR か CR LF でしか行を区切らないため、"
+                   "ファイル全体を 1 行として読みます。CR LF（Windows）の改行で保存してください",
+                   "txt/end.txt:2:1: warning: シーンに文章は表示されません: UTF-8 と LF "
+                   "の改行で保存されているため、ゲームは"
+                   "ファイル全体を 1 "
+                   "行として読み、その行にある終わりの印で、何も表示しないうちにシーンが終わります。直すには"
+                   "変換してください: iconv -f UTF-8 -t CP932 txt/end.txt | sed 's/\\r*$/\\r/' > NEW として、NEW を "
+                   "txt/end.txt と置き換えます"}
+            << false;
+        QTest::newRow("pictures of two sizes")
+            << Setup([](GameFolder& f) { f.picture("opn", QSize(100, 100)); })
+            << QStringList{"img/opn.jpg: note: 100 × 100 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: "
+                           "形は変わりません",
+                   "img: note: 14 枚の画像（0.jpg, 0_.jpg, 1.jpg, 1_.jpg, 2.jpg, 2_.jpg, 3.jpg, 3_.jpg, 4.jpg, "
+                   "4_.jpg, 5.jpg, 5_.jpg, end.jpg, badend.jpg）は 64 × 48 ピクセル。ほぼ正方形のシーン領域いっぱいに"
+                   "引き伸ばされます: どれも実際の 1.33 倍縦長に表示されます"}
             << false;
         QTest::newRow("correct action out of range")
             << Setup([](GameFolder& f) { f.text("3", "300\r\nnarration\r\n"); })
@@ -477,23 +616,32 @@ private slots:
 
         QTest::newRow("English: the bundled game")
             << QStringList{SAMPLE_GAME_DIR} << 0 << QStringList{} << QStringLiteral("C.UTF-8");
-        QTest::newRow("English: help") << QStringList{"--help"} << 0 << QStringList{"usage: olvenna-check [FOLDER]"}
-                                       << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: help")
+            << QStringList{"--help"} << 0
+            << QStringList{"usage: olvenna-check [-q] [FOLDER]", "  -q, --quiet  print only the errors and warnings",
+                   "The folder's format, and how to convert a text saved on Linux: man 5 olvenna-folder."}
+            << QStringLiteral("C.UTF-8");
         QTest::newRow("English: unknown option")
             << QStringList{"--fix"} << 2
-            << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [FOLDER]"}
+            << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [-q] [FOLDER]"}
             << QStringLiteral("C.UTF-8");
         QTest::newRow("English: two folders")
-            << QStringList{"a", "b"} << 2 << QStringList{"usage: olvenna-check [FOLDER]"} << QStringLiteral("C.UTF-8");
+            << QStringList{"a", "b"} << 2 << QStringList{"usage: olvenna-check [-q] [FOLDER]"}
+            << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: quiet, two folders")
+            << QStringList{"-q", "a", "--quiet", "b"} << 2 << QStringList{"olvenna-check: one folder at a time"}
+            << QStringLiteral("C.UTF-8");
         QTest::newRow("English: no such folder")
             << QStringList{"/nonexistent/game"} << 2 << QStringList{"olvenna-check: /nonexistent/game: no such folder"}
             << QStringLiteral("C.UTF-8");
         QTest::newRow("Japanese: help") << QStringList{"--help"} << 0
-                                        << QStringList{"使い方: olvenna-check [フォルダー]"}
+                                        << QStringList{"使い方: olvenna-check [-q] [フォルダー]",
+                                               "フォルダーの形式と、Linux で保存した文章の変換のしかた: man 5 "
+                                               "olvenna-folder"}
                                         << QStringLiteral("ja_JP.UTF-8");
         QTest::newRow("Japanese: unknown option")
             << QStringList{"--fix"} << 2
-            << QStringList{"olvenna-check: 不明なオプション「--fix」", "使い方: olvenna-check [フォルダー]"}
+            << QStringList{"olvenna-check: 不明なオプション「--fix」", "使い方: olvenna-check [-q] [フォルダー]"}
             << QStringLiteral("ja_JP.UTF-8");
         QTest::newRow("Japanese: no such folder")
             << QStringList{"/nonexistent/game"} << 2
@@ -502,20 +650,24 @@ private slots:
             << QStringList{SAMPLE_GAME_DIR} << 0
             << QStringList{"bgm.wav: note: 16-bit PCM、44100 Hz、1 チャンネル（モノラル）、長さ 48.0 "
                            "秒。繰り返し再生されます",
+                   "img: note: 画像はすべて 1536 × 1536 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: "
+                   "どれも形は変わりません",
                    "olvenna-check: " SAMPLE_GAME_DIR
-                   ": エラー 0 件、警告 0 件、注記 24 件: ゲームは致命的エラーなしで遊べます"}
+                   ": エラー 0 件、警告 0 件、注記 10 件: ゲームは致命的エラーなしで遊べます"}
             << QStringLiteral("ja_JP.UTF-8");
         // A terminal of an older encoding reads it in that encoding.
         QTest::newRow("Japanese in EUC-JP: unknown option")
             << QStringList{"--fix"} << 2
-            << QStringList{"olvenna-check: 不明なオプション「--fix」", "使い方: olvenna-check [フォルダー]"}
+            << QStringList{"olvenna-check: 不明なオプション「--fix」", "使い方: olvenna-check [-q] [フォルダー]"}
             << QStringLiteral("ja_JP.EUC-JP");
         QTest::newRow("Japanese in Shift JIS: the bundled game")
             << QStringList{SAMPLE_GAME_DIR} << 0
             << QStringList{"bgm.wav: note: 16-bit PCM、44100 Hz、1 チャンネル（モノラル）、長さ 48.0 "
                            "秒。繰り返し再生されます",
+                   "img: note: 画像はすべて 1536 × 1536 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: "
+                   "どれも形は変わりません",
                    "olvenna-check: " SAMPLE_GAME_DIR
-                   ": エラー 0 件、警告 0 件、注記 24 件: ゲームは致命的エラーなしで遊べます"}
+                   ": エラー 0 件、警告 0 件、注記 10 件: ゲームは致命的エラーなしで遊べます"}
             << QStringLiteral("ja_JP.SJIS");
     }
     void exitStatus()
@@ -548,9 +700,10 @@ private slots:
         QCOMPARE(process.exitCode(), status);
     }
 
-    // A folder as a new user might bring it: LF line ends, UTF-8, a missing picture and a
-    // battle whose first line is 300. Each is named; the exit status says the game will stop;
-    // nothing in the folder changes.
+    // A folder as a new user might bring it: LF line ends, UTF-8, a missing picture, a
+    // battle whose first line is 300 and music the game cannot play. Each is named, with what
+    // the player will see; the exit status says the game will stop; nothing in the folder
+    // changes.
     void brokenFolderFromTheCommandLine()
     {
         GameFolder folder;
@@ -567,18 +720,46 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         const QStringList printed = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(process.exitCode(), 1);
-        for (const char* start :
-            {"txt/opn.txt:1:4: warning: a line feed", "txt/1_.txt: warning: the file looks like UTF-8",
-                "img/4_.jpg: error: missing", "txt/3.txt:1:1: error: the correct-action line: the game reads 300",
-                "bgm.wav: error: the game cannot play it"}) {
+        for (const char* start : {"txt/opn.txt:1:1: warning: the scene shows the whole file as one line",
+                 "txt/opn.txt:1:4: warning: a line feed", "txt/1_.txt: warning: the file looks like UTF-8",
+                 "img/4_.jpg: error: missing", "txt/3.txt:1:1: error: the correct-action line: the game reads 300",
+                 "bgm.wav: warning: the game cannot play it"}) {
             QVERIFY2(std::any_of(printed.begin(), printed.end(),
                          [&](const QString& line) { return line.startsWith(QLatin1String(start)); }),
                 qPrintable(QString(start) + QStringLiteral(" not in:\n") + printed.join(u'\n')));
         }
         QVERIFY2(printed.last().endsWith(
-                     QStringLiteral(": 3 errors, 3 warnings, 19 notes: the game will stop with a fatal error")),
+                     QStringLiteral(": 2 errors, 5 warnings, 6 notes: the game will stop with a fatal error")),
             qPrintable(printed.last()));
         QCOMPARE(snapshot(folder.path()), before);
+    }
+
+    // Quiet, the errors and warnings only, in the order of the whole report; the exit status
+    // as ever.
+    void quiet_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("-q") << "-q";
+        QTest::newRow("--quiet") << "--quiet";
+    }
+    void quiet()
+    {
+        QFETCH(QString, option);
+        GameFolder folder;
+        folder.complete();
+        folder.text("2", "7\r\nnarration\r\n");
+        folder.remove("img/end.jpg");
+        QStringList expected;
+        for (const Finding& finding : checkFolder(folder.path()).findings)
+            if (finding.severity != Severity::Note)
+                expected << finding.text();
+        QCOMPARE(expected.size(), 2);
+
+        QProcess process;
+        process.start(QStringLiteral(CHECK_PROGRAM), {option, folder.path()});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), expected);
+        QCOMPARE(process.exitCode(), 1);
     }
 };
 

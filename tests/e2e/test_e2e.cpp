@@ -42,6 +42,7 @@ const QColor BattleScene0(130, 70, 20); // its correct action is 1, "泣き声"
 const QColor Victory0(0, 90, 60);
 const QColor BattleScene1(100, 110, 20); // its correct action is 7: none
 const QColor BadEnding(110, 0, 110);
+const QColor Victory0Edited(210, 190, 30); // what an author paints over it while the game watches
 
 const QColor ButtonFace(192, 255, 255);
 
@@ -487,7 +488,8 @@ private slots:
             return;
         // The steps of the good run share its game; the others have programs of their own.
         const bool ownProgram = QLatin1String(QTest::currentTestFunction()) == QLatin1String("screenSizes")
-            || QLatin1String(QTest::currentTestFunction()) == QLatin1String("brokenFolderReportsFatal");
+            || QLatin1String(QTest::currentTestFunction()) == QLatin1String("brokenFolderReportsFatal")
+            || QLatin1String(QTest::currentTestFunction()) == QLatin1String("watchFollowsEdits");
         if (ownProgram || !onTrack)
             return;
         std::fprintf(stderr, "%s\n", qPrintable(whatBecameOf(game, gameErrors)));
@@ -768,6 +770,79 @@ private slots:
         const QString errors = QString::fromLocal8Bit(programErrors + program.readAllStandardError());
         // Named within the game folder, as the folder holds it.
         QVERIFY2(errors.contains(QStringLiteral("olvenna: ") + report + u'\n'), qPrintable(errors));
+    }
+
+    // For authors: with --watch, a line of the scene on screen changed in place, then its
+    // picture saved by rename in another colour; the screen follows each within a second.
+    void watchFollowsEdits()
+    {
+        if (game.state() != QProcess::NotRunning) { // left over from a failed step
+            game.kill();
+            game.waitForFinished(5000);
+        }
+        auto folder = testGame();
+        installProgram(folder->path());
+        QProcess program;
+        QByteArray errors;
+        const auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(5000);
+        });
+        program.setProcessEnvironment(x.environment());
+        program.setWorkingDirectory(folder->path());
+        program.start(folder->path() + QStringLiteral("/olvenna"),
+            {QStringLiteral("--watch"), QStringLiteral("--scene"), QStringLiteral("0_")});
+        QVERIFY2(program.waitForStarted(5000), qPrintable(program.errorString()));
+        auto failed = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(program, errors)); };
+        const QList<qulonglong> windows = windowsOf(program, 1);
+        QVERIFY2(windows.size() == 1, failed(QStringLiteral("no window")));
+        const qulonglong id = windows.first();
+        auto shows = [&](const std::function<bool(const QImage&, const Places&)>& wanted, int timeoutMs) {
+            return waitFor(x, id, wanted, timeoutMs, 20);
+        };
+
+        const auto before
+            = shows([](const QImage& s,
+                        const Places& at) { return showsPicture(s, at, Victory0) && cyanInRow(s, at, 10) >= 20; },
+                10'000);
+        QVERIFY2(before, failed(QStringLiteral("the scene and its first line never showed")));
+        const int oldWidth = inkInRow(*before, Places{x.clientRect(id)}, 10).width();
+
+        // A line three times as long, written over the file in place.
+        QElapsedTimer edited;
+        folder->text(QStringLiteral("0_"), sjis(QString(9, QChar(0x25A0)) + QStringLiteral(" かち 0")) + "\r\n");
+        edited.start();
+        const auto restarted = shows(
+            [](const QImage& s, const Places& at) { return textRows(s, at) == QStringLiteral("..........."); }, 1000);
+        QVERIFY2(restarted, failed(QStringLiteral("the scene did not load again within a second of the edit")));
+        QVERIFY2(edited.elapsed() <= 1000, qPrintable(QStringLiteral("it took %1 ms").arg(edited.elapsed())));
+        const auto newLine = shows([](const QImage& s, const Places& at) { return cyanInRow(s, at, 10) >= 20; }, 5000);
+        QVERIFY2(newLine, failed(QStringLiteral("the changed line never showed")));
+        saveShot(*newLine, "watch-text");
+        const int newWidth = inkInRow(*newLine, Places{x.clientRect(id)}, 10).width();
+        QVERIFY2(newWidth > oldWidth * 3 / 2,
+            qPrintable(QStringLiteral("the line is %1 pixels wide, it was %2").arg(newWidth).arg(oldWidth)));
+
+        // The picture, as an editor saves it: a new file renamed over the old one.
+        const QString picture = folder->path() + QStringLiteral("/img/0_.jpg");
+        QImage repainted(64, 48, QImage::Format_RGB32);
+        repainted.fill(Victory0Edited);
+        QVERIFY(repainted.save(picture + QStringLiteral(".new"), "JPEG", 95));
+        edited.restart();
+        QVERIFY(::rename(QFile::encodeName(picture + QStringLiteral(".new")).constData(),
+                    QFile::encodeName(picture).constData())
+            == 0);
+        const auto recoloured
+            = shows([](const QImage& s, const Places& at) { return showsPicture(s, at, Victory0Edited); }, 1000);
+        QVERIFY2(recoloured, failed(QStringLiteral("the new picture did not show within a second")));
+        QVERIFY2(edited.elapsed() <= 1000, qPrintable(QStringLiteral("it took %1 ms").arg(edited.elapsed())));
+        saveShot(*recoloured, "watch-picture");
+
+        closeWindow(x, id);
+        const QString stuck = waitForEnd(x, program, errors);
+        QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+            qPrintable(whatBecameOf(program, errors)));
     }
 };
 

@@ -23,6 +23,8 @@ public:
     ~XSession();
 
     QString display() const { return display_; }
+    // The X server's process, for the benchmarks that count its CPU time.
+    pid_t serverPid() const { return server_; }
     // Waits until the window manager has taken the screen (it may start late).
     bool waitForWindowManager(int timeoutMs);
     // The environment for a program shown on this display.

@@ -236,9 +236,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Finding& finding : report.findings) {
         if (finding.path.isEmpty() || finding.path.startsWith(u'/') || finding.path.contains(QStringLiteral("..")))
             fail("a finding that names no file inside the folder:", finding.text());
-        if (finding.fatal && finding.severity != Severity::Error)
-            fail("a fatal finding that is not an error:", finding.text());
     }
+    // An error is what stops the game: the exit status says so exactly when there is one.
+    if ((report.exitStatus() == 1) != (report.count(Severity::Error) > 0))
+        fail("the exit status and the errors disagree:", report.summary());
 
     std::string after;
     snapshot(AT_FDCWD, root().c_str(), "", after);

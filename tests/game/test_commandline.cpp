@@ -42,99 +42,92 @@ class CommandLineTest : public QObject {
 
 private slots:
     // Each of these ends before any window system is asked for: under a platform that does
-    // not exist, making the application would abort.
+    // not exist, making the application would abort. Under a Japanese locale all of it is in
+    // Japanese, read before any application with a window exists; the names and the reasons
+    // exact.
     void endsAtOnce_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out"); // a pattern the standard output must match
         QTest::addColumn<QString>("err"); // and the standard error
-        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--scene NAME\\] \\[FOLDER\\]\n$");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^usage: olvenna .*--scene NAME.*--version"
+        const QString en = QStringLiteral("C.UTF-8");
+        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--watch\\] \\[--scene NAME\\] \\[FOLDER\\]\n$");
+        QTest::newRow("--help") << en << QStringList{"--help"} << 0
+                                << "^usage: olvenna .*man 5 olvenna-folder.*--scene NAME.*--watch .*--version"
                                 << "^$";
-        QTest::newRow("-h") << QStringList{"-h"} << 0 << "^usage: olvenna "
+        QTest::newRow("-h") << en << QStringList{"-h"} << 0 << "^usage: olvenna "
                             << "^$";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$"
+        QTest::newRow("--version") << en << QStringList{"--version"} << 0 << "^olvenna " OLVENNA_VERSION "\n$"
                                    << "^$";
-        QTest::newRow("help before a wrong folder") << QStringList{"--help", "/nowhere"} << 0 << "^usage: "
+        QTest::newRow("help before a wrong folder") << en << QStringList{"--help", "/nowhere"} << 0 << "^usage: "
                                                     << "^$";
-        QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
+        QTest::newRow("no such folder") << en << QStringList{"/nowhere"} << 2 << "^$"
                                         << "^olvenna: /nowhere: No such file or directory" + usage;
-        QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
+        QTest::newRow("a file") << en << QStringList{Program} << 2 << "^$"
                                 << "^olvenna: " + QRegularExpression::escape(Program) + ": not a folder" + usage;
         // Named as written, dashes and all, up to a value.
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$"
+        QTest::newRow("unknown option") << en << QStringList{"--fullscreen"} << 2 << "^$"
                                         << "^olvenna: Unknown option '--fullscreen'\\." + usage;
-        QTest::newRow("unknown option with a value") << QStringList{"--fullscreen=1"} << 2 << "^$"
+        QTest::newRow("unknown option with a value") << en << QStringList{"--fullscreen=1"} << 2 << "^$"
                                                      << "^olvenna: Unknown option '--fullscreen'\\." + usage;
-        QTest::newRow("a Qt option") << QStringList{"-platform", "xcb"} << 2 << "^$"
+        QTest::newRow("a Qt option") << en << QStringList{"-platform", "xcb"} << 2 << "^$"
                                      << "^olvenna: Unknown option '-platform'\\." + usage;
-        QTest::newRow("unknown options") << QStringList{"-x", "--scene", "opn", "--full"} << 2 << "^$"
+        QTest::newRow("unknown options") << en << QStringList{"-x", "--scene", "opn", "--full"} << 2 << "^$"
                                          << "^olvenna: Unknown options: -x, --full\\." + usage;
         // An argument echoed is cut to its first 200 characters.
         const QString longName(100'000, u'x');
-        QTest::newRow("a long scene name") << QStringList{"--scene", longName} << 2 << "^$"
+        QTest::newRow("a long scene name") << en << QStringList{"--scene", longName} << 2 << "^$"
                                            << "^olvenna: no scene is named \"x{200}…\": the scenes are opn," + usage;
-        QTest::newRow("a long second folder") << QStringList{"/", "/" + longName} << 2 << "^$"
+        QTest::newRow("a long second folder") << en << QStringList{"/", "/" + longName} << 2 << "^$"
                                               << "^olvenna: one folder at a time: \"/x{199}…\" is one too many" + usage;
-        QTest::newRow("a long folder name") << QStringList{"/" + QString(5000, u'y')} << 2 << "^$"
+        QTest::newRow("a long folder name") << en << QStringList{"/" + QString(5000, u'y')} << 2 << "^$"
                                             << "^olvenna: /y{199}…: File name too long" + usage;
-        QTest::newRow("a long unknown option") << QStringList{"--" + longName} << 2 << "^$"
+        QTest::newRow("a long unknown option") << en << QStringList{"--" + longName} << 2 << "^$"
                                                << "^olvenna: Unknown option '--x{198}…'\\." + usage;
-        QTest::newRow("a second folder") << QStringList{"/", "/tmp"} << 2 << "^$"
+        QTest::newRow("a second folder") << en << QStringList{"/", "/tmp"} << 2 << "^$"
                                          << "\"/tmp\" is one too many" + usage;
-        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$"
+        QTest::newRow("unknown scene") << en << QStringList{"--scene", "9", "/"} << 2 << "^$"
                                        << "no scene is named \"9\"" + usage;
-        QTest::newRow("stage 6 is no scene") << QStringList{"--scene=6"} << 2 << "^$"
+        QTest::newRow("stage 6 is no scene") << en << QStringList{"--scene=6"} << 2 << "^$"
                                              << "no scene is named \"6\"" + usage;
-        QTest::newRow("scene in capitals") << QStringList{"--scene", "OPN"} << 2 << "^$"
+        QTest::newRow("scene in capitals") << en << QStringList{"--scene", "OPN"} << 2 << "^$"
                                            << "\"OPN\"" + usage;
-        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$"
+        QTest::newRow("scene without a name") << en << QStringList{"--scene"} << 2 << "^$"
                                               << "--scene" + usage;
-        QTest::newRow("two scenes") << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$"
+        QTest::newRow("two scenes") << en << QStringList{"--scene", "1", "--scene", "2"} << 2 << "^$"
                                     << "one --scene" + usage;
-        QTest::newRow("empty folder name") << QStringList{""} << 2 << "^$"
+        QTest::newRow("watch with a value") << en << QStringList{"--watch=yes"} << 2 << "^$"
+                                            << "^olvenna: Unexpected value after '--watch'." + usage;
+        QTest::newRow("empty folder name") << en << QStringList{""} << 2 << "^$"
                                            << "empty" + usage;
+
+        const QString ja = QStringLiteral("ja_JP.UTF-8");
+        const QString usageJa = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0
+                                    << "^使い方: olvenna .*man 5 olvenna-folder.*--scene 名前.*--watch .*--version"
+                                    << "^$";
+        QTest::newRow("ja: no such folder") << ja << QStringList{"/nowhere"} << 2 << "^$"
+                                            << "^olvenna: /nowhere: ファイルが見つかりません" + usageJa;
+        QTest::newRow("ja: a file") << ja << QStringList{Program} << 2 << "^$"
+                                    << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
+                + usageJa;
+        QTest::newRow("ja: unknown option") << ja << QStringList{"--fullscreen"} << 2 << "^$"
+                                            << "^olvenna: 不明なオプション「--fullscreen」です。" + usageJa;
+        QTest::newRow("ja: unknown scene") << ja << QStringList{"--scene", "9", "/"} << 2 << "^$"
+                                           << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usageJa;
+        QTest::newRow("ja: scene without a name") << ja << QStringList{"--scene"} << 2 << "^$"
+                                                  << "^olvenna: 「--scene」の後に値がありません。" + usageJa;
     }
     void endsAtOnce()
     {
+        QFETCH(QString, language);
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        endsAtOnce(arguments, status, out, err, QStringLiteral("C.UTF-8"));
-    }
-
-    // Under a Japanese locale, all of it is in Japanese, read before any application with a
-    // window exists; the names and the reasons exact.
-    void endsAtOnceInJapanese_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");
-        QTest::addColumn<QString>("err");
-        const QString usage = QStringLiteral("\n使い方: olvenna \\[--scene 名前\\] \\[フォルダー\\]\n$");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "^使い方: olvenna .*--scene 名前.*--version"
-                                << "^$";
-        QTest::newRow("no such folder") << QStringList{"/nowhere"} << 2 << "^$"
-                                        << "^olvenna: /nowhere: ファイルが見つかりません" + usage;
-        QTest::newRow("a file") << QStringList{Program} << 2 << "^$"
-                                << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
-                + usage;
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << "^$"
-                                        << "^olvenna: 不明なオプション「--fullscreen」です。" + usage;
-        QTest::newRow("unknown scene") << QStringList{"--scene", "9", "/"} << 2 << "^$"
-                                       << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usage;
-        QTest::newRow("scene without a name") << QStringList{"--scene"} << 2 << "^$"
-                                              << "^olvenna: 「--scene」の後に値がありません。" + usage;
-    }
-    void endsAtOnceInJapanese()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        endsAtOnce(arguments, status, out, err, QStringLiteral("ja_JP.UTF-8"));
+        endsAtOnce(arguments, status, out, err, language);
     }
 
     // Under a Japanese locale of an older encoding, the arguments are read and the messages
@@ -147,7 +140,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        const QString usage = QStringLiteral("\n使い方: olvenna \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        const QString usage = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
         for (const auto& [locale, codeset] :
             {std::pair{"ja_JP.EUC-JP", "EUC-JP"}, std::pair{"ja_JP.SJIS", "SHIFT_JIS"}}) {
             QTest::addRow("%s, help", locale)
@@ -300,6 +293,8 @@ private slots:
         QTest::addColumn<QString>("scene");
         QTest::addColumn<int>("status"); // -1: the game starts
         QTest::newRow("none") << QByteArrayList{"olvenna"} << QByteArray() << QString() << -1;
+        QTest::newRow("watching, after the folder") << QByteArrayList{"olvenna", "--scene", "3", "\xfe", "--watch"}
+                                                    << QByteArray("%d/\xfe") << QString("3") << -1;
         QTest::newRow("absolute, not UTF-8")
             << QByteArrayList{"olvenna", "%d/\xff\xfe game"} << QByteArray("%d/\xff\xfe game") << QString() << -1;
         QTest::newRow("relative, not UTF-8")
@@ -342,6 +337,7 @@ private slots:
             return;
         QCOMPARE(command.folder, folder.replace("%d", dir));
         QCOMPARE(command.scene, scene);
+        QCOMPARE(command.watch, arguments.contains("--watch"));
     }
 };
 

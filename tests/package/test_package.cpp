@@ -1,7 +1,8 @@
 // The Debian package as dpkg-buildpackage makes it from a clean copy of the source tree: its
 // files and links, its control fields, its stripped programs and their debug symbols, lintian's
-// verdict, the validators of the menu entry, the metadata and the manual pages, and the
-// installed programs finding the game beside them.
+// verdict, the validators of the menu entry, the metadata and the manual pages, the pages as
+// man shows them in English and in Japanese, and the installed programs finding the game
+// beside them.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,6 +47,26 @@ QString readLink(const QString& path)
     QByteArray target(4096, '\0');
     const ssize_t size = ::readlink(QFile::encodeName(path).constData(), target.data(), size_t(target.size()));
     return size < 0 ? QString() : QFile::decodeName(target.left(size));
+}
+
+// The manual pages, each with its section's folder; the Japanese ones in a folder of their own.
+const QStringList ManualPages{QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("man6/olvenna-check.6.gz"),
+    QStringLiteral("man5/olvenna-folder.5.gz"), QStringLiteral("ja/man6/olvenna.6.gz"),
+    QStringLiteral("ja/man6/olvenna-check.6.gz"), QStringLiteral("ja/man5/olvenna-folder.5.gz")};
+
+// man under a locale, the Japanese one made for the tests; pages from `manPath` alone.
+QProcessEnvironment manEnvironment(const QString& locale, const QString& manPath = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (locale.startsWith(QLatin1String("ja")))
+        environment.insert(QStringLiteral("LOCPATH"), QStringLiteral(LOCALES_DIR));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("MANWIDTH"));
+    if (!manPath.isEmpty())
+        environment.insert(QStringLiteral("MANPATH"), manPath);
+    return environment;
 }
 
 bool isElf(const QString& path)
@@ -154,6 +175,16 @@ private slots:
                                    << "gzip";
         QTest::newRow("lintian's overrides") << "usr/share/lintian/overrides/olvenna"
                                              << "file";
+        QTest::newRow("the folder's format") << "usr/share/man/man5/olvenna-folder.5.gz"
+                                             << "gzip";
+        QTest::newRow("game's manual in Japanese") << "usr/share/man/ja/man6/olvenna.6.gz"
+                                                   << "gzip";
+        QTest::newRow("checker's manual in Japanese") << "usr/share/man/ja/man6/olvenna-check.6.gz"
+                                                      << "gzip";
+        QTest::newRow("the folder's format in Japanese") << "usr/share/man/ja/man5/olvenna-folder.5.gz"
+                                                         << "gzip";
+        QTest::newRow("README") << "usr/share/doc/olvenna/README.md.gz"
+                                << "gzip";
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const QString name = QStringLiteral("%1x%1").arg(size);
             QTest::newRow(qPrintable(QStringLiteral("icon ") + name))
@@ -308,7 +339,7 @@ private slots:
         QTest::newRow("metadata file") << "appstreamcli"
                                        << QStringList{"validate", "--no-net", "--pedantic",
                                               "%r/usr/share/metainfo/io.github.olvenna.olvenna.metainfo.xml"};
-        for (const QString& page : {QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("man6/olvenna-check.6.gz")})
+        for (const QString& page : ManualPages)
             QTest::newRow(qPrintable(page))
                 << "man" << QStringList{"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", "%r/usr/share/man/" + page};
     }
@@ -333,8 +364,8 @@ private slots:
     // the program that the package installs.
     void namesAgree()
     {
-        for (const auto& [page, section] : {std::pair{QStringLiteral("man6/olvenna.6.gz"), QStringLiteral("6")},
-                 std::pair{QStringLiteral("man6/olvenna-check.6.gz"), QStringLiteral("6")}}) {
+        for (const QString& page : ManualPages) {
+            const QString section = page.section(u'.', -2, -2);
             const Run text = run(
                 QStringLiteral("gzip"), {QStringLiteral("-dc"), root_ + QStringLiteral("/usr/share/man/") + page});
             QVERIFY(
@@ -350,6 +381,78 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^Categories=(.*;)?Game;"), QRegularExpression::MultilineOption)
                     .match(desktop)
                     .hasMatch());
+    }
+
+    // Each page as man shows it at a terminal, without a warning: in English under a C locale,
+    // where the game's Japanese words are spelt out, and under a UTF-8 one, where they show;
+    // in Japanese under a Japanese locale, its lines broken between characters.
+    void manualsRender_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown"); // a piece of what man shows
+        const struct {
+            const char* page;
+            const char* c;
+            const char* utf8;
+        } english[] = {
+            {"man6/olvenna.6.gz", "settei (settings)", "設定 (settings)"},
+            {"man6/olvenna-check.6.gz", "olvenna-folder(5)", "olvenna-folder(5)"},
+            {"man5/olvenna-folder.5.gz", "0 for hohoemi (smile)", "0 for 微笑み (smile)"},
+        };
+        for (const auto& page : english) {
+            QTest::addRow("%s, C", page.page) << page.page << "C" << QString::fromUtf8(page.c);
+            QTest::addRow("%s, C.UTF-8", page.page) << page.page << "C.UTF-8" << QString::fromUtf8(page.utf8);
+            QTest::addRow("%s, ja_JP.UTF-8", page.page) << page.page << "ja_JP.UTF-8" << QString::fromUtf8(page.utf8);
+        }
+        QTest::newRow("ja/man6/olvenna.6.gz") << "ja/man6/olvenna.6.gz"
+                                              << "ja_JP.UTF-8" << QStringLiteral("作者向け。");
+        QTest::newRow("ja/man6/olvenna-check.6.gz") << "ja/man6/olvenna-check.6.gz"
+                                                    << "ja_JP.UTF-8" << QStringLiteral("エラーと警告だけを書きます。");
+        QTest::newRow("ja/man5/olvenna-folder.5.gz")
+            << "ja/man5/olvenna-folder.5.gz"
+            << "ja_JP.UTF-8" << QStringLiteral("iconv -f UTF-8 -t CP932 story.txt | sed 's/\\r*$/\\r/' > txt/opn.txt");
+    }
+    void manualsRender()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        const Run man = run(QStringLiteral("man"),
+            {QStringLiteral("--warnings"), QStringLiteral("-l"), root_ + QStringLiteral("/usr/share/man/") + page},
+            QString(), manEnvironment(locale));
+        QVERIFY2(man.status == 0, qPrintable(man.err));
+        QVERIFY2(man.err.isEmpty(), qPrintable(man.err));
+        // Lines may break anywhere in Japanese text.
+        const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QVERIFY2(QString(man.out).remove(blanks).contains(QString(shown).remove(blanks)), qPrintable(man.out));
+    }
+
+    // man finds each page by its name in the package's pages, the Japanese one under a
+    // Japanese locale.
+    void manFindsThePages_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("found"); // below the package's man folder
+        QTest::newRow("the game") << "C.UTF-8" << QStringList{"olvenna"} << "man6/olvenna.6.gz";
+        QTest::newRow("the format") << "C.UTF-8" << QStringList{"5", "olvenna-folder"} << "man5/olvenna-folder.5.gz";
+        QTest::newRow("the game, in Japanese") << "ja_JP.UTF-8" << QStringList{"olvenna"} << "ja/man6/olvenna.6.gz";
+        QTest::newRow("the checker, in Japanese")
+            << "ja_JP.UTF-8" << QStringList{"olvenna-check"} << "ja/man6/olvenna-check.6.gz";
+        QTest::newRow("the format, in Japanese")
+            << "ja_JP.UTF-8" << QStringList{"5", "olvenna-folder"} << "ja/man5/olvenna-folder.5.gz";
+    }
+    void manFindsThePages()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, found);
+        const QString pages = root_ + QStringLiteral("/usr/share/man");
+        const Run where = run(QStringLiteral("man"), QStringList{QStringLiteral("-w")} + arguments, QString(),
+            manEnvironment(locale, pages));
+        QVERIFY2(where.status == 0 && where.err.isEmpty(), qPrintable(where.err));
+        QCOMPARE(where.out.trimmed(), pages + u'/' + found);
     }
 
     // Run through their links with no folder given, the programs find the game beside them.

@@ -507,8 +507,9 @@ private slots:
         QVERIFY2(refused >= whole.size() - 2 - 8, qPrintable(QStringLiteral("%1 cuts refused").arg(refused)));
     }
 
-    // Given a scene area, a larger picture is decoded at the smallest of the decoder's sizes
-    // (M/8 of its own) not below the area either way, and looks as the whole picture shrunk.
+    // Given a scene area, a larger picture is decoded at the smallest of the decoder's fast
+    // sizes (1/8, 1/4, 1/2 of its own, or whole) not below the area either way, and looks as the
+    // whole picture shrunk.
     void scaledToTheArea_data()
     {
         QTest::addColumn<QSize>("size");
@@ -518,7 +519,9 @@ private slots:
         QTest::newRow("an area not yet laid out") << QSize(640, 480) << QSize(0, 0) << QSize(640, 480);
         QTest::newRow("a quarter, set by the height") << QSize(640, 480) << QSize(100, 100) << QSize(160, 120);
         QTest::newRow("a half, both ways") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
-        QTest::newRow("just over a half") << QSize(640, 480) << QSize(321, 100) << QSize(400, 300);
+        QTest::newRow("just over a half: whole, never 5/8") << QSize(640, 480) << QSize(321, 100) << QSize(640, 480);
+        QTest::newRow("three quarters: whole, never 6/8") << QSize(640, 480) << QSize(480, 360) << QSize(640, 480);
+        QTest::newRow("just over a quarter: a half, never 3/8") << QSize(640, 480) << QSize(161, 100) << QSize(320, 240);
         QTest::newRow("an eighth, rounded up") << QSize(641, 481) << QSize(81, 61) << QSize(81, 61);
         QTest::newRow("a pixel more than an eighth") << QSize(641, 481) << QSize(82, 61) << QSize(161, 121);
         QTest::newRow("smaller than the area: never enlarged") << QSize(640, 480) << QSize(700, 700) << QSize(640, 480);

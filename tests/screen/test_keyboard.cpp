@@ -1,5 +1,6 @@
 // The keyboard: Space and Enter bring the next line as a click on the picture does; no key
 // presses a button, whatever the player pressed or clicked before.
+#include "playing.h"
 #include "support/GameFolder.h"
 
 #include <QApplication>
@@ -15,9 +16,10 @@ namespace {
 
 // Every button of the window, each with a spy on its clicks: BtlStrCom, SetCom, Com(0 to 2).
 struct ButtonSpies {
-    explicit ButtonSpies(Fom& fom)
+    explicit ButtonSpies(const Window& window)
     {
-        for (QPushButton* button : {fom.BtlStrCom, fom.SetCom, fom.Com[0], fom.Com[1], fom.Com[2]}) {
+        for (const char* name : {"BtlStrCom", "SetCom", "Com0", "Com1", "Com2"}) {
+            auto* button = window.control<QPushButton>(QLatin1String(name));
             buttons.push_back(button);
             spies.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
         }
@@ -55,9 +57,9 @@ private:
             return false;
         window_->fom->activateWindow();
         Run& run = window_->run();
-        if (!QTest::qWaitFor([&run] { return run.files.openCount() == 1; }, 10'000))
+        if (!QTest::qWaitFor([&run] { return run.text().files().openCount() == 1; }, 10'000))
             return false;
-        run.dispatch([&run] { run.speedmenu_Click(0); });
+        run.dispatch([&run] { run.text().speedmenu_Click(0); });
         return window_->fatal.reports.isEmpty();
     }
 
@@ -101,7 +103,7 @@ private slots:
             QTest::keyClick(window, Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         QVERIFY2(!qobject_cast<QPushButton*>(focus), focus ? qPrintable(focus->objectName()) : "");
-        const ButtonSpies spies(fom);
+        const ButtonSpies spies(*window_);
         for (int i = 0; i < 2; ++i)
             QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(spies.clicked(), QString());
@@ -109,9 +111,9 @@ private slots:
         if (advances)
             rows.last() = QStringLiteral("opn 1");
         QCOMPARE(window_->rows(), rows);
-        QCOMPARE(run.stageNo, int16_t(-1));
-        QVERIFY(!run.TaiTime.enabled);
-        QVERIFY(!fom.TaiTime.isTicking());
+        QCOMPARE(run.stageNo(), int16_t(-1));
+        QVERIFY(!run.battle().TaiTime().enabled);
+        QVERIFY(!window_->control<QTimer>(QStringLiteral("TaiTime"))->isActive());
         QVERIFY(window_->fatal.reports.isEmpty());
     }
 
@@ -121,7 +123,7 @@ private slots:
         QVERIFY(openWindow());
         Fom& fom = *window_->fom;
         Run& run = window_->run();
-        run.dispatch([&run] { run.LblTim_Timer(); }); // the empty line that opens every scene
+        playing::tick(run); // the empty line that opens every scene
         for (bool repeat : {false, true, true, true}) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
             QApplication::sendEvent(&fom, &press);
@@ -138,25 +140,27 @@ private slots:
         QVERIFY(openWindow());
         Fom& fom = *window_->fom;
         Run& run = window_->run();
-        const ButtonSpies spies(fom);
-        QTest::mouseClick(fom.BtlStrCom, Qt::LeftButton);
+        auto* advance = window_->control<QPushButton>(QStringLiteral("BtlStrCom"));
+        auto* cry = window_->control<QPushButton>(QStringLiteral("Com1"));
+        const ButtonSpies spies(*window_);
+        QTest::mouseClick(advance, Qt::LeftButton);
         QCOMPARE(spies.spies[0]->size(), 1);
-        QCOMPARE(run.stageNo, int16_t(0)); // the wait for the first battle
+        QCOMPARE(run.stageNo(), int16_t(0)); // the wait for the first battle
         QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
         // The battle scene, then its advance button pressed by the mouse: the battle starts
         // and the action buttons show; Space only ticks the hidden text.
-        window_->random.script({0.0f});
-        run.dispatch([&run] { run.TaiTime_Timer(); });
-        QTest::mouseClick(fom.BtlStrCom, Qt::LeftButton);
-        QVERIFY(run.Com[0].visible && run.BtlTime.enabled);
-        QVERIFY(fom.Com[0]->isVisible() && fom.BtlTime.isTicking());
-        QTest::mouseClick(fom.Com[1], Qt::LeftButton);
+        playing::endWait(run, window_->random);
+        QTest::mouseClick(advance, Qt::LeftButton);
+        QVERIFY(run.battle().Com()[0].visible && run.battle().BtlTime().enabled);
+        QVERIFY(window_->control(QStringLiteral("Com0"))->isVisible()
+            && window_->control<QTimer>(QStringLiteral("BtlTime"))->isActive());
+        QTest::mouseClick(cry, Qt::LeftButton);
         QCOMPARE(spies.spies[3]->size(), 1);
-        const auto opponent = run.gauge[1];
+        const auto opponent = run.battle().gauge()[1];
         QTest::keyClick(fom.windowHandle(), Qt::Key_Space);
         QTest::keyClick(fom.windowHandle(), Qt::Key_Return);
         QCOMPARE(spies.spies[3]->size(), 1);
-        QCOMPARE(run.gauge[1], opponent);
+        QCOMPARE(run.battle().gauge()[1], opponent);
         QVERIFY(window_->fatal.reports.isEmpty());
     }
 };

@@ -1,4 +1,6 @@
 // The layout: the window's size from the screen's width and every control's place on it.
+#include "base/Places.h"
+#include "playing.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
 #include "support/GameFolder.h"
@@ -16,10 +18,10 @@ namespace {
 bool isInk(QRgb p) { return qRed(p) < 100 && qGreen(p) >= 128 && qBlue(p) >= 128; }
 
 // The box of the text's cyan pixels in the bottom row, in the row's own pixels.
-QRect inkOfBottomRow(Fom& fom)
+QRect inkOfBottomRow(const Window& window)
 {
-    const QRect row = fom.Lbl[10]->geometry();
-    const QImage image = fom.Pic->grab(row).toImage();
+    const QRect row = window.control<TextRow>(QStringLiteral("Lbl10"))->geometry();
+    const QImage image = window.control<PictureBox>(QStringLiteral("Pic"))->grab(row).toImage();
     QRect ink;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -30,11 +32,30 @@ QRect inkOfBottomRow(Fom& fom)
 
 const QString LongLine = QStringLiteral("山あいの村 Olvenna には、七つの鐘が ありました 1234");
 
-Places placesOf(const Fom& fom)
+// An opening whose first line is the long line: two ticks bring it into the bottom row.
+void longLineOpening(GameFolder& folder) { folder.text(QStringLiteral("opn"), sjis(LongLine) + "\r\n"); }
+
+const QStringList PlaceNames{"Pic", "Lbl0", "Lbl10", "lblBak0", "lblBak10", "StrtesBak0", "StrtesBak1", "SetCom",
+    "Com0", "Com1", "Com2", "BtlStrCom"};
+
+Places placesOf(const Window& window)
 {
-    return {fom.Pic->geometry(), fom.Lbl[0]->geometry(), fom.Lbl[10]->geometry(), fom.lblBak[0]->geometry(),
-        fom.lblBak[10]->geometry(), fom.StrtesBak[0]->geometry(), fom.StrtesBak[1]->geometry(), fom.SetCom->geometry(),
-        fom.Com[0]->geometry(), fom.Com[1]->geometry(), fom.Com[2]->geometry(), fom.BtlStrCom->geometry()};
+    Places out;
+    for (const QString& name : PlaceNames)
+        out << window.control(name)->geometry();
+    return out;
+}
+
+// Where the table of places puts them: the window's controls in its units over the window,
+// the scene area's in its units over the scene area.
+Places placesFor(QSize window)
+{
+    const QRect pic = unitsToPixels(places::Pic, places::WindowUnits, window);
+    auto scene = [&](const QRectF& units) { return unitsToPixels(units, places::SceneUnits, pic.size()); };
+    auto onWindow = [&](const QRectF& units) { return unitsToPixels(units, places::WindowUnits, window); };
+    return {pic, scene(places::Lbl(0)), scene(places::Lbl(10)), scene(places::lblBak(0)), scene(places::lblBak(10)),
+        scene(places::StrtesBak(0)), scene(places::StrtesBak(1)), onWindow(places::SetCom), onWindow(places::Com(0)),
+        onWindow(places::Com(1)), onWindow(places::Com(2)), onWindow(places::BtlStrCom)};
 }
 
 } // namespace
@@ -50,36 +71,30 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<Places>("places");
-        // 1024 pixels: a unit of 1536 twips, a window of 9216 × 7680 twips (614.4 × 512 pixels);
-        // a window unit of 102.33 × 102.4 pixels, a scene-area unit of 51.2 × 46.55.
-        QTest::newRow("1024") << 1024 << QSize(614, 512)
-                              << Places{{0, 0, 512, 512}, {0, 0, 512, 47}, {0, 465, 512, 47}, {2, 1, 512, 47},
-                                     {2, 467, 512, 47}, {26, 233, 461, 47}, {26, 326, 461, 47}, {512, 0, 102, 51},
-                                     {512, 51, 102, 51}, {512, 102, 102, 51}, {512, 154, 102, 51}, {563, 461, 51, 51}};
+        // 1024 pixels: a unit of 1536 twips, a window of 9216 × 7680 twips (614.4 × 512 pixels).
+        // Each control where the table of places puts it, turned into pixels as unitsToPixels
+        // turns it (its arithmetic, below).
+        QTest::newRow("1024") << 1024 << QSize(614, 512);
         // 800 pixels: 1200 twips, a window of 7200 × 6000 twips.
-        QTest::newRow("800") << 800 << QSize(480, 400)
-                             << Places{{0, 0, 400, 400}, {0, 0, 400, 36}, {0, 364, 400, 36}, {1, 1, 400, 36},
-                                    {1, 365, 400, 36}, {20, 182, 360, 36}, {20, 255, 360, 36}, {400, 0, 80, 40},
-                                    {400, 40, 80, 40}, {400, 80, 80, 40}, {400, 120, 80, 40}, {440, 360, 40, 40}};
+        QTest::newRow("800") << 800 << QSize(480, 400);
     }
     void screens()
     {
         QFETCH(int, width);
         QFETCH(QSize, window);
-        QFETCH(Places, places);
+        const Places places = placesFor(window);
         GameFolder folder;
         folder.complete();
         Window game(folder.path(), width);
         game.run().dispatch([&] { game.run().Form_Load(); });
         QVERIFY(game.fatal.reports.isEmpty());
         QCOMPARE(game.fom->size(), window);
-        QCOMPARE(placesOf(*game.fom), places);
-        for (int i = 0; i < 11; ++i)
-            QCOMPARE(game.fom->Lbl[i]->y(), qRound(i * window.height() / 11.0));
+        QCOMPARE(placesOf(game), places);
+        for (int i = 0; i < places::RowCount; ++i)
+            QCOMPARE(game.control(QStringLiteral("Lbl%1").arg(i))->y(), qRound(i * window.height() / 11.0));
 
         game.fom->Form_Resize();
-        QCOMPARE(placesOf(*game.fom), places);
+        QCOMPARE(placesOf(game), places);
 
         // Shown, the size is the outer size, frame included; a drag of the border snaps back.
         game.fom->show();
@@ -96,9 +111,9 @@ private slots:
         folder.complete();
         Window game(folder.path());
         game.startUp();
-        const QObjectList children = game.fom->Pic->children();
-        for (int i = 0; i < 11; ++i)
-            QVERIFY(children.indexOf(game.fom->lblBak[i]) < 11);
+        const QObjectList children = game.control(QStringLiteral("Pic"))->children();
+        for (int i = 0; i < places::RowCount; ++i)
+            QVERIFY(children.indexOf(game.control(QStringLiteral("lblBak%1").arg(i))) < places::RowCount);
     }
 
     // Only the scene area's visibility changes; hidden controls are placed as well.
@@ -108,16 +123,60 @@ private slots:
         folder.complete();
         Window game(folder.path());
         game.startUp();
+        // In the battle's round: the rows and the advance button hidden, the gauges and the
+        // action buttons shown; one action button hidden by hand, to mix them.
+        playing::toBattleRound(game.run(), game.random);
+        QVERIFY(game.fatal.reports.isEmpty());
         Fom& fom = *game.fom;
-        fom.run.BtlStrCom_Click();
-        fom.run.ShowGauges(true);
-        fom.Com[1]->show();
-        const bool before[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom),
-            fom.Com[1]->isVisibleTo(&fom), fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
+        const QWidget* pic = game.control(QStringLiteral("Pic"));
+        game.control(QStringLiteral("Com0"))->hide();
+        auto visibility = [&] {
+            return QList<bool>{game.control(QStringLiteral("BtlStrCom"))->isVisibleTo(&fom),
+                game.control(QStringLiteral("Com0"))->isVisibleTo(&fom),
+                game.control(QStringLiteral("Com1"))->isVisibleTo(&fom),
+                game.control(QStringLiteral("Lbl3"))->isVisibleTo(pic),
+                game.control(QStringLiteral("Strtes0"))->isVisibleTo(pic)};
+        };
+        const QList<bool> before = visibility();
+        QCOMPARE(before, (QList<bool>{false, false, true, false, true}));
         fom.Form_Resize();
-        const bool after[] = {fom.BtlStrCom->isVisibleTo(&fom), fom.Com[0]->isVisibleTo(&fom),
-            fom.Com[1]->isVisibleTo(&fom), fom.Lbl[3]->isVisibleTo(fom.Pic), fom.Strtes[0]->isVisibleTo(fom.Pic)};
-        QVERIFY(std::equal(std::begin(before), std::end(before), std::begin(after)));
+        QCOMPARE(visibility(), before);
+    }
+
+    // A place in units to pixels: each edge rounded to the nearest pixel on its own, halves away
+    // from zero. The windows of 1024- and 800-pixel screens: 614 × 512 and 480 × 400 pixels, a
+    // window unit of 102.33 × 102.4 and 80 × 80, a scene-area unit of 51.2 × 46.55 and
+    // 40 × 36.36.
+    void unitsToPixels_data()
+    {
+        QTest::addColumn<QRectF>("place");
+        QTest::addColumn<bool>("inScene"); // in the scene area's units, else the window's
+        QTest::addColumn<QRect>("at1024");
+        QTest::addColumn<QRect>("at800");
+        QTest::newRow("Pic") << places::Pic << false << QRect(0, 0, 512, 512) << QRect(0, 0, 400, 400);
+        QTest::newRow("Lbl0") << places::Lbl(0) << true << QRect(0, 0, 512, 47) << QRect(0, 0, 400, 36);
+        QTest::newRow("Lbl10") << places::Lbl(10) << true << QRect(0, 465, 512, 47) << QRect(0, 364, 400, 36);
+        QTest::newRow("lblBak0") << places::lblBak(0) << true << QRect(2, 1, 512, 47) << QRect(1, 1, 400, 36);
+        QTest::newRow("lblBak10") << places::lblBak(10) << true << QRect(2, 467, 512, 47) << QRect(1, 365, 400, 36);
+        QTest::newRow("StrtesBak0") << places::StrtesBak(0) << true << QRect(26, 233, 461, 47)
+                                    << QRect(20, 182, 360, 36);
+        QTest::newRow("StrtesBak1") << places::StrtesBak(1) << true << QRect(26, 326, 461, 47)
+                                    << QRect(20, 255, 360, 36);
+        QTest::newRow("SetCom") << places::SetCom << false << QRect(512, 0, 102, 51) << QRect(400, 0, 80, 40);
+        QTest::newRow("Com0") << places::Com(0) << false << QRect(512, 51, 102, 51) << QRect(400, 40, 80, 40);
+        QTest::newRow("Com1") << places::Com(1) << false << QRect(512, 102, 102, 51) << QRect(400, 80, 80, 40);
+        QTest::newRow("Com2") << places::Com(2) << false << QRect(512, 154, 102, 51) << QRect(400, 120, 80, 40);
+        QTest::newRow("BtlStrCom") << places::BtlStrCom << false << QRect(563, 461, 51, 51) << QRect(440, 360, 40, 40);
+    }
+    void unitsToPixels()
+    {
+        QFETCH(QRectF, place);
+        QFETCH(bool, inScene);
+        QFETCH(QRect, at1024);
+        QFETCH(QRect, at800);
+        const QSizeF units = inScene ? places::SceneUnits : places::WindowUnits;
+        QCOMPARE(olvenna::unitsToPixels(place, units, inScene ? QSize(512, 512) : QSize(614, 512)), at1024);
+        QCOMPARE(olvenna::unitsToPixels(place, units, inScene ? QSize(400, 400) : QSize(480, 400)), at800);
     }
 
     // Where a window half as tall as the screen is wide does not fit, it shrinks to fit;
@@ -162,16 +221,19 @@ private slots:
         QFETCH(int, captionPixels);
         GameFolder folder;
         folder.complete();
+        longLineOpening(folder);
+        const QString bottom = QStringLiteral("Lbl10");
 
         Window reference(folder.path());
         reference.startUp();
-        reference.run().Lbl[10].caption = LongLine;
-        reference.fom->rowsChanged();
-        const QRect ink1024 = inkOfBottomRow(*reference.fom);
-        const QSize row1024 = reference.fom->Lbl[10]->size();
+        for (int i = 0; i < 2; ++i)
+            playing::tick(reference.run());
+        QCOMPARE(reference.rows().last(), LongLine);
+        const QRect ink1024 = inkOfBottomRow(reference);
+        const QSize row1024 = reference.control(bottom)->size();
         QVERIFY2(ink1024.width() > row1024.width() * 3 / 4, "the line is too short to show a fault");
-        QCOMPARE(reference.fom->Lbl[10]->textScale(), 1.0);
-        QCOMPARE(reference.fom->SetCom->font().pixelSize(), 16);
+        QCOMPARE(reference.control<TextRow>(bottom)->textScale(), 1.0);
+        QCOMPARE(reference.control(QStringLiteral("SetCom"))->font().pixelSize(), 16);
 
         Window game(folder.path());
         game.screen = screen;
@@ -179,16 +241,16 @@ private slots:
         Fom& fom = *game.fom;
         QVERIFY(game.fatal.reports.isEmpty());
         QCOMPARE(fom.size(), outer);
-        for (const TextRow* row : {fom.Lbl[0], fom.Lbl[10], fom.lblBak[0], fom.lblBak[10]})
-            QCOMPARE(float(row->textScale()), float(scale));
-        for (const QWidget* caption : {static_cast<QWidget*>(fom.SetCom), static_cast<QWidget*>(fom.BtlStrCom),
-                 static_cast<QWidget*>(fom.Com[2]), static_cast<QWidget*>(fom.menu)})
-            QCOMPARE(caption->font().pixelSize(), captionPixels);
+        for (const char* row : {"Lbl0", "Lbl10", "lblBak0", "lblBak10"})
+            QCOMPARE(float(game.control<TextRow>(QLatin1String(row))->textScale()), float(scale));
+        for (const char* caption : {"SetCom", "BtlStrCom", "Com2", "menu"})
+            QCOMPARE(game.control(QLatin1String(caption))->font().pixelSize(), captionPixels);
 
-        game.run().Lbl[10].caption = LongLine;
-        fom.rowsChanged();
-        const QRect ink = inkOfBottomRow(fom);
-        const QSize row = fom.Lbl[10]->size();
+        for (int i = 0; i < 2; ++i)
+            playing::tick(game.run());
+        QCOMPARE(game.rows().last(), LongLine);
+        const QRect ink = inkOfBottomRow(game);
+        const QSize row = game.control(bottom)->size();
         auto share = [](int part, int whole) { return double(part) / whole; };
         const QString shares = QStringLiteral("ink %1 × %2 of a row %3 × %4; at 1024: %5 × %6 of %7 × %8")
                                    .arg(ink.width())
@@ -227,17 +289,20 @@ private slots:
         Window game(folder.path(), width);
         game.startUp();
         Fom& fom = *game.fom;
+        const QWidget* pic = game.control(QStringLiteral("Pic"));
+        const QWidget* clickMeShape = game.control(QStringLiteral("ClickMe"));
         QVERIFY(game.fatal.reports.isEmpty());
         if (maximized) {
             fom.showMaximized();
             QVERIFY(QTest::qWaitForWindowExposed(&fom));
-            QTRY_VERIFY(fom.Pic->width() > 600);
+            QTRY_VERIFY(pic->width() > 600);
             // The text follows the larger rows.
-            const QSize area = fom.Pic->size();
-            QCOMPARE(fom.Lbl[4]->textScale(), std::min(area.width(), area.height()) / 512.0);
+            const QSize area = pic->size();
+            QCOMPARE(game.control<TextRow>(QStringLiteral("Lbl4"))->textScale(),
+                std::min(area.width(), area.height()) / 512.0);
         }
-        const QRect clickMe = fom.ClickMe->geometry();
-        QVERIFY(fom.Pic->geometry().contains(clickMe));
+        const QRect clickMe = clickMeShape->geometry();
+        QVERIFY(pic->geometry().contains(clickMe));
         const QImage shot = fom.grab().toImage();
         int dark = 0;
         for (int x = clickMe.left(); x <= clickMe.right(); ++x)
@@ -247,7 +312,7 @@ private slots:
             for (int x : {clickMe.left(), clickMe.right()})
                 dark += qGray(shot.pixel(x, y)) < 200;
         QCOMPARE(dark, 0);
-        QCOMPARE(fom.children().indexOf(fom.ClickMe) < fom.children().indexOf(fom.Pic), true);
+        QCOMPARE(fom.children().indexOf(clickMeShape) < fom.children().indexOf(pic), true);
     }
 
     // The layout asks the screen each time: when the window's screen changes size, or the
@@ -271,7 +336,13 @@ private slots:
         fom.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fom));
         QTRY_COMPARE(fom.frameGeometry().size(), QSize(614, 512));
-        game.run().dispatch([&] { game.run().ChangeGauge(300, 0, true); });
+        // The first battle won with the player's gauge at half: the victory scene, where no
+        // attack moves the bar while the screen changes.
+        playing::toBattleRound(game.run(), game.random);
+        playing::winAtHalf(game.run(), game.random);
+        QCOMPARE(game.run().battle().gauge()[0], int16_t(300));
+        QCOMPARE(game.run().scene(), QStringLiteral("0_"));
+        QVERIFY(!game.run().battle().BtlTime().enabled);
         QVERIFY(game.fatal.reports.isEmpty());
 
         game.screen = Screen{1920, QRect(0, 0, 1920, 1080)};
@@ -283,10 +354,10 @@ private slots:
         else
             emit fom.windowHandle()->screenChanged(screen);
         QTRY_COMPARE(fom.frameGeometry().size(), QSize(1152, 960));
-        QCOMPARE(fom.Lbl[10]->textScale(), 1.875);
-        QCOMPARE(fom.Com[0]->font().pixelSize(), 30);
-        const QRect frame = fom.StrtesBak[0]->geometry();
-        const QRect bar = fom.Strtes[0]->geometry();
+        QCOMPARE(game.control<TextRow>(QStringLiteral("Lbl10"))->textScale(), 1.875);
+        QCOMPARE(game.control(QStringLiteral("Com0"))->font().pixelSize(), 30);
+        const QRect frame = game.control(QStringLiteral("StrtesBak0"))->geometry();
+        const QRect bar = game.control(QStringLiteral("Strtes0"))->geometry();
         QCOMPARE(bar.topLeft(), frame.topLeft());
         QCOMPARE(bar.height(), frame.height());
         QVERIFY2(std::abs(bar.width() - frame.width() / 2) <= 1, qPrintable(QString::number(bar.width())));

@@ -1,11 +1,16 @@
 // The built program started where a window cannot be shown or Japanese cannot be drawn: one
 // clear line and a failure status where there is no display, one warning and play where
 // there is no Japanese font; the checker gives the same warning.
+#include "base/GameDir.h"
+#include "support/GameFolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +22,33 @@ const QString NoFont
 const QString NoFontJapanese = QStringLiteral("日本語の字形を持つフォントがありません: 日本語は四角で表示されます。"
                                               "Debian パッケージ fonts-ipafont-gothic で入ります");
 
+// The checker names the folder of the game's texts, where the font would be needed.
+const QString TextFolder = olvenna::txtDir.chopped(1);
+
+bool hasJapanese(const QString& line)
+{
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() > 0xff; });
+}
+
+// How long the bundled game, beside the program, takes to draw the first two lines of its
+// opening that hold Japanese, and one tick more: played through by a run of that very game
+// at the pace it starts with. 0 if the opening has no such lines or the run failed.
+int openingDrawnMs()
+{
+    olvenna::Game game(QFileInfo(QStringLiteral(OLVENNA_PROGRAM)).absolutePath());
+    game.startUp();
+    int ticks = 0;
+    int japanese = 0;
+    while (japanese < 2 && game.run.text().LblTim().ticking() && ticks < 1000) {
+        game.run.dispatch([&game] { game.run.text().LblTim_Timer(); });
+        ++ticks;
+        japanese += hasJapanese(game.rows().last());
+    }
+    if (japanese < 2 || !game.fatal.reports.isEmpty())
+        return 0;
+    return (ticks + 1) * game.run.text().LblTim().interval;
+}
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -25,6 +57,7 @@ class StartupTest : public QObject {
 private:
     QTemporaryDir scratch;
     QString emptyFonts; // a font configuration that lists no font at all
+    int playMs = 0;     // how long a game that plays is watched
 
 private slots:
     void initTestCase()
@@ -35,6 +68,8 @@ private slots:
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>"
             + scratch.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+        playMs = openingDrawnMs();
+        QVERIFY2(playMs > 0, "the bundled opening shows no two lines of Japanese");
     }
 
     void startUp_data()
@@ -60,7 +95,8 @@ private slots:
             << QStringLiteral("olvenna: warning: ") + NoFont;
         QTest::newRow("no Japanese font: the checker warns")
             << QStringLiteral(OLVENNA_CHECK) << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen"}
-            << Outcome::Ends << 0 << QStringLiteral("txt: warning: ") + NoFont + QStringLiteral(" (the game plays on)");
+            << Outcome::Ends << 0
+            << TextFolder + QStringLiteral(": warning: ") + NoFont + QStringLiteral(" (the game plays on)");
         // The same in the player's language.
         QTest::newRow("DISPLAY not set, in Japanese")
             << game << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG=ja_JP.UTF-8"} << Outcome::Ends
@@ -71,7 +107,8 @@ private slots:
         QTest::newRow("no Japanese font: the checker warns, in Japanese")
             << QStringLiteral(OLVENNA_CHECK)
             << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen", "LANG=ja_JP.UTF-8"} << Outcome::Ends
-            << 0 << QStringLiteral("txt: warning: ") + NoFontJapanese + QStringLiteral("（ゲームは続きます）");
+            << 0
+            << TextFolder + QStringLiteral(": warning: ") + NoFontJapanese + QStringLiteral("（ゲームは続きます）");
     }
     void startUp()
     {
@@ -95,8 +132,8 @@ private slots:
         process.start(program, {});
         QVERIFY2(process.waitForStarted(10'000), qPrintable(process.errorString()));
         if (outcome == Outcome::Plays) {
-            // Still playing a few seconds on, past the opening's first lines.
-            QVERIFY2(!process.waitForFinished(4000), "the game ended");
+            // Still playing once the opening has drawn its first lines of Japanese.
+            QVERIFY2(!process.waitForFinished(playMs), "the game ended");
             process.terminate();
         }
         QVERIFY2(process.waitForFinished(30'000), "the program did not end");

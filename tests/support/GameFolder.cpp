@@ -103,7 +103,7 @@ Game::Game(const QString& folder, const QString& startScene, FileMemory memory)
 
 Game::Game(const QByteArray& folder, const QString& startScene, FileMemory memory)
     : dir(GameDir::open(folder))
-    , run(RunSeams{dir, random, sound, startScene, memory}, view)
+    , run(RunSeams{dir, random, sound, startScene, memory, &ahead}, view)
 {
 }
 
@@ -125,7 +125,7 @@ Window::Window(const QByteArray& folder, int screenWidth, const QString& startSc
     , screen{screenWidth, QRect(0, 0, screenWidth, screenWidth * 3 / 4)}
 {
     fom = std::make_unique<Fom>(Seams{
-        RunSeams{dir, random, sound, startScene},
+        RunSeams{dir, random, sound, startScene, {}, &ahead},
         [this](const QWidget&) { return screen; },
         [this](const QString& message) { fatal.reports << message; },
     });

@@ -49,6 +49,7 @@ struct Game {
     RecordingSound sound;
     FatalRecorder fatal;
     RecordingView view{fatal};
+    ManualWorker ahead; // the next scenes' pictures are decoded when a test runs its jobs
     Run run;
     // Load, then activate, each as the event loop would run it.
     void startUp();
@@ -69,6 +70,7 @@ struct Window {
     ScriptedRandom random;
     RecordingSound sound;
     FatalRecorder fatal;
+    ManualWorker ahead;
     std::unique_ptr<Fom> fom;
     Run& run() const { return fom->run(); }
     void startUp();

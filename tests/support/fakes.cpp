@@ -1,6 +1,29 @@
 #include "fakes.h"
 
+#include <thread>
+
 namespace olvenna {
+
+int ManualWorker::runAll()
+{
+    int ran = 0;
+    while (!jobs.empty()) {
+        std::function<void()> job = std::move(jobs.front());
+        jobs.pop_front();
+        job();
+        ++ran;
+    }
+    return ran;
+}
+
+void ManualWorker::runOneElsewhere()
+{
+    if (jobs.empty())
+        return;
+    std::function<void()> job = std::move(jobs.front());
+    jobs.pop_front();
+    std::thread(std::move(job)).join();
+}
 
 float ScriptedRandom::draw()
 {

@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "base/View.h"
 #include "base/SoundDevice.h"
+#include "base/Worker.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,6 +48,17 @@ public:
 
 private:
     QList<QPair<QPointer<QObject>, std::function<void()>>> notices_;
+};
+
+// Keeps the jobs posted to it until the test runs them, on its own thread.
+class ManualWorker final : public Worker {
+public:
+    void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+    // Runs the jobs waiting, in order, and those they post; returns how many ran.
+    int runAll();
+    // Runs the first job waiting on a thread of its own, up to its end.
+    void runOneElsewhere();
+    std::deque<std::function<void()>> jobs;
 };
 
 struct FatalRecorder {

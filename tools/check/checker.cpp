@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +42,11 @@ constexpr qsizetype MeasureFirst = 4096;
 constexpr int MaxPerKind = 20;
 // Past this ratio between the stretch across and the stretch down, a picture looks distorted.
 constexpr double MaxDistortion = 1.5;
+// Up to this ratio a picture keeps its shape for the eye: the scene area itself is only about
+// square (512 × 512 at 1024 pixels across, about 958 × 935 at 1920 × 1080 with a frame).
+constexpr double MaxUnnoticed = 1.05;
+// A correct-action line quoted in a finding is cut short past this many characters.
+constexpr qsizetype MaxQuoted = 20;
 
 const char* const actionNames[] = {"微笑み", "泣き声", "歌い唄"};
 
@@ -51,6 +57,58 @@ QString plural(qsizetype n, const char* one, const char* many)
 }
 
 bool isBattleScene(const QString& name) { return name.size() == 1 && name[0].isDigit(); }
+
+// What an author means by a number: blanks around it at most, then a sign, ASCII digits and a
+// decimal point. The game reads more than that (see leadingNumber), which is how a typo slips by.
+bool isPlainNumber(QStringView line)
+{
+    static const QRegularExpression plain(QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
+    return plain.match(line.toString()).hasMatch();
+}
+
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; });
+}
+
+// How a picture of this size shows, stretched over the whole scene area: how many times taller
+// (or wider) than it is.
+struct Shape {
+    double distortion;
+    bool taller;
+};
+Shape shapeOf(QSize size)
+{
+    const QSize area = sceneAreaSize();
+    const double across = double(area.width()) / size.width();
+    const double down = double(area.height()) / size.height();
+    return {std::max(across, down) / std::min(across, down), down > across};
+}
+
+// "1536 × 1536 pixels, stretched over the scene area, which is about square: it keeps its
+// shape"; `each` for a sentence about several pictures.
+QString sizeAndShape(QSize size, bool each)
+{
+    const Shape shape = shapeOf(size);
+    const char* effect = nullptr;
+    if (shape.distortion <= MaxUnnoticed)
+        effect = each ? QT_TRANSLATE_NOOP("Checker", "each keeps its shape")
+                      : QT_TRANSLATE_NOOP("Checker", "it keeps its shape");
+    else if (shape.taller)
+        effect = each ? QT_TRANSLATE_NOOP("Checker", "each shows %1 times as tall as it is")
+                      : QT_TRANSLATE_NOOP("Checker", "it shows %1 times as tall as it is");
+    else
+        effect = each ? QT_TRANSLATE_NOOP("Checker", "each shows %1 times as wide as it is")
+                      : QT_TRANSLATE_NOOP("Checker", "it shows %1 times as wide as it is");
+    QString what = QCoreApplication::translate("Checker", effect);
+    if (shape.distortion > MaxUnnoticed)
+        what = what.arg(shape.distortion, 0, 'f', 2);
+    return QCoreApplication::translate(
+        "Checker", "%1 × %2 pixels, stretched over the scene area, which is about square: %3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(what);
+}
 
 // The names in the folder `relative` of the game folder (its top for ""), as it holds them.
 QStringList entriesOf(const GameDir& dir, const QString& relative)
@@ -103,6 +161,8 @@ public:
             if (img)
                 picture(*img, name);
         }
+        if (img)
+            shapeNotes(*img);
         music();
         // The texts are Japanese: without a font that has the glyphs, every character shows
         // as a box, as it will in the game.
@@ -112,10 +172,9 @@ public:
     }
 
 private:
-    Finding& add(
-        const QString& path, int line, int column, Severity severity, const QString& message, bool fatal = false)
+    Finding& add(const QString& path, int line, int column, Severity severity, const QString& message)
     {
-        report_.findings << Finding{path, line, column, severity, message, fatal};
+        report_.findings << Finding{path, line, column, severity, message};
         return report_.findings.back();
     }
 
@@ -139,7 +198,7 @@ private:
             break;
         }
         add(about, 0, 0, fatal ? Severity::Error : Severity::Warning,
-            QCoreApplication::translate("Checker", "%1; %2").arg(message, outcome), fatal);
+            QCoreApplication::translate("Checker", "%1; %2").arg(message, outcome));
     }
 
     // Finds a name the game looks up ignoring letter case, and says how it was found.
@@ -162,7 +221,7 @@ private:
         struct stat info {};
         if (::fstatat(dir_.fd(), QFile::encodeName(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT) {
-            add(expected, 0, 0, missingSeverity, missing, fatal);
+            add(expected, 0, 0, missingSeverity, missing);
             return std::nullopt;
         }
         const QString name = fileNameOf(found);
@@ -223,39 +282,53 @@ private:
             return;
         } catch (const std::bad_alloc&) {
             add(*path, 0, 0, Severity::Error,
-                QCoreApplication::translate("Checker", "cannot load the picture (not enough memory); ") + fatalAtLoad(),
-                true);
+                QCoreApplication::translate("Checker", "cannot load the picture (not enough memory); ")
+                    + fatalAtLoad());
             return;
         }
+        ++pictures_;
         for (const QString& warning : warnings)
             add(*path, 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "the decoder reports: %1").arg(warning));
 
-        const QSize area = sceneAreaSize();
-        const double across = double(area.width()) / image.width();
-        const double down = double(area.height()) / image.height();
-        const double distortion = std::max(across, down) / std::min(across, down);
-        const QString size = QCoreApplication::translate(
-            "Checker", "%1 × %2 pixels, stretched %3 across and %4 down over the %5 × %6-pixel scene area")
-                                 .arg(image.width())
-                                 .arg(image.height())
-                                 .arg(across, 0, 'f', 2)
-                                 .arg(down, 0, 'f', 2)
-                                 .arg(area.width())
-                                 .arg(area.height());
-        if (distortion > MaxDistortion)
+        // Measured against the scene area as the layout places it; its shape is about square on
+        // every screen, its size is not.
+        if (shapeOf(image.size()).distortion > MaxDistortion)
             add(*path, 0, 0, Severity::Warning,
-                size
-                    + QCoreApplication::translate(
-                        "Checker", ": it shows %1 times as %2 as it is; a picture of %3 × %4 fits without distortion")
-                          .arg(distortion, 0, 'f', 2)
-                          .arg(QCoreApplication::translate("Checker",
-                              across > down ? QT_TRANSLATE_NOOP("Checker", "wide")
-                                            : QT_TRANSLATE_NOOP("Checker", "tall")))
-                          .arg(area.width())
-                          .arg(area.height()));
+                QCoreApplication::translate(
+                    "Checker", "%1; a picture about as wide as it is tall shows without distortion")
+                    .arg(sizeAndShape(image.size(), false)));
         else
-            add(*path, 0, 0, Severity::Note, size);
+            shapes_ << std::pair{*path, image.size()};
+    }
+
+    // The pictures that keep about their shape, one note for each size: a folder whose
+    // pictures are all of one size gets one line.
+    void shapeNotes(const QString& img)
+    {
+        QList<QSize> sizes;
+        for (const auto& [path, size] : shapes_)
+            if (!sizes.contains(size))
+                sizes << size;
+        for (const QSize size : sizes) {
+            QStringList names;
+            QString only;
+            for (const auto& [path, shaped] : shapes_)
+                if (shaped == size) {
+                    names << fileNameOf(path);
+                    only = path;
+                }
+            if (names.size() == 1)
+                add(only, 0, 0, Severity::Note, sizeAndShape(size, false));
+            else if (names.size() == pictures_)
+                add(img, 0, 0, Severity::Note,
+                    QCoreApplication::translate("Checker", "all the pictures are %1").arg(sizeAndShape(size, true)));
+            else
+                add(img, 0, 0, Severity::Note,
+                    QCoreApplication::translate("Checker", "%1 pictures (%2) are %3")
+                        .arg(names.size())
+                        .arg(names.join(QStringLiteral(", ")), sizeAndShape(size, true)));
+        }
     }
 
     static QString fatalAtLoad()
@@ -263,6 +336,7 @@ private:
         return QCoreApplication::translate("Checker", "the game stops with a fatal error when it loads this scene");
     }
 
+    // Whatever is wrong with the music, the game plays on without it: a warning at most.
     void music()
     {
         // Found as the game finds it, in any letter case; only a regular file is opened.
@@ -293,7 +367,7 @@ private:
             return text.startsWith(path + QStringLiteral(": ")) ? text.mid(path.size() + 2) : text;
         };
         if (!file) {
-            add(path, 0, 0, Severity::Error,
+            add(path, 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "the game cannot play it: %1; it plays without music")
                     .arg(reason(fault.message)));
             return;
@@ -310,7 +384,7 @@ private:
         std::vector<int16_t> piece(size_t(4096 * file->channels()));
         for (int64_t left = file->frames(); left > 0; left -= 4096) {
             if (!file->readLoop(piece.data(), std::min<int64_t>(left, 4096))) {
-                add(path, 0, 0, Severity::Error,
+                add(path, 0, 0, Severity::Warning,
                     QCoreApplication::translate(
                         "Checker", "%1; the game stops the music where it fails: %2; it then plays without music")
                         .arg(what, reason(file->error())));
@@ -318,7 +392,7 @@ private:
             }
         }
         if (!file->seek(0)) {
-            add(path, 0, 0, Severity::Error,
+            add(path, 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "%1; %2; the game plays it once, then without music")
                     .arg(what, reason(file->error())));
             return;
@@ -327,7 +401,7 @@ private:
         const bool brief = file->seconds() < 0.1;
         const std::string unconvertible = Mixer::conversionFault(std::move(file));
         if (!unconvertible.empty()) {
-            add(path, 0, 0, Severity::Error,
+            add(path, 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "the game cannot play it: %1; it plays without music")
                     .arg(QString::fromStdString(unconvertible)));
             return;
@@ -441,9 +515,26 @@ private:
             qsizetype lastFeed_ = -1;
         };
 
-        void add(Place at, Severity severity, const QString& message, bool fatal = false)
+        void add(Place at, Severity severity, const QString& message)
         {
-            checker_.add(path_, at.line, at.column, severity, message, fatal);
+            checker_.add(path_, at.line, at.column, severity, message);
+        }
+
+        // Among this file's findings in the order of their places, after those at the same
+        // place; one for the whole file before the first of its lines.
+        void insert(Place at, Severity severity, const QString& message)
+        {
+            QList<Finding>& findings = checker_.report_.findings;
+            const auto where = std::find_if(findings.begin() + first_, findings.end(), [&](const Finding& finding) {
+                return finding.line > 0 && std::pair(finding.line, finding.column) > std::pair(at.line, at.column);
+            });
+            findings.insert(where, Finding{path_, at.line, at.column, severity, message});
+        }
+
+        // The last editor line of a line of the game that starts on the current one.
+        int lastLineOf(const QByteArray& bytes) const
+        {
+            return editorLine_ + int(bytes.count('\n')) - (bytes.endsWith('\n') ? 1 : 0);
         }
 
         // Counts findings of one kind and says whether this one is still listed.
@@ -455,8 +546,7 @@ private:
                 checker_.add(path_, 0, 0, Severity::Error,
                     QCoreApplication::translate("Checker",
                         "the file is empty: the game finds no correct-action line and stops with a "
-                        "fatal error when it loads this scene"),
-                    true);
+                        "fatal error when it loads this scene"));
             else
                 checker_.add(path_, 0, 0, Severity::Warning,
                     QCoreApplication::translate("Checker", "the file is empty: the scene shows no text"));
@@ -468,8 +558,14 @@ private:
             if (markerLine_) {
                 if (afterMarker_++ == 0)
                     firstAfterMarker_ = editorLine_;
-            } else if (decodeCp932(bytes).contains(EndMarker)) {
+                return;
+            }
+            const QString text = decodeCp932(bytes);
+            if (text.contains(EndMarker)) {
                 markerLine_ = editorLine_;
+                marker_ = Marker{{editorLine_, 1}, false, editorLine_, lastLineOf(bytes), false};
+            } else if (!isBlank(text) && !(battle_ && gameLine_ == 1)) {
+                ++shown_;
             }
         }
 
@@ -489,17 +585,16 @@ private:
             invalidBytes(bytes, invalid);
             loneFeeds(bytes, last);
             if (battle_ && gameLine_ == 1) {
+                // The whole file, over several of an editor's lines, as the line never shown.
+                swallowed_ = last && bytes.contains('\n');
                 correctAction(text);
                 return;
             }
             if (text.contains(EndMarker)) {
                 markerLine_ = editorLine_;
                 const qsizetype at = bytes.indexOf(EndMarker.toLatin1());
-                if (text.trimmed() != EndMarker)
-                    add(Places(bytes, editorLine_).at(at), Severity::Note,
-                        QCoreApplication::translate("Checker",
-                            "the end marker stands within other text: the scene ends here and none of "
-                            "this line is shown"));
+                marker_ = Marker{Places(bytes, editorLine_).at(at), text.trimmed() != EndMarker, editorLine_,
+                    lastLineOf(bytes), last && gameLine_ == 1};
                 return;
             }
             if (const qsizetype at = bytes.toLower().indexOf(EndMarker.toLatin1()); at >= 0)
@@ -509,6 +604,9 @@ private:
                         "game shows this line")
                         .arg(QString::fromLatin1(bytes.mid(at, EndMarker.size())), EndMarker));
             width(text);
+            if (!isBlank(text))
+                ++shown_;
+            oneRow_ = gameLine_ == 1 && last && bytes.contains('\n');
         }
 
         void invalidBytes(const QByteArray& bytes, const QList<qsizetype>& invalid)
@@ -564,22 +662,38 @@ private:
             const double number = leadingNumber(text);
             const std::optional<uint8_t> action = correctActionOf(text);
             const Place at{editorLine_, 1};
-            QString read = QCoreApplication::translate("Checker", "the correct-action line: the game reads %1")
-                               .arg(leadingNumberText(text));
+            // What the author typed on the line: an editor's first line of it (one that swallowed
+            // the lines after it is told of as such).
+            const QString typed = text.left(text.indexOf(u'\n')).trimmed();
+            bool plain = false;
+            QString read;
+            if (typed.isEmpty()) {
+                read = QCoreApplication::translate("Checker", "the correct-action line is empty: the game reads %1")
+                           .arg(leadingNumberText(text));
+            } else if (!isPlainNumber(typed)) {
+                const QString quoted = typed.size() > MaxQuoted ? typed.left(MaxQuoted) + QChar(0x2026) : typed;
+                read = QCoreApplication::translate(
+                    "Checker", "the correct-action line \"%1\" is not a plain number: the game reads %2")
+                           .arg(quoted, leadingNumberText(text));
+            } else {
+                plain = true;
+                read = QCoreApplication::translate("Checker", "the correct-action line: the game reads %1")
+                           .arg(leadingNumberText(text));
+            }
             checker_.report_.correctActions[scene_] = action ? std::optional<int>(*action) : std::nullopt;
             if (!action) {
+                stops_ = true;
                 add(at, Severity::Error,
                     read
                         + QCoreApplication::translate("Checker",
                             ", outside 0 to 255 after rounding: it stops with an overflow when it loads "
-                            "this scene"),
-                    true);
+                            "this scene"));
                 return;
             }
             if (double(*action) != number)
                 read += QCoreApplication::translate("Checker", ", rounded to %1").arg(*action);
             if (*action < 3)
-                add(at, Severity::Note,
+                add(at, plain ? Severity::Note : Severity::Warning,
                     read
                         + QCoreApplication::translate("Checker", ": \"%1\" earns the bonus in this battle")
                               .arg(QString::fromUtf8(actionNames[*action])));
@@ -612,8 +726,97 @@ private:
                     .arg(row));
         }
 
+        bool looksUtf8() const { return nonAscii_ && !utf8_.hasError(); }
+
+        // Why lines ran together, and how to mend the file: as it was saved on Linux.
+        QString cause() const
+        {
+            return looksUtf8() ? QCoreApplication::translate("Checker", "it was saved as UTF-8 with LF line ends")
+                               : QCoreApplication::translate("Checker", "its lines end with LF alone");
+        }
+        QString fix() const
+        {
+            return looksUtf8() ? QCoreApplication::translate("Checker",
+                       "to fix it, convert it: iconv -f UTF-8 -t CP932 %1 | sed 's/\\r*$/\\r/' > NEW, "
+                       "and put NEW in place of %1")
+                                     .arg(path_)
+                               : QCoreApplication::translate(
+                                   "Checker", "to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' %1")
+                                     .arg(path_);
+        }
+        // The editor's lines that the game reads as the one holding the end marker.
+        QString span() const
+        {
+            return marker_->whole
+                ? QCoreApplication::translate("Checker", "the whole file")
+                : QCoreApplication::translate("Checker", "lines %1 to %2").arg(marker_->from).arg(marker_->to);
+        }
+
+        // What the player sees of the text, where it is less than the file holds: nothing, or
+        // only the lines before an end marker that stands within other text.
+        void outcome()
+        {
+            if (stops_)
+                return; // the game shows none of it, and says why
+            if (swallowed_) {
+                insert({1, 1}, Severity::Warning,
+                    QCoreApplication::translate("Checker",
+                        "the whole file is the battle's first line, which the game reads for the correct "
+                        "action and never shows: the scene shows no text, since %1; %2")
+                        .arg(cause(), fix()));
+                return;
+            }
+            if (oneRow_) {
+                insert({1, 1}, Severity::Warning,
+                    QCoreApplication::translate(
+                        "Checker", "the scene shows the whole file as one line, on one row, since %1; %2")
+                        .arg(cause(), fix()));
+                return;
+            }
+            const bool joined = marker_ && marker_->to > marker_->from;
+            if (shown_ == 0) {
+                QString why;
+                if (joined)
+                    why = QCoreApplication::translate("Checker",
+                        "the game reads %1 as one line, since %2, and the end marker on it ends the scene "
+                        "before anything shows; %3")
+                              .arg(span(), cause(), fix());
+                else if (marker_ && marker_->inText)
+                    why = QCoreApplication::translate("Checker",
+                        "the end marker stands within its first line with text, and none of that line is "
+                        "shown; put the marker on a line of its own");
+                else if (marker_)
+                    why = QCoreApplication::translate(
+                        "Checker", "the end marker on line %1 ends it before any line with text")
+                              .arg(marker_->at.line);
+                else if (battle_)
+                    why = QCoreApplication::translate(
+                        "Checker", "the file holds nothing after the correct-action line");
+                else
+                    why = QCoreApplication::translate("Checker", "its lines are blank");
+                insert(marker_ ? marker_->at : Place{0, 0}, Severity::Warning,
+                    QCoreApplication::translate("Checker", "the scene shows no text: %1").arg(why));
+                return;
+            }
+            if (!marker_ || !marker_->inText)
+                return;
+            QString message = QCoreApplication::translate("Checker",
+                "the end marker stands within other text: the scene shows only the %1 before this line, "
+                "and none of this one")
+                                  .arg(plural(shown_, QT_TRANSLATE_NOOP("Checker", "%1 line with text"),
+                                      QT_TRANSLATE_NOOP("Checker", "%1 lines with text")));
+            if (joined)
+                message += QCoreApplication::translate("Checker", "; the game reads %1 as one line, since %2; %3")
+                               .arg(span(), cause(), fix());
+            else
+                message += QCoreApplication::translate(
+                    "Checker", "; put the marker on a line of its own to show the text before it");
+            insert(marker_->at, Severity::Warning, message);
+        }
+
         void ending()
         {
+            outcome();
             if (afterMarker_ > 0)
                 add({firstAfterMarker_, 1}, Severity::Note,
                     QCoreApplication::translate("Checker", "%1 after the end marker on line %2: never shown")
@@ -632,14 +835,23 @@ private:
             // Japanese text in code page 932 is almost never valid UTF-8: its lead bytes are
             // UTF-8's continuation bytes. The other way round, UTF-8 often decodes without a
             // single invalid byte, as other characters.
-            if (nonAscii_ && !utf8_.hasError())
+            if (looksUtf8())
                 checker_.report_.findings.insert(first_,
                     Finding{path_, 0, 0, Severity::Warning,
                         QCoreApplication::translate("Checker",
                             "the file looks like UTF-8 text, but the game reads code page 932 "
-                            "(Shift JIS) and shows other characters; save it in code page 932"),
-                        false});
+                            "(Shift JIS) and shows other characters; save it in code page 932 "
+                            "(iconv -f UTF-8 -t CP932)")});
         }
+
+        // Where the game stopped reading the scene's text.
+        struct Marker {
+            Place at;    // where the end marker stands
+            bool inText; // other text stands on the game's line with it
+            int from;    // the editor lines of that line of the game
+            int to;
+            bool whole; // that line is the whole file
+        };
 
         Checker& checker_;
         QString path_;
@@ -649,6 +861,11 @@ private:
         int editorLine_ = 1;
         int gameLine_ = 1;
         int markerLine_ = 0;
+        std::optional<Marker> marker_;
+        int shown_ = 0;          // lines with text that the scene shows
+        bool swallowed_ = false; // a battle's first line is the whole file, over several lines
+        bool oneRow_ = false;    // a scene's one line is the whole file, over several lines
+        bool stops_ = false;     // the game stops with a fatal error when it loads the scene
         int afterMarker_ = 0;
         int firstAfterMarker_ = 0;
         int invalidCount_ = 0;
@@ -661,6 +878,8 @@ private:
     Report& report_;
     const GameDir& dir_;
     FileMemory memory_;
+    QList<std::pair<QString, QSize>> shapes_; // the pictures whose shape is only a note
+    int pictures_ = 0;                        // the pictures that load
 };
 
 QLatin1String severityName(Severity severity)
@@ -694,7 +913,7 @@ int Report::count(Severity severity) const
 
 bool Report::fatal() const
 {
-    return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return finding.fatal; });
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return finding.fatal(); });
 }
 
 int Report::exitStatus() const

@@ -17,7 +17,9 @@ struct Finding {
     int column = 0; // the byte in the line, from 1
     Severity severity = Severity::Note;
     QString message;
-    bool fatal = false; // the game stops with a fatal error over it
+
+    // An error is what stops the game, and nothing else is: the two never disagree.
+    bool fatal() const { return severity == Severity::Error; }
 
     // "txt/3.txt:12:5: warning: ...", or "img/0.jpg: error: ..." for the whole file.
     QString text() const;
@@ -33,6 +35,7 @@ struct Report {
     QMap<QString, std::optional<int>> correctActions;
 
     int count(Severity severity) const;
+    // Whether any finding is an error: the game will stop.
     bool fatal() const;
     // 0 when the game plays the folder without a fatal error, 1 when it stops with one,
     // 2 when the folder could not be checked.

@@ -1,4 +1,4 @@
-// olvenna-check [FOLDER]: says what the game will do with a game folder, one finding a line.
+// olvenna-check [-q] [FOLDER]: says what the game will do with a game folder, one finding a line.
 #include "checker.h"
 
 #include "base/Failure.h"
@@ -13,10 +13,10 @@ using namespace olvenna;
 
 namespace {
 
-const char* const usage = QT_TRANSLATE_NOOP("Check", "usage: olvenna-check [FOLDER]\n");
+const char* const usage = QT_TRANSLATE_NOOP("Check", "usage: olvenna-check [-q] [FOLDER]\n");
 
 const char* const help = QT_TRANSLATE_NOOP("Check",
-    "usage: olvenna-check [FOLDER]\n"
+    "usage: olvenna-check [-q] [FOLDER]\n"
     "\n"
     "Checks a game folder (\"txt\", \"img\" and \"bgm.wav\") the way the game reads it, and\n"
     "prints one line a finding, as PATH:LINE:COLUMN: SEVERITY: MESSAGE, then a summary.\n"
@@ -24,11 +24,18 @@ const char* const help = QT_TRANSLATE_NOOP("Check",
     "\n"
     "  error    the game stops with a fatal error (a missing or unreadable file, a pipe or\n"
     "           device in place of one, a picture that does not decode, a line over 1 MiB,\n"
-    "           a correct-action number outside 0 to 255), or bgm.wav cannot play\n"
-    "  warning  the game plays on, but not as meant (invalid code page 932 bytes, lone LF\n"
-    "           line ends, lines wider than a text row, distorted pictures)\n"
+    "           a correct-action number outside 0 to 255)\n"
+    "  warning  the game plays on, but not as meant (a scene that shows less than its file\n"
+    "           holds, invalid code page 932 bytes, lone LF line ends, lines wider than a\n"
+    "           text row, a battle's first line that is not 0, 1 or 2, distorted pictures,\n"
+    "           a bgm.wav that the game plays silent)\n"
     "  note     worth knowing (names in another letter case, what each battle's first line\n"
     "           gives, text after the end marker, picture sizes, the music's format)\n"
+    "\n"
+    "  -q, --quiet  print only the errors and warnings\n"
+    "  -h, --help   show this help and exit\n"
+    "\n"
+    "The folder's format, and how to convert a text saved on Linux: man 5 olvenna-folder.\n"
     "\n"
     "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
     "with one, 2 when the folder could not be checked or the command line is wrong.\n");
@@ -49,13 +56,16 @@ int main(int argc, char** argv)
     // The folder's path is kept as the bytes it was given in, never decoded.
     QByteArray folder;
     bool options = true;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (options && (argument == "--help" || argument == "-h")) {
             writeToTerminal(stdout, translated(help));
             return 0;
         }
-        if (options && argument == "--") {
+        if (options && (argument == "--quiet" || argument == "-q")) {
+            quiet = true;
+        } else if (options && argument == "--") {
             options = false;
         } else if (options && argument.startsWith('-') && argument.size() > 1) {
             writeToTerminal(stderr,
@@ -88,7 +98,10 @@ int main(int argc, char** argv)
     }
     QString findings;
     for (const Finding& finding : report.findings)
-        findings += finding.text() + u'\n';
-    writeToTerminal(stdout, findings + QStringLiteral("olvenna-check: ") + report.summary() + u'\n');
+        if (!quiet || finding.severity != Severity::Note)
+            findings += finding.text() + u'\n';
+    if (!quiet)
+        findings += QStringLiteral("olvenna-check: ") + report.summary() + u'\n';
+    writeToTerminal(stdout, findings);
     return report.exitStatus();
 }
