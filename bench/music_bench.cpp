@@ -3,7 +3,9 @@
 // game takes over an idle scene while its music plays, as a share of one core. The start-up
 // and the memory with long music files are in game_bench.
 //
-//   music_bench [seconds]     the idle scene is timed over 5 windows of `seconds` (8 unless given)
+//   music_bench [seconds]     the idle scene is timed over 5 windows of `seconds` (8 unless given),
+//                             and over 3 with each sound shorter than the audio's buffer and
+//                             with a long one of its encoding and rate
 #include "recorder.h"
 #include "support/GameFolder.h"
 #include "wavfiles.h"
@@ -111,13 +113,13 @@ int loopSeams(const QTemporaryDir& dir)
 }
 
 // The game's window on the real device over the opening scene once its text has stopped,
-// timed over `windows` windows of `seconds` each.
-void idleScene(int seconds, int windows, const QByteArray& driver)
+// with `music` as its bgm.wav, timed over `windows` windows of `seconds` each. Returns the
+// median share of one core, in per cent.
+double idleScene(const char* what, const wav::Sound& music, int seconds, int windows, const QByteArray& driver)
 {
     qputenv("SDL_AUDIODRIVER", driver);
     GameFolder folder;
     folder.complete(1);
-    const wav::Sound music = wav::encode(wav::Encoding::Pcm16, 44100, 2, wav::tone(44100, 2, 2.0));
     wav::write(folder.path() + QStringLiteral("/bgm.wav"), music.file);
 
     // The program's seams, the device counted, and a fatal report printed beside the figures.
@@ -156,12 +158,20 @@ void idleScene(int seconds, int windows, const QByteArray& driver)
     std::vector<double> sorted = shares;
     std::sort(sorted.begin(), sorted.end());
 
-    std::printf("Idle scene with the music %s, %d windows of %d s, SDL audio driver %s:\n",
+    std::printf("Idle scene with %s %s, %d windows of %d s, SDL audio driver %s:\n", what,
         playing ? "playing" : "NOT playing", windows, seconds, driver.constData());
-    std::printf("  CPU time: median %.2f %% of one core, lowest %.2f %%, highest %.2f %% (target at most 0.4 %%)\n",
-        sorted[sorted.size() / 2], sorted.front(), sorted.back());
+    std::printf("  CPU time: median %.2f %% of one core, lowest %.2f %%, highest %.2f %%\n", sorted[sorted.size() / 2],
+        sorted.front(), sorted.back());
     std::printf("  status queries by the music timer: %ld, %.1f a second\n", queries, queries / elapsedTotal);
     fom.run().Form_Unload();
+    return sorted[sorted.size() / 2];
+}
+
+// The tone in stereo, `seconds` long; the compressed encodings pad their last block and say in
+// their fact chunk where the sound ends.
+wav::Sound sound(wav::Encoding encoding, int rate, double seconds)
+{
+    return wav::encode(encoding, rate, 2, wav::tone(rate, 2, seconds));
 }
 
 } // namespace
@@ -186,6 +196,36 @@ int main(int argc, char** argv)
     else
         std::printf("Longest inserted silence at a loop point: %d samples (target 0)\n", longest);
     std::printf("\n");
-    idleScene(seconds, 5, driver);
+    const double normal
+        = idleScene("2 s of 16-bit PCM, stereo, 44100 Hz", sound(wav::Encoding::Pcm16, 44100, 2.0), seconds, 5, driver);
+    std::printf("  (target at most 0.4 %%: %.2f %%)\n\n", normal);
+
+    // A sound of one frame loops thousands of times a second: it must cost no more than twice
+    // what a sound of the same encoding and rate costs that loops every 2 s.
+    struct Short {
+        const char* name;
+        wav::Encoding encoding;
+        int rate;
+    };
+    const Short shorts[] = {
+        {"Microsoft ADPCM, stereo, 96000 Hz", wav::Encoding::MsAdpcm, 96000},
+        {"IMA ADPCM, stereo, 384000 Hz", wav::Encoding::ImaAdpcm, 384000},
+    };
+    std::vector<QByteArray> lines;
+    for (const Short& c : shorts) {
+        const QByteArray longer = QByteArray("2 s of ") + c.name;
+        const QByteArray once = QByteArray("1 frame of ") + c.name;
+        const double longShare = idleScene(longer.constData(), sound(c.encoding, c.rate, 2.0), seconds, 3, driver);
+        const double shortShare
+            = idleScene(once.constData(), sound(c.encoding, c.rate, 1.0 / c.rate), seconds, 3, driver);
+        char line[256];
+        std::snprintf(line, sizeof line, "  %-36s 1 frame %.2f %%, 2 s %.2f %%: %.2f times (target at most 2)", c.name,
+            shortShare, longShare, shortShare / std::max(longShare, 0.01));
+        lines.emplace_back(line);
+        std::printf("\n");
+    }
+    std::printf("CPU time of a sound of one frame against one of 2 s, medians of 3 windows of %d s:\n", seconds);
+    for (const QByteArray& line : lines)
+        std::printf("%s\n", line.constData());
     return 0;
 }

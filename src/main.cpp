@@ -1,5 +1,6 @@
 #include "base/Failure.h"
 #include "base/GameDir.h"
+#include "base/Terminal.h"
 #include "game/commandline.h"
 #include "game/language.h"
 #include "screen/Fom.h"
@@ -27,19 +28,18 @@ int main(int argc, char** argv)
         if (command.exitStatus) {
             std::FILE* stream = *command.exitStatus == 0 ? stdout : stderr;
             // Help that could not be written (a full disk, a closed pipe) is no success.
-            if (std::fputs(command.message.toLocal8Bit().constData(), stream) < 0 || std::fflush(stream) != 0)
+            if (!writeToTerminal(stream, command.message))
                 return *command.exitStatus == 0 ? 1 : *command.exitStatus;
             return *command.exitStatus;
         }
 
         // Without a display Qt aborts; the player gets one line and a failure status instead.
         if (const QString problem = displayProblem(); !problem.isEmpty()) {
-            std::fprintf(stderr, "olvenna: %s\n", qPrintable(problem));
+            writeToTerminal(stderr, QStringLiteral("olvenna: ") + problem + u'\n');
             return 1;
         }
         if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
-            std::fprintf(
-                stderr, "%s\n", qPrintable(QCoreApplication::translate("Start", "olvenna: warning: %1").arg(missing)));
+            writeToTerminal(stderr, QCoreApplication::translate("Start", "olvenna: warning: %1").arg(missing) + u'\n');
     }
 
     // The command line is read: none of it is Qt's (a folder named like one of its options
@@ -65,10 +65,11 @@ int main(int argc, char** argv)
     if (command.watch) {
         watcher.emplace(folder, fom.run());
         if (watcher->watched().isEmpty()) // no inotify, or no /proc to reach the folder through
-            std::fprintf(stderr, "%s\n",
-                qPrintable(QCoreApplication::translate("Start", "olvenna: warning: %1")
-                               .arg(QCoreApplication::translate("Start",
-                                   "--watch: the game folder cannot be watched, so its changes do not show"))));
+            writeToTerminal(stderr,
+                QCoreApplication::translate("Start", "olvenna: warning: %1")
+                        .arg(QCoreApplication::translate(
+                            "Start", "--watch: the game folder cannot be watched, so its changes do not show"))
+                    + u'\n');
     }
     fom.start();
     return app.exec();

@@ -307,6 +307,18 @@ with one, 2 when the folder could not be checked or the command line is wrong.
         <translation>%1: フォルダーを調べるためのメモリが足りません</translation>
     </message>
     <message>
+        <source>%1 (%2): shorter than 0.1 s, it repeats more than ten times a second; the game plays it in a loop</source>
+        <translation>%1（%2）。0.1 秒より短く、1 秒に 10 回以上繰り返されます。繰り返し再生されます</translation>
+    </message>
+    <message>
+        <source>%1 frame</source>
+        <translation>%1 フレーム</translation>
+    </message>
+    <message>
+        <source>%1 frames</source>
+        <translation>%1 フレーム</translation>
+    </message>
+    <message>
         <source>each keeps its shape</source>
         <translation>どれも形は変わりません</translation>
     </message>
@@ -730,6 +742,18 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     <message>
         <source>%1: cannot load the picture (not enough memory)</source>
         <translation>%1 を読み込めません（メモリが足りません）</translation>
+    </message>
+    <message>
+        <source>a segment of it runs past the end of its data</source>
+        <translation>セグメントがデータの終わりを越えています</translation>
+    </message>
+    <message>
+        <source>its arithmetic-coded data ends without an end marker, so it may have been cut short</source>
+        <translation>算術符号化のデータが終了マーカーなしで終わっており、途中で切れている可能性があります</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>ファイルが空です</translation>
     </message>
 </context>
 <context>

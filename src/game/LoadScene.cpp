@@ -49,7 +49,7 @@ void Run::loadSceneFiles(const QString& name, uint8_t mode)
         if (!action)
             throw Failure(QCoreApplication::translate(
                 "LoadScene", "%1: line 1: overflow: the correct-action number %2 lies outside 0 to 255")
-                              .arg(text_.scenarioPath(), QString::number(leadingNumber(line))));
+                              .arg(text_.scenarioPath(), leadingNumberText(line)));
         battle_.setCorrectAction(*action);
     }
     text_.startScrolling();

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "base/GameDir.h"
+#include "base/Terminal.h"
 #include "scenario.h"
 
 #include <QCommandLineParser>
@@ -47,6 +48,30 @@ QString helpText()
         "2 when the command line is wrong.\n");
 }
 
+// The options the parser did not know, as they were written, dashes and all, up to any "=";
+// empty if none is found.
+QString unknownOptions(const QStringList& arguments, const QStringList& names)
+{
+    QStringList written;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(u'-') || argument.size() < 2)
+            continue;
+        const QString option = argument.left(argument.indexOf(u'='));
+        const QString name = option.mid(option.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (names.contains(name) && !written.contains(echoedArgument(option)))
+            written << echoedArgument(option);
+    }
+    if (written.isEmpty())
+        return QString();
+    if (written.size() == 1)
+        return QCoreApplication::translate("QCommandLineParser", "Unknown option '%1'.").arg(written.first());
+    return QCoreApplication::translate("QCommandLineParser", "Unknown options: %1.")
+        .arg(written.join(QStringLiteral(", ")));
+}
+
 CommandLine usageError(const QString& reason)
 {
     CommandLine result;
@@ -75,7 +100,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
     // string that no longer names the file, so the folder's bytes are taken from argv below.
     QStringList decoded;
     for (const QByteArray& argument : arguments)
-        decoded << QString::fromLocal8Bit(argument);
+        decoded << fromTerminal(argument);
     if (decoded.isEmpty())
         decoded << QStringLiteral("olvenna");
 
@@ -89,8 +114,12 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
     parser.addOption(version);
     parser.addOption(scene);
     parser.addOption(watch);
-    if (!parser.parse(decoded))
-        return usageError(parser.errorText());
+    if (!parser.parse(decoded)) {
+        // Qt names an unknown option without its dashes, which the player did write.
+        const QStringList unknown = parser.unknownOptionNames();
+        const QString reason = unknown.isEmpty() ? parser.errorText() : unknownOptions(decoded, unknown);
+        return usageError(reason.isEmpty() ? parser.errorText() : reason);
+    }
 
     CommandLine result;
     if (parser.isSet(help)) {
@@ -111,13 +140,13 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
         result.scene = values.first();
         if (!sceneNames().contains(result.scene))
             return usageError(QCoreApplication::translate("CommandLine", "no scene is named \"%1\": the scenes are %2")
-                                  .arg(result.scene, sceneNames().join(QStringLiteral(", "))));
+                                  .arg(echoedArgument(result.scene), sceneNames().join(QStringLiteral(", "))));
     }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
         return usageError(QCoreApplication::translate("CommandLine", "one folder at a time: \"%1\" is one too many")
-                              .arg(positional.at(1)));
+                              .arg(echoedArgument(positional.at(1))));
     if (positional.isEmpty())
         return result;
 
@@ -132,7 +161,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
         }
     if (folder.isEmpty())
         return usageError(QCoreApplication::translate("CommandLine", "the folder's name is empty"));
-    const QString shown = QString::fromLocal8Bit(folder);
+    const QString shown = echoedArgument(fromTerminal(folder));
     struct stat status {};
     if (::stat(folder.constData(), &status) != 0)
         return usageError(QStringLiteral("%1: %2").arg(shown, systemReason(errno)));

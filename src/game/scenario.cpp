@@ -21,11 +21,15 @@ bool isEndingName(QStringView name) { return name.contains(u'6'); }
 
 QString sceneNamed(const QString& name) { return isEndingName(name) ? QStringLiteral("end") : name; }
 
-double leadingNumber(QStringView line)
+namespace {
+
+// The characters of the number at the start of the line, blanks left out; `digits` tells
+// whether it holds any.
+std::string numberOf(QStringView line, bool& digits)
 {
     std::string number;
     bool point = false;
-    bool digits = false;
+    digits = false;
     for (const QChar c : line) {
         const char16_t u = c.unicode();
         if (u == u' ' || u == u'\t' || u == u'\n')
@@ -42,6 +46,15 @@ double leadingNumber(QStringView line)
             break;
         }
     }
+    return number;
+}
+
+} // namespace
+
+double leadingNumber(QStringView line)
+{
+    bool digits = false;
+    const std::string number = numberOf(line, digits);
     if (!digits)
         return 0;
     const char* first = number.data() + (number[0] == '+' ? 1 : 0);
@@ -56,6 +69,19 @@ double leadingNumber(QStringView line)
         return tiny ? 0.0 : (number[0] == '-' ? -HUGE_VAL : HUGE_VAL);
     }
     return value;
+}
+
+QString leadingNumberText(QStringView line)
+{
+    constexpr size_t Most = 40;
+    bool digits = false;
+    const std::string number = numberOf(line, digits);
+    if (!digits)
+        return QStringLiteral("0");
+    const std::string shown = number[0] == '+' ? number.substr(1) : number;
+    if (shown.size() <= Most)
+        return QString::fromLatin1(shown);
+    return QString::fromLatin1(shown.substr(0, Most)) + u'…';
 }
 
 std::optional<uint8_t> correctActionOf(QStringView line)

@@ -23,6 +23,11 @@ QString sceneNamed(const QString& name);
 // stand, then a sign, digits and a decimal point; 0 without a number. Locale-independent.
 double leadingNumber(QStringView line);
 
+// That number as the line writes it, for a message: its digits and point, after a minus sign
+// (a plus sign is left out), cut to the first 40 characters and an ellipsis when longer, so
+// that one too large for any number type is still named by its digits; "0" without a number.
+QString leadingNumberText(QStringView line);
+
 // That number rounded half to even; empty when it lies outside 0 to 255.
 std::optional<uint8_t> correctActionOf(QStringView line);
 

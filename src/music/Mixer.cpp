@@ -161,11 +161,14 @@ struct Voice {
 
     // The next piece. The resampler starts each piece it converts afresh, at the piece's
     // first frame: each loop is cut in the same places, so that every loop converts to the
-    // same samples.
+    // same samples. A sound shorter than a piece goes in as many whole loops as a piece holds,
+    // each piece the same, rather than a loop at a time.
     bool putNext()
     {
         const int64_t frames = file->frames();
-        const int64_t length = aligned ? std::min(piece, frames - converted) : piece;
+        int64_t length = piece;
+        if (aligned)
+            length = frames < piece ? frames * (piece / frames) : std::min(piece, frames - converted);
         converted = (converted + length) % frames;
         return put(length);
     }

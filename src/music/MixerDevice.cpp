@@ -3,6 +3,7 @@
 #include "MixerDevice.h"
 
 #include "Mixer.h"
+#include "base/Terminal.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -40,9 +41,10 @@ void MixerDevice::notifyStops(QObject* receiver, std::function<void()> notice)
 void MixerDevice::warn(const std::string& message) const
 {
     if (warnings_ == Warnings::OnStderr)
-        std::fprintf(stderr, "%s\n",
-            qPrintable(QCoreApplication::translate("Music", "olvenna: warning: %1; playing without music")
-                           .arg(QString::fromStdString(message))));
+        writeToTerminal(stderr,
+            QCoreApplication::translate("Music", "olvenna: warning: %1; playing without music")
+                    .arg(QString::fromStdString(message))
+                + u'\n');
 }
 
 void MixerDevice::soundStopped()

@@ -234,6 +234,10 @@ bool MusicFile::fail(const std::string& why)
 
 bool MusicFile::seek(int64_t frame)
 {
+    if (frames_ < RepeatFrames && frame >= 0 && frame < frames_) {
+        position_ = frame; // held in memory, or read whole from the start the first time
+        return true;
+    }
     if (sf_seek(handle_->file, frame, SEEK_SET) != frame)
         return fail(QCoreApplication::translate("Music", "cannot go back to %1 s in the sound (%2)")
                         .arg(QString::fromStdString(secondsText(double(frame) / rate_)),
@@ -255,6 +259,46 @@ bool MusicFile::readLoop(float* out, int64_t count) { return read(out, count); }
 
 template <class Sample>
 bool MusicFile::read(Sample* out, int64_t count)
+{
+    if (frames_ >= RepeatFrames)
+        return stream(out, count);
+    std::vector<Sample>* held = nullptr;
+    if constexpr (std::is_same_v<Sample, float>)
+        held = &heldFloats_;
+    else
+        held = &heldShorts_;
+    if (held->empty() && !decodeOnce(*held))
+        return false;
+    while (count > 0) {
+        const int64_t n = std::min(count, heldFrames_ - position_);
+        std::copy_n(held->data() + position_ * channels_, n * channels_, out);
+        out += n * channels_;
+        count -= n;
+        position_ = (position_ + n) % frames_;
+    }
+    return true;
+}
+
+// The whole sound, read from its start (nothing has read the file before), then repeated.
+template <class Sample>
+bool MusicFile::decodeOnce(std::vector<Sample>& held)
+{
+    const int64_t position = position_;
+    const int64_t loops = (RepeatFrames + frames_ - 1) / frames_;
+    std::vector<Sample> sound(size_t(loops * frames_ * channels_));
+    position_ = 0;
+    if (!stream(sound.data(), frames_))
+        return false;
+    for (int64_t loop = 1; loop < loops; ++loop)
+        std::copy_n(sound.data(), frames_ * channels_, sound.data() + loop * frames_ * channels_);
+    held = std::move(sound);
+    heldFrames_ = loops * frames_;
+    position_ = position;
+    return true;
+}
+
+template <class Sample>
+bool MusicFile::stream(Sample* out, int64_t count)
 {
     while (count > 0) {
         const int64_t wanted = std::min(count, frames_ - position_);

@@ -1,11 +1,13 @@
 #pragma once
 // The music file, read a piece at a time through libsndfile: opened relative to the game's
 // folder, checked to be a regular file before anything reads it, and decoded to 16-bit
-// samples as a loop that goes on from its first frame after its last.
+// samples as a loop that goes on from its first frame after its last. A sound shorter than
+// RepeatFrames is decoded once, at its first read, and read from memory from then on.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace olvenna {
 
@@ -24,6 +26,12 @@ public:
     static constexpr int MinRate = 1000;
     static constexpr int MaxRate = 384000;
     static constexpr int MaxChannels = 8;
+    // Read from the file, each loop costs a seek and the decoding of the block it starts in
+    // afresh, which a sound of a few frames would need thousands of times a second. A sound
+    // shorter than this is held in memory instead, repeated to at least this many frames, so
+    // that a read copies long runs whatever its length: at most 2 × 16384 frames of 8
+    // channels, 1 MiB.
+    static constexpr int64_t RepeatFrames = 16384;
 
     // Opens `name` relative to the folder `folderFd` (AT_FDCWD: the working folder) without
     // blocking: a pipe, a device, a socket or a folder under the name is refused unread.
@@ -62,6 +70,10 @@ private:
     bool fail(const std::string& why);
     template <class Sample>
     bool read(Sample* out, int64_t count);
+    template <class Sample>
+    bool stream(Sample* out, int64_t count);
+    template <class Sample>
+    bool decodeOnce(std::vector<Sample>& held);
 
     std::unique_ptr<Handle> handle_;
     std::string name_;
@@ -70,6 +82,10 @@ private:
     int64_t frames_ = 0;
     int format_ = 0;
     int64_t position_ = 0;
+    // A short sound, repeated: whole loops, in the samples it is read as.
+    std::vector<int16_t> heldShorts_;
+    std::vector<float> heldFloats_;
+    int64_t heldFrames_ = 0;
     std::string error_;
 };
 

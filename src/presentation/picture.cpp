@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -69,12 +70,18 @@ struct ErrorManager {
 
 // Reads the file chunk by chunk. When it ends, an end-of-image marker stands in, and the
 // decoder tells whether anything was missing: a file whose image data is whole may end there.
+// A file that ends with its own end marker (or several) is read up to it, and the one that
+// stands in takes its place: with the marker or without it, the decoder is given the same
+// bytes, so the marker never changes a pixel. What the decoder reads after the marker that
+// stands in is a segment running past the end of the data, and refused.
 struct Source {
     jpeg_source_mgr pub;
     int fd;
     JOCTET* buffer;
     qint64 allowed; // bytes the file may still give
+    bool endMarker; // the file ends with end markers, which are never read
     bool ended;
+    bool overrun; // a segment ran past the end of the data
 };
 
 ErrorManager& errorsOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -165,6 +172,16 @@ void termSource(j_decompress_ptr) {}
 boolean fillInput(j_decompress_ptr cinfo)
 {
     Source& source = sourceOf(cinfo);
+    ErrorManager& errors = errorsOf(reinterpret_cast<j_common_ptr>(cinfo));
+    if (source.ended) {
+        // The end marker that stood in was read as part of a segment, which wants more.
+        source.overrun = true;
+        setReason(reinterpret_cast<j_common_ptr>(cinfo),
+            errors.stage == Stage::Header
+                ? QT_TRANSLATE_NOOP("Picture", "its data ends before the image data begins")
+                : QT_TRANSLATE_NOOP("Picture", "a segment of it runs past the end of its data"));
+        leave(reinterpret_cast<j_common_ptr>(cinfo));
+    }
     ssize_t got = 0;
     if (source.allowed > 0 && !source.ended) {
         do
@@ -177,6 +194,17 @@ boolean fillInput(j_decompress_ptr cinfo)
         }
     }
     if (got == 0) {
+        // An arithmetic-coded scan cannot tell where its data ends: its decoder takes zeros for
+        // whatever follows, so a file cut short decodes as well as a whole one. Only a marker
+        // after the data tells that it is whole; here the file ends within a scan's data, with
+        // no marker of its own.
+        if (cinfo->arith_code && errors.stage == Stage::ImageData && !source.endMarker
+            && cinfo->input_iMCU_row < cinfo->total_iMCU_rows) {
+            setReason(reinterpret_cast<j_common_ptr>(cinfo),
+                QT_TRANSLATE_NOOP(
+                    "Picture", "its arithmetic-coded data ends without an end marker, so it may have been cut short"));
+            leave(reinterpret_cast<j_common_ptr>(cinfo));
+        }
         static const JOCTET end[] = {0xFF, JPEG_EOI};
         source.ended = true;
         source.pub.next_input_byte = end;
@@ -196,9 +224,10 @@ void skipInput(j_decompress_ptr cinfo, long count)
         return;
     while (size_t(count) > source.pub.bytes_in_buffer) {
         count -= long(source.pub.bytes_in_buffer);
+        source.pub.bytes_in_buffer = 0;
+        // Past the end, the end marker that stands in is skipped as part of the segment, and
+        // the next fill refuses it.
         fillInput(cinfo);
-        if (source.ended)
-            return; // the end marker that stands in is read next
     }
     source.pub.next_input_byte += count;
     source.pub.bytes_in_buffer -= size_t(count);
@@ -212,7 +241,7 @@ struct Decoder {
     bool seen[MAX_COMPONENTS]{}; // components that some scan has carried
     bool created = false;
 
-    Decoder(int fd, qint64 allowed)
+    Decoder(int fd, qint64 allowed, bool endMarker)
     {
         jpeg_std_error(&errors.pub);
         errors.pub.error_exit = onError;
@@ -228,6 +257,7 @@ struct Decoder {
         source.fd = fd;
         source.buffer = buffer.get();
         source.allowed = allowed;
+        source.endMarker = endMarker;
     }
     ~Decoder()
     {
@@ -379,7 +409,9 @@ QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, cons
     QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
     if (image.isNull())
         throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
-    if (!decode(d, image.bits(), image.bytesPerLine()) && d.errors.stage != Stage::Finishing)
+    // Once every line is out, what the decoder says changes no pixel; a segment that runs past
+    // the end of the data is corrupt wherever it stands.
+    if (!decode(d, image.bits(), image.bytesPerLine()) && (d.errors.stage != Stage::Finishing || d.source.overrun))
         throw failed();
     if (d.cinfo.out_color_space == JCS_CMYK) {
         // Inverted, as Adobe writes CMYK JPEGs and as Qt reads them.
@@ -397,7 +429,51 @@ QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, cons
 
 // ---- The other kinds, through Qt ----------------------------------------------------------
 
-QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name, const PictureLimits& limits)
+// The size of the picture an ICO file shows: its first image's. The directory gives at most
+// 256 either way; an image stored as a PNG may be larger, and its own header says how large.
+QSize icoSize(const QByteArray& bytes, QSize listed)
+{
+    auto byte = [&](qsizetype at) { return at < bytes.size() ? uint(uchar(bytes[at])) : 0u; };
+    auto le32 = [&](qsizetype at) { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; };
+    auto be32 = [&](qsizetype at) { return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3); };
+    const qsizetype image = qsizetype(le32(18)); // the first entry's offset, past the 6-byte header
+    static const char png[] = "\x89PNG\r\n\x1a\n";
+    if (image < 6 || image > bytes.size() - 24 || bytes.mid(image, 8) != QByteArray(png, 8)
+        || bytes.mid(image + 12, 4) != "IHDR")
+        return listed;
+    const quint32 width = be32(image + 16), height = be32(image + 20);
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return listed;
+    return QSize(int(width), int(height));
+}
+
+// The size of the picture Qt's reader makes of a GIF file: its logical screen, which the
+// reader tells only once it has read it; its first image's, which the reader tells, when the
+// screen has none.
+QSize gifSize(const QByteArray& bytes, QSize listed)
+{
+    if (bytes.size() < 10)
+        return listed;
+    const int width = uchar(bytes[6]) | uchar(bytes[7]) << 8, height = uchar(bytes[8]) | uchar(bytes[9]) << 8;
+    return width > 0 && height > 0 ? QSize(width, height) : listed;
+}
+
+// The smallest size of `size`'s proportions that is not smaller than `area` either way; `size`
+// itself when it is no larger, or when either is unknown.
+QSize coveringSize(QSize size, QSize area)
+{
+    if (!size.isValid() || size.isEmpty() || area.isEmpty()
+        || (size.width() <= area.width() || size.height() <= area.height()))
+        return size;
+    const qint64 w = size.width(), h = size.height();
+    // Whichever way the area is the larger share of the picture sets the scale.
+    if (area.width() * h >= area.height() * w)
+        return QSize(area.width(), int((h * area.width() + w - 1) / w));
+    return QSize(int((w * area.height() + h - 1) / h), area.height());
+}
+
+QImage loadOther(
+    int fd, QByteArray bytes, qint64 fileSize, const QString& name, QSize area, const PictureLimits& limits)
 {
     bytes.reserve(qsizetype(fileSize) + 1);
     for (;;) {
@@ -428,14 +504,39 @@ QImage loadOther(int fd, QByteArray bytes, qint64 fileSize, const QString& name,
     if (!isOtherPictureFormat(format))
         throw Failure(QCoreApplication::translate("Picture", "%1: not a picture of a kind the game reads (%2)")
                           .arg(name, QString::fromLatin1(format)));
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > limits.pictureBytes)
+    const QSize size = format == "ico" ? icoSize(bytes, reader.size())
+        : format == "gif"              ? gifSize(bytes, reader.size())
+                                       : reader.size();
+    // Compared a pixel at a time: what a header declares may be near 2^31 either way.
+    if (size.isValid() && qint64(size.width()) * size.height() > limits.pictureBytes / 4)
         throw tooLarge(
             name, QCoreApplication::translate("Picture", "%1 x %2 pixels").arg(size.width()).arg(size.height()));
+    // Qt's readers of these kinds decode the whole picture; what the scene keeps is the
+    // picture made as small as it can be and still cover the area, as a JPEG is decoded.
+    if (const QSize scaled = coveringSize(size, area); scaled != size)
+        reader.setScaledSize(scaled);
     QImage picture = reader.read();
     if (picture.isNull())
         throw fault(name, reader.errorString());
     return picture;
+}
+
+// How many of the last bytes of the `size` bytes from `offset` are end markers, one after
+// another; the first two bytes are never counted.
+qint64 endMarkers(int fd, off_t offset, qint64 size)
+{
+    qint64 markers = 0;
+    unsigned char block[4096];
+    for (;;) {
+        const qint64 n = std::min<qint64>(sizeof block, size - markers - 2) & ~qint64(1);
+        if (n < 2 || ::pread(fd, block, size_t(n), offset + size - markers - n) != n)
+            return markers;
+        for (qint64 i = n - 2; i >= 0; i -= 2) {
+            if (block[i] != 0xFF || block[i + 1] != JPEG_EOI)
+                return markers;
+            markers += 2;
+        }
+    }
 }
 
 QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits)
@@ -454,13 +555,17 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
                 .arg(limits.fileBytes >> 20));
     limits.memory.claim(std::max<qint64>(size, 0));
 
+    // A JPEG's own end markers, when the file ends with them, are left unread: the decoder is
+    // given the one that stands in for them, as it is when the file lacks them.
+    const qint64 markers = offset >= 0 ? endMarkers(fd, offset, size) : 0;
+    Decoder d(fd, markers > 0 ? size - markers : limits.fileBytes, markers > 0);
+
     // The first bytes tell the kind.
-    Decoder d(fd, limits.fileBytes);
     size_t primed = 0;
-    while (primed < 2) {
+    while (primed < 2 && qint64(primed) < d.source.allowed) {
         ssize_t got;
         do
-            got = ::read(fd, d.buffer.get() + primed, ChunkBytes - primed);
+            got = ::read(fd, d.buffer.get() + primed, size_t(std::min<qint64>(ChunkBytes, d.source.allowed) - primed));
         while (got < 0 && errno == EINTR);
         if (got < 0)
             throw fault(name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
@@ -469,10 +574,12 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
         primed += size_t(got);
     }
     d.source.allowed -= qint64(primed);
+    if (primed == 0)
+        throw fault(name, QCoreApplication::translate("Picture", "the file is empty"));
     if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
         return loadJpeg(d, primed, name, area, limits);
     return loadOther(
-        fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name, limits);
+        fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name, area, limits);
 }
 
 } // namespace

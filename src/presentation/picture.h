@@ -30,10 +30,13 @@ inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024l
 
 // Reads a scene picture from the open regular file `fd`, from its current offset; `fd` stays
 // open. JPEG, or the other kinds the game's pictures may be (GIF, BMP, ICO), whatever the file's
-// name says. A JPEG larger than `area` (when valid) is scaled down as it decodes, to the smallest
-// of 1/8, 1/4, 1/2 and its whole size that is not smaller than `area` either way. Throws Failure naming `name`
-// and the fault: a JPEG whose image data ends or is corrupt before its last line is refused; one
-// whose data is whole but lacks its end marker loads.
+// name says. A picture larger than `area` (when valid) is scaled down: a JPEG as it decodes, to
+// the smallest of 1/8, 1/4, 1/2 and its whole size that is not smaller than `area` either way;
+// the other kinds once decoded, to the smallest size of their proportions that covers `area`.
+// Throws Failure naming `name` and the fault: a JPEG whose image data ends or is corrupt before
+// its last line is refused, and so is one with a segment that runs past the end of its data.
+// One whose data is whole but lacks its end marker loads, as it loads with it, except when it is
+// arithmetic-coded: such data cannot tell where it ends, and without the marker it is refused.
 QImage loadPicture(int fd, const QString& name, QSize area = QSize());
 QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits& limits);
 

@@ -1,5 +1,6 @@
 #include "RealSeams.h"
 
+#include "base/Terminal.h"
 #include "fonts.h"
 #include "layout.h"
 #include "music/MixerDevice.h"
@@ -126,7 +127,7 @@ std::unique_ptr<QDialog> RealSeams::reportBox(const QString& message, const Scre
 
 void RealSeams::report(const QString& message)
 {
-    std::fprintf(stderr, "olvenna: %s\n", qPrintable(message));
+    writeToTerminal(stderr, QStringLiteral("olvenna: ") + message + u'\n');
     reportBox(message, screenOf(gameWindow()))->exec();
 }
 

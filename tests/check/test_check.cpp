@@ -4,11 +4,13 @@
 #include "support/GameFolder.h"
 #include "support/Watchdog.h"
 #include "support/hostile.h"
+#include "support/locales.h"
 
 #include "game/language.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <QtTest>
 
@@ -246,6 +248,11 @@ private slots:
             << QStringList{"txt/2.txt:1:1: error: the correct-action line: the game reads 300, outside 0 to 255 after "
                            "rounding: it stops with an overflow when it loads this scene"}
             << true;
+        QTest::newRow("action of 500 digits")
+            << Setup([](GameFolder& f) { f.text("2", QByteArray(500, '7') + "\r\n"); })
+            << QStringList{"txt/2.txt:1:1: error: the correct-action line: the game reads " + QString(40, u'7')
+                   + "…, outside 0 to 255 after rounding: it stops with an overflow when it loads this scene"}
+            << true;
         QTest::newRow("action 7") << Setup([](GameFolder& f) {
             f.text("2", "7\r\nnarration\r\n");
         }) << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game reads 7" + noBonus}
@@ -341,6 +348,23 @@ private slots:
             << QStringList{"BGM.WAV: note: named in another letter case than \"bgm.wav\", which the game accepts",
                    "BGM.WAV: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.5 seconds long; the game plays it in a "
                    "loop"}
+            << false;
+        // A sound shorter than 0.1 s repeats ten times a second or more: a buzz, not music.
+        QTest::newRow("music of one frame")
+            << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 1)); })
+            << QStringList{"bgm.wav: warning: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.0 seconds long (1 frame): "
+                           "shorter than 0.1 s, it repeats more than ten times a second; the game plays it in a loop"}
+            << false;
+        QTest::newRow("music a frame short of 0.1 s")
+            << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 2, 799)); })
+            << QStringList{"bgm.wav: warning: 16-bit PCM, 8000 Hz, 2 channels (stereo), 0.1 seconds long (799 "
+                           "frames): shorter than 0.1 s, it repeats more than ten times a second; the game plays it "
+                           "in a loop"}
+            << false;
+        QTest::newRow("music of 0.1 s")
+            << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 800)); })
+            << QStringList{"bgm.wav: note: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.1 seconds long; the game plays it "
+                           "in a loop"}
             << false;
         QTest::newRow("music unplayable")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", "RIFF"); })
@@ -631,6 +655,20 @@ private slots:
                    "olvenna-check: " SAMPLE_GAME_DIR
                    ": エラー 0 件、警告 0 件、注記 10 件: ゲームは致命的エラーなしで遊べます"}
             << QStringLiteral("ja_JP.UTF-8");
+        // A terminal of an older encoding reads it in that encoding.
+        QTest::newRow("Japanese in EUC-JP: unknown option")
+            << QStringList{"--fix"} << 2
+            << QStringList{"olvenna-check: 不明なオプション「--fix」", "使い方: olvenna-check [-q] [フォルダー]"}
+            << QStringLiteral("ja_JP.EUC-JP");
+        QTest::newRow("Japanese in Shift JIS: the bundled game")
+            << QStringList{SAMPLE_GAME_DIR} << 0
+            << QStringList{"bgm.wav: note: 16-bit PCM、44100 Hz、1 チャンネル（モノラル）、長さ 48.0 "
+                           "秒。繰り返し再生されます",
+                   "img: note: 画像はすべて 1536 × 1536 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: "
+                   "どれも形は変わりません",
+                   "olvenna-check: " SAMPLE_GAME_DIR
+                   ": エラー 0 件、警告 0 件、注記 10 件: ゲームは致命的エラーなしで遊べます"}
+            << QStringLiteral("ja_JP.SJIS");
     }
     void exitStatus()
     {
@@ -641,12 +679,22 @@ private slots:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LANG"), lang);
+        const QByteArray codeset = lang.endsWith(QLatin1String(".EUC-JP")) ? "EUC-JP"
+            : lang.endsWith(QLatin1String(".SJIS"))                        ? "SHIFT_JIS"
+                                                                           : "UTF-8";
+        if (codeset != "UTF-8") {
+            const QString locales = japaneseLocales();
+            if (locales.isEmpty())
+                QSKIP("localedef cannot compile the Japanese locales here");
+            environment.insert(QStringLiteral("LOCPATH"), locales);
+        }
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(CHECK_PROGRAM), arguments);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        const QStringList printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
-                                        .split(u'\n', Qt::SkipEmptyParts);
+        const QString text
+            = QStringDecoder(codeset.constData())(process.readAllStandardOutput() + process.readAllStandardError());
+        const QStringList printed = text.split(u'\n', Qt::SkipEmptyParts);
         for (const QString& line : output)
             QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed.join(u'\n')));
         QCOMPARE(process.exitCode(), status);

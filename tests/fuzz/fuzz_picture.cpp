@@ -1,5 +1,6 @@
 // Fuzzes the picture loader: any bytes, as an open file, loaded for a small scene area. JPEGs go
-// through libjpeg and our handling of where their data ends; the other kinds through Qt.
+// through libjpeg and our handling of where their data ends; the other kinds through Qt, kept
+// at the area's size.
 //
 // Pictures are held to a few megapixels here, so that each run stays fast and small; the
 // loader's handling of its limits is the same at any size.
@@ -9,7 +10,9 @@
 //   - a picture that loads is no larger than the limit, and no smaller than the area unless it
 //     is smaller itself;
 //   - a file that loads and ends with an end-of-image marker loads the same without it: only
-//     the image data decides, never the marker.
+//     the image data decides, never the marker. The one thing the marker may decide is that
+//     arithmetic-coded data is whole, which such data cannot tell by itself: without the
+//     marker, that picture may be refused, for that reason and no other.
 #include "base/Failure.h"
 #include "presentation/picture.h"
 
@@ -43,8 +46,12 @@ void fail(const char* what, const QString& detail = QString())
     std::abort();
 }
 
-// The picture, or a null image when refused.
-QImage load(const uint8_t* data, size_t size)
+const QString ArithmeticEnds = Name
+    + QStringLiteral(": cannot load the picture (its arithmetic-coded data ends without an end marker, so it may have "
+                     "been cut short)");
+
+// The picture, or a null image when refused, with the reason in `refusal`.
+QImage load(const uint8_t* data, size_t size, QString* refusal = nullptr)
 {
     const int fd = file();
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != ssize_t(size)
@@ -55,6 +62,8 @@ QImage load(const uint8_t* data, size_t size)
     } catch (const Failure& failure) {
         if (!failure.message().startsWith(Name + QStringLiteral(": ")))
             fail("a refusal that does not name the file:", failure.message());
+        if (refusal)
+            *refusal = failure.message();
         return QImage();
     }
 }
@@ -69,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (qint64(picture.width()) * picture.height() * 4 > Limits.pictureBytes)
         fail("a picture over the limit");
     const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-    if (jpeg && (picture.width() < Area.width() || picture.height() < Area.height())) {
+    if (picture.width() < Area.width() || picture.height() < Area.height()) {
         // Smaller than the area one way: it must have been decoded whole.
         const QImage whole = [&] {
             const int fd = file();
@@ -84,9 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a picture shrunk below the area");
     }
     if (jpeg && size >= 4 && data[size - 2] == 0xFF && data[size - 1] == 0xD9) {
-        const QImage cut = load(data, size - 2);
-        if (cut != picture)
-            fail("the end-of-image marker changed the picture");
+        QString refusal;
+        const QImage cut = load(data, size - 2, &refusal);
+        if (cut != picture && !(cut.isNull() && refusal == ArithmeticEnds))
+            fail("the end-of-image marker changed the picture:", refusal);
     }
     return 0;
 }

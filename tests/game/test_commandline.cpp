@@ -2,11 +2,14 @@
 // line, which folder it then plays, and the folder's bytes handed on exactly as given.
 #include "game/commandline.h"
 #include "support/GameFolder.h"
+#include "support/locales.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -64,10 +67,25 @@ private slots:
                                         << "^olvenna: /nowhere: No such file or directory" + usage;
         QTest::newRow("a file") << en << QStringList{Program} << 2 << "^$"
                                 << "^olvenna: " + QRegularExpression::escape(Program) + ": not a folder" + usage;
+        // Named as written, dashes and all, up to a value.
         QTest::newRow("unknown option") << en << QStringList{"--fullscreen"} << 2 << "^$"
-                                        << "fullscreen" + usage;
+                                        << "^olvenna: Unknown option '--fullscreen'\\." + usage;
+        QTest::newRow("unknown option with a value") << en << QStringList{"--fullscreen=1"} << 2 << "^$"
+                                                     << "^olvenna: Unknown option '--fullscreen'\\." + usage;
         QTest::newRow("a Qt option") << en << QStringList{"-platform", "xcb"} << 2 << "^$"
-                                     << "platform" + usage;
+                                     << "^olvenna: Unknown option '-platform'\\." + usage;
+        QTest::newRow("unknown options") << en << QStringList{"-x", "--scene", "opn", "--full"} << 2 << "^$"
+                                         << "^olvenna: Unknown options: -x, --full\\." + usage;
+        // An argument echoed is cut to its first 200 characters.
+        const QString longName(100'000, u'x');
+        QTest::newRow("a long scene name") << en << QStringList{"--scene", longName} << 2 << "^$"
+                                           << "^olvenna: no scene is named \"x{200}…\": the scenes are opn," + usage;
+        QTest::newRow("a long second folder") << en << QStringList{"/", "/" + longName} << 2 << "^$"
+                                              << "^olvenna: one folder at a time: \"/x{199}…\" is one too many" + usage;
+        QTest::newRow("a long folder name") << en << QStringList{"/" + QString(5000, u'y')} << 2 << "^$"
+                                            << "^olvenna: /y{199}…: File name too long" + usage;
+        QTest::newRow("a long unknown option") << en << QStringList{"--" + longName} << 2 << "^$"
+                                               << "^olvenna: Unknown option '--x{198}…'\\." + usage;
         QTest::newRow("a second folder") << en << QStringList{"/", "/tmp"} << 2 << "^$"
                                          << "\"/tmp\" is one too many" + usage;
         QTest::newRow("unknown scene") << en << QStringList{"--scene", "9", "/"} << 2 << "^$"
@@ -96,7 +114,7 @@ private slots:
                                     << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
                 + usageJa;
         QTest::newRow("ja: unknown option") << ja << QStringList{"--fullscreen"} << 2 << "^$"
-                                            << "^olvenna: 不明なオプション「fullscreen」です。" + usageJa;
+                                            << "^olvenna: 不明なオプション「--fullscreen」です。" + usageJa;
         QTest::newRow("ja: unknown scene") << ja << QStringList{"--scene", "9", "/"} << 2 << "^$"
                                            << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usageJa;
         QTest::newRow("ja: scene without a name") << ja << QStringList{"--scene"} << 2 << "^$"
@@ -110,6 +128,66 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         endsAtOnce(arguments, status, out, err, language);
+    }
+
+    // Under a Japanese locale of an older encoding, the arguments are read and the messages
+    // written in that encoding, as a terminal of that locale shows them.
+    void endsAtOnceInTheLocalesEncoding_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("codeset");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString usage = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        for (const auto& [locale, codeset] :
+            {std::pair{"ja_JP.EUC-JP", "EUC-JP"}, std::pair{"ja_JP.SJIS", "SHIFT_JIS"}}) {
+            QTest::addRow("%s, help", locale)
+                << locale << QByteArray(codeset) << "--help" << 0 << "^使い方: olvenna .*--scene 名前.*--version"
+                << "^$";
+            QTest::addRow("%s, unknown option", locale) << locale << QByteArray(codeset) << "--全画面" << 2 << "^$"
+                                                        << "^olvenna: 不明なオプション「--全画面」です。" + usage;
+            QTest::addRow("%s, no such folder", locale) << locale << QByteArray(codeset) << "/ない" << 2 << "^$"
+                                                        << "^olvenna: /ない: ファイルが見つかりません" + usage;
+        }
+    }
+    void endsAtOnceInTheLocalesEncoding()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, codeset);
+        QFETCH(QString, argument);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString locales = japaneseLocales();
+        if (locales.isEmpty())
+            QSKIP("localedef cannot compile the Japanese locales here");
+        // The argument's bytes in the locale's encoding, which QProcess would give as UTF-8: the
+        // shell's printf makes them.
+        QString octal;
+        for (const char byte : QByteArray(QStringEncoder(codeset.constData())(argument)))
+            octal += QString::asprintf("\\%03o", uint(uchar(byte)));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LOCPATH"), locales);
+        environment.insert(QStringLiteral("LANG"), locale);
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(octal), Program});
+        QVERIFY(program.waitForFinished(30'000));
+        const QString stdOut = QStringDecoder(codeset.constData())(program.readAllStandardOutput());
+        const QString stdErr = QStringDecoder(codeset.constData())(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == status, qPrintable(stdErr));
+        const auto dotAll = QRegularExpression::DotMatchesEverythingOption;
+        QVERIFY2(QRegularExpression(out, dotAll).match(stdOut).hasMatch(), qPrintable(stdOut));
+        QVERIFY2(QRegularExpression(err, dotAll).match(stdErr).hasMatch(), qPrintable(stdErr));
     }
 
 private:

@@ -14,7 +14,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
 
 using namespace olvenna;
 
@@ -42,6 +46,37 @@ QStringList placeholders(const QString& text)
     found.sort();
     found.removeDuplicates();
     return found;
+}
+
+// A small grey picture, arithmetic-coded by libjpeg.
+QByteArray arithmeticJpeg()
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = 64;
+    c.image_height = 48;
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    c.arith_code = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    unsigned char line[64];
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < 64; ++x)
+            line[x] = (unsigned char)(x * 4 + c.next_scanline);
+        JSAMPROW row = line;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
 }
 
 } // namespace
@@ -95,6 +130,20 @@ private slots:
                 "txt/opn.txt: 2 行目: 行が長すぎます（1 MiB 超）"},
             {"action out of range", "txt/0.txt: line 1: overflow: the correct-action number 300 lies outside 0 to 255",
                 "txt/0.txt: 1 行目: オーバーフロー: 正解の番号 300 が 0～255 の範囲外です"},
+            // Too large for any number type: named by its first 40 characters, sign and digits.
+            {"action of 500 digits",
+                "txt/0.txt: line 1: overflow: the correct-action number -123456789012345678901234567890123456789… lies "
+                "outside 0 to 255",
+                "txt/0.txt: 1 行目: オーバーフロー: 正解の番号 -123456789012345678901234567890123456789… が 0～255 "
+                "の範囲外です"},
+            {"empty picture", "img/opn.jpg: cannot load the picture (the file is empty)",
+                "img/opn.jpg を読み込めません（ファイルが空です）"},
+            {"arithmetic-coded picture without its end marker",
+                "img/opn.jpg: cannot load the picture (its arithmetic-coded data ends without an end marker, so it "
+                "may have been cut short)",
+                "img/opn.jpg "
+                "を読み込めません（算術符号化のデータが終了マーカーなしで終わっており、途中で切れている可能性があります"
+                "）"},
         };
         for (const auto& c : cases) {
             QTest::addRow("%s, English", c.fault) << "en" << c.fault << QString::fromUtf8(c.english);
@@ -130,6 +179,16 @@ private slots:
         } else if (fault == QLatin1String("action out of range")) {
             folder.text(QStringLiteral("0"), "300\r\ntext\r\n");
             start = QStringLiteral("0");
+        } else if (fault == QLatin1String("action of 500 digits")) {
+            QByteArray digits = "- ";
+            for (int i = 0; i < 50; ++i)
+                digits += "1234567890";
+            folder.text(QStringLiteral("0"), digits + "\r\ntext\r\n");
+            start = QStringLiteral("0");
+        } else if (fault == QLatin1String("empty picture")) {
+            writeFile(picture, QByteArray());
+        } else if (fault == QLatin1String("arithmetic-coded picture without its end marker")) {
+            writeFile(picture, arithmeticJpeg().chopped(2));
         }
 
         QVERIFY(installTranslation(localeOf(language)) == (language == QLatin1String("ja")));

@@ -48,6 +48,15 @@ void TestMusicLoop::loopsWithoutASeam_data()
     // Long enough to be converted a piece at a time: no piece's edge may show.
     QTest::newRow("16-bit PCM, mono, 22050 Hz, 3 s") << Encoding::Pcm16 << 22050 << 1 << 3.0;
     QTest::newRow("24-bit PCM, stereo, 48000 Hz, 3 s") << Encoding::Pcm24 << 48000 << 2 << 3.0;
+    // Shorter than a piece, held in memory and put in as many loops as a piece holds: the loop
+    // is still as long as the sound, to the frame.
+    QTest::newRow("16-bit PCM, stereo, 44100 Hz, 1 frame") << Encoding::Pcm16 << 44100 << 2 << 1 / 44100.0;
+    QTest::newRow("16-bit PCM, mono, 44100 Hz, 7 frames") << Encoding::Pcm16 << 44100 << 1 << 7 / 44100.0;
+    QTest::newRow("IMA ADPCM with a fact chunk, mono, 44100 Hz, 5 frames")
+        << Encoding::ImaAdpcm << 44100 << 1 << 5 / 44100.0;
+    QTest::newRow("MS ADPCM with a fact chunk, stereo, 44100 Hz, 3 frames")
+        << Encoding::MsAdpcm << 44100 << 2 << 3 / 44100.0;
+    QTest::newRow("8-bit PCM, stereo, 44100 Hz, 1000 frames") << Encoding::Pcm8 << 44100 << 2 << 1000 / 44100.0;
 }
 
 void TestMusicLoop::loopsWithoutASeam()
@@ -56,7 +65,6 @@ void TestMusicLoop::loopsWithoutASeam()
     QFETCH(int, rate);
     QFETCH(int, channels);
     QFETCH(double, seconds);
-    constexpr int Loops = 4;
 
     const std::vector<int16_t> tone = wav::tone(rate, channels, seconds);
     const wav::Sound sound = wav::encode(encoding, rate, channels, tone);
@@ -75,6 +83,9 @@ void TestMusicLoop::loopsWithoutASeam()
     }
     expected = wav::stereo(expected, channels);
     const long length = long(expected.size() / 2);
+    // A short loop is checked over several passes of the audio callback, whose buffers are
+    // 2048 frames, and several pieces of the sound.
+    const int Loops = int(std::max<long>(4, 20000 / length));
 
     // One loop more than wanted, so that a gap after the last one checked would be recorded.
     const wav::Recording recording

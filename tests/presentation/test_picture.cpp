@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -23,8 +24,10 @@ namespace {
 
 enum class Scans { Baseline, Progressive, OnePerComponent, Restarts };
 
-// The picture as a JPEG made by libjpeg itself, so that its scans are as asked.
-QByteArray encode(const QImage& picture, Scans scans, int quality = 90)
+enum class Coding { Huffman, Arithmetic };
+
+// The picture as a JPEG made by libjpeg itself, so that its scans and their coding are as asked.
+QByteArray encode(const QImage& picture, Scans scans, int quality = 90, Coding coding = Coding::Huffman)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     jpeg_compress_struct c{};
@@ -40,6 +43,7 @@ QByteArray encode(const QImage& picture, Scans scans, int quality = 90)
     c.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
+    c.arith_code = coding == Coding::Arithmetic;
     static const jpeg_scan_info perComponent[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
     if (scans == Scans::Progressive)
         jpeg_simple_progression(&c);
@@ -164,7 +168,75 @@ qsizetype beforeLastScan(const QByteArray& jpeg)
     return tables > previous ? tables : sos;
 }
 
+// Where the entropy-coded data of the first scan starts, past its SOS segment.
+qsizetype firstScanData(const QByteArray& jpeg)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    return sos + 2 + ((uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]));
+}
+
 const QByteArray EndOfImage("\xFF\xD9", 2);
+
+// A red GIF of 2 x 1 pixels.
+const char* const RedGif = "R0lGODlhAgABAPAAAP8AAAAAACH5BAAAAAAALAAAAAACAAEAAAIChF8AOw==";
+
+// The red GIF's pixels on a screen declared `size`, which Qt's reader makes whole.
+QByteArray gifScreen(QSize size)
+{
+    QByteArray gif = QByteArray::fromBase64(RedGif);
+    gif[6] = char(size.width() & 0xFF);
+    gif[7] = char(size.width() >> 8);
+    gif[8] = char(size.height() & 0xFF);
+    gif[9] = char(size.height() >> 8);
+    return gif;
+}
+
+QByteArray saved(const QImage& image, const char* kind)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, kind))
+        qFatal("cannot save a %s", kind);
+    return buffer.data();
+}
+
+// An ICO file whose one image is the PNG file `png`; its directory says 256 x 256, as it
+// does for any image that large or larger.
+QByteArray icoHolding(const QByteArray& png)
+{
+    QByteArray ico("\0\0\1\0\1\0", 6);
+    ico += QByteArray("\0\0\0\0\1\0\x20\0", 8);
+    for (const quint32 value : {quint32(png.size()), quint32(22)})
+        for (int shift = 0; shift < 32; shift += 8)
+            ico += char((value >> shift) & 0xFF);
+    return ico + png;
+}
+
+// The start of a PNG file of `size`, as far as its header: enough to say how large it is.
+QByteArray pngHeader(QSize size)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const int value : {size.width(), size.height()})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png += char((value >> shift) & 0xFF);
+    return png + QByteArray("\x08\x06\0\0\0", 5) + QByteArray(64, '\0');
+}
+
+// A BMP file whose header declares `size`, with the pixels of a small one.
+QByteArray bmpDeclaring(QSize size)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bmp = saved(image, "BMP");
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = char((size.width() >> (8 * i)) & 0xFF);
+        bmp[22 + i] = char((size.height() >> (8 * i)) & 0xFF);
+    }
+    return bmp;
+}
+
+const QString ArithmeticEnds
+    = QStringLiteral("its arithmetic-coded data ends without an end marker, so it may have been cut short");
 
 } // namespace
 
@@ -330,6 +402,42 @@ private slots:
                 QTest::addRow("%s, last scan missing, end marker added", kind) << before + EndOfImage << scanMissing;
             }
         }
+        // Arithmetic-coded data goes on with zeros where it ends, and decodes: only the marker
+        // after it tells that it was all there.
+        for (const Scans scans : {Scans::Baseline, Scans::Progressive}) {
+            const char* kind = scans == Scans::Baseline ? "baseline" : "progressive";
+            const QByteArray whole = encode(scene(QSize(96, 64)), scans, 90, Coding::Arithmetic);
+            const qsizetype first = firstScanData(whole), data = lastScanData(whole), end = whole.size() - 2;
+            QTest::addRow("arithmetic-coded %s, last scan cut in its middle", kind)
+                << whole.left((data + end) / 2) << ArithmeticEnds;
+            QTest::addRow("arithmetic-coded %s, first scan cut", kind) << whole.left(first + 40) << ArithmeticEnds;
+            QTest::addRow("arithmetic-coded %s, whole but without its end marker", kind)
+                << whole.chopped(2) << ArithmeticEnds;
+        }
+        // A segment that declares more than the file holds, the end marker or not after it: the
+        // marker would be read as part of the segment, whose end is then nowhere.
+        const QString overrun = QStringLiteral("a segment of it runs past the end of its data");
+        const QByteArray baseline = encode(scene(QSize(96, 64)), Scans::Baseline);
+        const QByteArray comment = baseline.chopped(2) + QByteArray("\xFF\xFE\x00\xB5", 4) + QByteArray(70, 'x');
+        QTest::newRow("a comment after the last scan runs past the end") << comment << overrun;
+        QTest::newRow("a comment after the last scan runs past the end, end marker after it")
+            << comment + EndOfImage << overrun;
+        // Its end marker's bytes end the comment; with the file's end marker after them or not,
+        // both pairs are end markers, and the comment runs into them.
+        const QByteArray swallowing = baseline.chopped(2)
+            + QByteArray("\xFF\xFE\x00\x06"
+                         "ab"
+                         "\xFF\xD9",
+                8);
+        QTest::newRow("a comment that ends in an end marker's bytes") << swallowing << overrun;
+        QTest::newRow("a comment that ends in an end marker's bytes, end marker after it")
+            << swallowing + EndOfImage << overrun;
+        const QByteArray progressive = encode(scene(QSize(96, 64)), Scans::Progressive);
+        const QByteArray table = progressive.left(beforeLastScan(progressive) + 12);
+        QTest::newRow("progressive, cut in the table before its last scan") << table << overrun;
+        QTest::newRow("progressive, cut in the table before its last scan, end marker added")
+            << table + EndOfImage << overrun;
+
         QByteArray corrupt = encode(scene(QSize(96, 64)), Scans::Baseline);
         const qsizetype data = lastScanData(corrupt);
         for (qsizetype i = data + 40; i < data + 60; i += 2) // ones, which no Huffman code is
@@ -342,6 +450,61 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QCOMPARE(refusal(bytes), QStringLiteral("%1: cannot load the picture (%2)").arg(Name, reason));
+    }
+
+    // Whole arithmetic-coded data with its end marker loads, as the same picture Huffman-coded
+    // does, pixel for pixel.
+    void arithmeticCodedWithEndMarker_data()
+    {
+        QTest::addColumn<int>("scans");
+        QTest::newRow("baseline") << int(Scans::Baseline);
+        QTest::newRow("progressive") << int(Scans::Progressive);
+        QTest::newRow("one scan per component") << int(Scans::OnePerComponent);
+        QTest::newRow("baseline with restart markers") << int(Scans::Restarts);
+    }
+    void arithmeticCodedWithEndMarker()
+    {
+        QFETCH(int, scans);
+        const QImage picture = scene(QSize(96, 64));
+        const QByteArray arithmetic = encode(picture, Scans(scans), 90, Coding::Arithmetic);
+        QVERIFY(arithmetic.endsWith(EndOfImage));
+        const QByteArray huffman = encode(picture, Scans(scans));
+        QVERIFY(arithmetic != huffman);
+        QCOMPARE(load(arithmetic), load(huffman));
+    }
+
+    // A file cut at any byte is refused, naming itself, or loads as the whole file does: never
+    // the part that came over what the decoder made up for the rest.
+    void everyCutRefusedOrWhole_data()
+    {
+        QTest::addColumn<int>("scans");
+        QTest::addColumn<int>("coding");
+        QTest::newRow("baseline") << int(Scans::Baseline) << int(Coding::Huffman);
+        QTest::newRow("progressive") << int(Scans::Progressive) << int(Coding::Huffman);
+        QTest::newRow("arithmetic-coded baseline") << int(Scans::Baseline) << int(Coding::Arithmetic);
+        QTest::newRow("arithmetic-coded progressive") << int(Scans::Progressive) << int(Coding::Arithmetic);
+        QTest::newRow("arithmetic-coded, restart markers") << int(Scans::Restarts) << int(Coding::Arithmetic);
+    }
+    void everyCutRefusedOrWhole()
+    {
+        QFETCH(int, scans);
+        QFETCH(int, coding);
+        const QByteArray whole = encode(scene(QSize(48, 40)), Scans(scans), 90, Coding(coding));
+        const QImage expected = load(whole);
+        int refused = 0;
+        for (qsizetype length = 0; length < whole.size() - 2; ++length) {
+            try {
+                if (load(whole.left(length)) != expected)
+                    QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes, it loads another picture")
+                                         .arg(length)
+                                         .arg(whole.size())));
+            } catch (const Failure& failure) {
+                QVERIFY2(failure.message().startsWith(Name + QStringLiteral(": ")), qPrintable(failure.message()));
+                ++refused;
+            }
+        }
+        // Only the last bytes of a scan may go without a pixel changing.
+        QVERIFY2(refused >= whole.size() - 2 - 8, qPrintable(QStringLiteral("%1 cuts refused").arg(refused)));
     }
 
     // Given a scene area, a larger picture is decoded at the smallest of the decoder's fast
@@ -382,6 +545,81 @@ private slots:
                 }
             const double mean = double(difference) / (3.0 * decoded.width() * decoded.height());
             QVERIFY2(mean < 4, qPrintable(QStringLiteral("differs by %1 on average").arg(mean)));
+        }
+    }
+
+    // The other kinds are decoded whole by Qt's readers; a picture larger than the area is kept
+    // at the smallest size of its proportions that covers the area, and looks as the whole
+    // picture shrunk. So the memory it holds follows the area, not the size the file declares.
+    void otherKindsScaledToTheArea_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("decoded");
+        QTest::addColumn<bool>("looksTheSame"); // compared with the whole picture shrunk
+        const QImage picture = smooth(QSize(640, 480));
+        const QByteArray bmp = saved(picture, "BMP");
+        QTest::newRow("BMP, set by the height") << bmp << QSize(100, 100) << QSize(134, 100) << true;
+        QTest::newRow("BMP, set by the width") << bmp << QSize(320, 100) << QSize(320, 240) << true;
+        QTest::newRow("BMP, the area's own proportions") << bmp << QSize(64, 48) << QSize(64, 48) << true;
+        QTest::newRow("BMP, no area") << bmp << QSize() << QSize(640, 480) << true;
+        QTest::newRow("BMP, narrower than the area: as it is") << bmp << QSize(700, 100) << QSize(640, 480) << true;
+        QTest::newRow("ICO holding a PNG larger than its directory says")
+            << icoHolding(saved(picture, "PNG")) << QSize(100, 100) << QSize(134, 100) << true;
+        QTest::newRow("GIF on a screen of 4000 x 3000")
+            << gifScreen(QSize(4000, 3000)) << QSize(100, 100) << QSize(134, 100) << false;
+    }
+    void otherKindsScaledToTheArea()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, area);
+        QFETCH(QSize, decoded);
+        QFETCH(bool, looksTheSame);
+        const QImage scaled = load(bytes, area);
+        QCOMPARE(scaled.size(), decoded);
+        if (!looksTheSame)
+            return;
+        const QImage full = load(bytes).scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        qint64 difference = 0;
+        for (int y = 0; y < decoded.height(); ++y)
+            for (int x = 0; x < decoded.width(); ++x) {
+                const QRgb a = scaled.pixel(x, y), b = full.pixel(x, y);
+                difference
+                    += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        const double mean = double(difference) / (3.0 * decoded.width() * decoded.height());
+        QVERIFY2(mean < 4, qPrintable(QStringLiteral("differs by %1 on average").arg(mean)));
+    }
+
+    // A picture of another kind over the limit is refused by the size it declares, before it is
+    // decoded, for any area; an ICO's PNG by the size its own header gives.
+    void otherKindsOverTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("declared");
+        const QSize over(12000, 12000); // 549 MiB at 4 bytes a pixel
+        QTest::newRow("GIF") << gifScreen(over) << over;
+        QTest::newRow("BMP") << bmpDeclaring(over) << over;
+        QTest::newRow("ICO holding a PNG") << icoHolding(pngHeader(over)) << over;
+        const QSize most(INT_MAX, INT_MAX); // its bytes alone are more than 64 bits can count
+        QTest::newRow("ICO holding a PNG as large as a PNG can say") << icoHolding(pngHeader(most)) << most;
+    }
+    void otherKindsOverTheLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, declared);
+        for (const QSize area : {QSize(), QSize(100, 100)}) {
+            QString seen;
+            try {
+                load(bytes, area);
+            } catch (const Failure& failure) {
+                seen = failure.message();
+            }
+            QCOMPARE(seen,
+                Name
+                    + QStringLiteral(": the picture is too large to load (%1 x %2 pixels)")
+                          .arg(declared.width())
+                          .arg(declared.height()));
         }
     }
 
@@ -456,10 +694,7 @@ private slots:
         auto saved = [](QImage::Format format, QColor colour, const char* kind) {
             QImage image(20, 10, format);
             image.fill(colour);
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, kind);
-            return buffer.data();
+            return ::saved(image, kind);
         };
         const QColor red(Qt::red), grey(200, 200, 200);
         QTest::newRow("colour JPEG") << saved(QImage::Format_RGB32, QColor(40, 90, 200), "JPEG") << QSize(20, 10)
@@ -469,8 +704,7 @@ private slots:
         QTest::newRow("BMP") << saved(QImage::Format_RGB32, red, "BMP") << QSize(20, 10) << red;
         QTest::newRow("ICO") << saved(QImage::Format_RGB32, red, "ICO") << QSize(20, 10) << red;
         // A red 2 x 1 GIF.
-        QTest::newRow("GIF") << QByteArray::fromBase64("R0lGODlhAgABAPAAAP8AAAAAACH5BAAAAAAALAAAAAACAAEAAAIChF8AOw==")
-                             << QSize(2, 1) << red;
+        QTest::newRow("GIF") << QByteArray::fromBase64(RedGif) << QSize(2, 1) << red;
     }
     void kinds()
     {
@@ -492,14 +726,17 @@ private slots:
     void notAPicture_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("text") << QByteArray("hello");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "img/bad.jpg: cannot load the picture (the file is empty)";
+        QTest::newRow("text") << QByteArray("hello") << "img/bad.jpg: cannot load the picture (";
         QTest::newRow("PNG") << QByteArray::fromBase64(
-            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+                             << "img/bad.jpg: not a picture of a kind the game reads (png)";
     }
     void notAPicture()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         GameFolder folder;
         folder.complete();
         QFile file(folder.path() + "/img/bad.jpg");
@@ -512,7 +749,7 @@ private slots:
             game.run.picture().ShowPicture(QStringLiteral("bad"));
             QFAIL("loaded");
         } catch (const Failure& failure) {
-            QVERIFY2(failure.message().startsWith(QStringLiteral("img/bad.jpg: ")), qPrintable(failure.message()));
+            QVERIFY2(failure.message().startsWith(message), qPrintable(failure.message()));
         }
     }
 };

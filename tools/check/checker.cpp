@@ -397,11 +397,23 @@ private:
                     .arg(what, reason(file->error())));
             return;
         }
+        const int64_t frames = file->frames();
+        const bool brief = file->seconds() < 0.1;
         const std::string unconvertible = Mixer::conversionFault(std::move(file));
         if (!unconvertible.empty()) {
             add(path, 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "the game cannot play it: %1; it plays without music")
                     .arg(QString::fromStdString(unconvertible)));
+            return;
+        }
+        if (brief) {
+            add(path, 0, 0, Severity::Warning,
+                QCoreApplication::translate("Checker",
+                    "%1 (%2): shorter than 0.1 s, it repeats more than ten times a second; the game plays it in a "
+                    "loop")
+                    .arg(what,
+                        plural(frames, QT_TRANSLATE_NOOP("Checker", "%1 frame"),
+                            QT_TRANSLATE_NOOP("Checker", "%1 frames"))));
             return;
         }
         add(path, 0, 0, Severity::Note,
@@ -657,16 +669,16 @@ private:
             QString read;
             if (typed.isEmpty()) {
                 read = QCoreApplication::translate("Checker", "the correct-action line is empty: the game reads %1")
-                           .arg(QString::number(number));
+                           .arg(leadingNumberText(text));
             } else if (!isPlainNumber(typed)) {
                 const QString quoted = typed.size() > MaxQuoted ? typed.left(MaxQuoted) + QChar(0x2026) : typed;
                 read = QCoreApplication::translate(
                     "Checker", "the correct-action line \"%1\" is not a plain number: the game reads %2")
-                           .arg(quoted, QString::number(number));
+                           .arg(quoted, leadingNumberText(text));
             } else {
                 plain = true;
                 read = QCoreApplication::translate("Checker", "the correct-action line: the game reads %1")
-                           .arg(QString::number(number));
+                           .arg(leadingNumberText(text));
             }
             checker_.report_.correctActions[scene_] = action ? std::optional<int>(*action) : std::nullopt;
             if (!action) {

@@ -3,6 +3,7 @@
 
 #include "base/Failure.h"
 #include "base/GameDir.h"
+#include "base/Terminal.h"
 #include "game/language.h"
 
 #include <QGuiApplication>
@@ -39,7 +40,7 @@ const char* const help = QT_TRANSLATE_NOOP("Check",
     "Exit status: 0 when the game plays the folder without a fatal error, 1 when it stops\n"
     "with one, 2 when the folder could not be checked or the command line is wrong.\n");
 
-QByteArray translated(const char* text) { return QCoreApplication::translate("Check", text).toLocal8Bit(); }
+QString translated(const char* text) { return QCoreApplication::translate("Check", text); }
 
 } // namespace
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (options && (argument == "--help" || argument == "-h")) {
-            std::fputs(translated(help).constData(), stdout);
+            writeToTerminal(stdout, translated(help));
             return 0;
         }
         if (options && (argument == "--quiet" || argument == "-q")) {
@@ -67,15 +68,15 @@ int main(int argc, char** argv)
         } else if (options && argument == "--") {
             options = false;
         } else if (options && argument.startsWith('-') && argument.size() > 1) {
-            std::fprintf(stderr, "%s\n%s",
-                qPrintable(QCoreApplication::translate("Check", "olvenna-check: unknown option \"%1\"")
-                               .arg(QString::fromLocal8Bit(argument))),
-                translated(usage).constData());
+            writeToTerminal(stderr,
+                QCoreApplication::translate("Check", "olvenna-check: unknown option \"%1\"")
+                        .arg(echoedArgument(fromTerminal(argument)))
+                    + u'\n' + translated(usage));
             return 2;
         } else if (!folder.isEmpty()) {
-            std::fprintf(stderr, "%s\n%s",
-                qPrintable(QCoreApplication::translate("Check", "olvenna-check: one folder at a time")),
-                translated(usage).constData());
+            writeToTerminal(stderr,
+                QCoreApplication::translate("Check", "olvenna-check: one folder at a time") + u'\n'
+                    + translated(usage));
             return 2;
         } else {
             folder = argument;
@@ -85,20 +86,22 @@ int main(int argc, char** argv)
         try {
             folder = programFolder();
         } catch (const Failure& failure) {
-            std::fprintf(stderr, "olvenna-check: %s\n", qPrintable(failure.message()));
+            writeToTerminal(stderr, QStringLiteral("olvenna-check: ") + failure.message() + u'\n');
             return 2;
         }
     }
 
     const Report report = checkFolder(folder);
     if (!report.cannotRun.isEmpty()) {
-        std::fprintf(stderr, "olvenna-check: %s\n", qPrintable(report.cannotRun));
+        writeToTerminal(stderr, QStringLiteral("olvenna-check: ") + report.cannotRun + u'\n');
         return report.exitStatus();
     }
+    QString findings;
     for (const Finding& finding : report.findings)
         if (!quiet || finding.severity != Severity::Note)
-            std::printf("%s\n", finding.text().toUtf8().constData());
+            findings += finding.text() + u'\n';
     if (!quiet)
-        std::printf("olvenna-check: %s\n", report.summary().toUtf8().constData());
+        findings += QStringLiteral("olvenna-check: ") + report.summary() + u'\n';
+    writeToTerminal(stdout, findings);
     return report.exitStatus();
 }

@@ -1,0 +1,31 @@
+#pragma once
+// What the programs write on a terminal, and read from their command line, in the encoding of
+// the locale they run in (its character type, as the environment sets it): EUC-JP and Shift
+// JIS terminals read the messages as UTF-8 ones do. Qt itself takes every locale for UTF-8.
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
+
+namespace olvenna {
+
+// The locale's encoding as the C library names it ("UTF-8", "EUC-JP", "SHIFT_JIS"), or an
+// empty text when the environment names a locale that is not installed.
+QByteArray terminalCodeset();
+
+// The text in the encoding `codeset`, or `bytes` decoded from it. UTF-8 stands in where the
+// codeset is empty, plain ASCII (the C locale, under which names are still UTF-8 bytes as
+// often as not) or one that cannot be converted.
+QByteArray encodeFor(const QString& text, const QByteArray& codeset);
+QString decodeFrom(const QByteArray& bytes, const QByteArray& codeset);
+
+// Writes `text` to `stream` in the locale's encoding; false when it could not be written.
+bool writeToTerminal(std::FILE* stream, const QString& text);
+
+// An argument as the locale spells it.
+QString fromTerminal(const QByteArray& bytes);
+
+// An argument as a message echoes it: its first 200 characters, then an ellipsis if there is
+// more, so that a long one cannot bury the reason.
+QString echoedArgument(const QString& argument);
+
+} // namespace olvenna
