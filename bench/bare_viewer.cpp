@@ -23,7 +23,8 @@ namespace {
 class Viewer : public QWidget {
 public:
     Viewer(QSize size, QStringList pictures, QStringList lines, int interval)
-        : pictures_(std::move(pictures)), lines_(std::move(lines))
+        : pictures_(std::move(pictures))
+        , lines_(std::move(lines))
     {
         setWindowTitle(QStringLiteral("bare viewer"));
         setFixedSize(size);

@@ -137,7 +137,10 @@ Seams programSeams(RealSeams& real, RandomSource* random = nullptr)
 // window, and the music with it).
 class FirstFrame final : public QObject {
 public:
-    explicit FirstFrame(Fom& fom, int holdMs = 0) : fom_(fom), holdMs_(holdMs) { fom.findChild<QWidget*>(QStringLiteral("Pic"))->installEventFilter(this); }
+    explicit FirstFrame(Fom& fom, int holdMs = 0) : fom_(fom), holdMs_(holdMs)
+    {
+        fom.findChild<QWidget*>(QStringLiteral("Pic"))->installEventFilter(this);
+    }
     int64_t endedAt = 0;
 
 protected:
@@ -474,8 +477,8 @@ void scaleChoiceFigures(int runs)
                 size.height(), side, side, before, a, now, b, b / a);
         }
     }
-    std::printf("  %d cases, %d dearer now; the most the fast scale costs against the old: %.2f x\n", cases, dearer,
-        worst);
+    std::printf(
+        "  %d cases, %d dearer now; the most the fast scale costs against the old: %.2f x\n", cases, dearer, worst);
 }
 
 void tickFigure(int ticks)
@@ -540,7 +543,9 @@ int musicStart(QApplication& app, const QString& dir)
         SoundDevice::Mode mode = SoundDevice::Mode::Stopped;
         const bool asked = real.audio->status(mode) == SoundDevice::Ok;
         std::printf("%lld %ld %s\n", (long long)endedAt, statusKb("VmHWM"),
-            !asked ? "unknown" : mode == SoundDevice::Mode::Playing ? "playing" : "stopped");
+            !asked                                   ? "unknown"
+                : mode == SoundDevice::Mode::Playing ? "playing"
+                                                     : "stopped");
         fom.run().music().MidiClose();
     });
 }

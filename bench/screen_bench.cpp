@@ -172,9 +172,9 @@ public:
             nullptr);
         QImage image;
         if (reply && xcb_get_image_data_length(reply) >= area.width() * area.height() * 4)
-            image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
-                QImage::Format_RGB32)
-                        .copy();
+            image
+                = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
+                      .copy();
         free(reply);
         return image;
     }
@@ -206,8 +206,7 @@ public:
     // Drops the changes seen so far.
     void settle()
     {
-        while (changed(0)) {
-        }
+        while (changed(0)) {}
     }
 
     int damages = 0;
@@ -349,8 +348,8 @@ struct SceneChange {
 
 // One launch: started at the ending (the bare program at its first picture), its picture shown,
 // a second to play, the click, the opening's picture.
-void sceneChangeOnce(XSession& x, XScreen& screen, const Program& program, const QString& folder, QSize bareSize,
-    SceneChange& out)
+void sceneChangeOnce(
+    XSession& x, XScreen& screen, const Program& program, const QString& folder, QSize bareSize, SceneChange& out)
 {
     const QStringList arguments = program.game
         ? QStringList{QStringLiteral("--scene"), QStringLiteral("end"), folder}
@@ -379,7 +378,8 @@ void sceneChangeOnce(XSession& x, XScreen& screen, const Program& program, const
     screen.settle();
     const int64_t clicked = monotonicNs();
     screen.click(button);
-    const auto next = untilShown(screen, [&] { return scene; }, Tint::Green, clicked, 10'000);
+    const auto next = untilShown(
+        screen, [&] { return scene; }, Tint::Green, clicked, 10'000);
     if (!next) {
         ++out.failed;
         return;
@@ -476,7 +476,8 @@ int main(int argc, char** argv)
     const int lines = 260; // 26 s at 100 ms a line
     QStringList folders;
     for (const QSize& size : pictures)
-        folders << writeFolder(temp.filePath(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), size, lines);
+        folders << writeFolder(
+            temp.filePath(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), size, lines);
 
     std::printf("Scene change, from the click to the next picture on the screen (XDamage, then the scene area\n"
                 "read back), medians of %d launches each; start-up to the first picture and peak memory\n"
@@ -522,8 +523,10 @@ int main(int argc, char** argv)
             }
         }
         // The CPU while the text rises, with the screen's own size of picture.
-        const QString folder = folders[std::min<qsizetype>(
-            folders.size() - 1, screenSize.width() >= 3840 ? 2 : screenSize.width() >= 1920 ? 1 : 0)];
+        const QString folder = folders[std::min<qsizetype>(folders.size() - 1,
+            screenSize.width() >= 3840       ? 2
+                : screenSize.width() >= 1920 ? 1
+                                             : 0)];
         for (const Program& program : programs) {
             const Cpu cpu = cpuOnce(x, screen, program, folder, bareSize, lines);
             std::printf("  %-8s text rising at 100 ms a line, 20 s: %5.2f %% of a core (X server %5.2f %%), %d screen"

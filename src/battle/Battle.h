@@ -28,8 +28,8 @@ public:
 
     // A battle in its round, as a test needs one: both gauges and the correct action as given,
     // the action buttons, the gauges and the opponent's attacks on.
-    static Battle inRound(View& view, RandomSource& random, BattleFlow& flow, int16_t player, int16_t opponent,
-        uint8_t correctAction);
+    static Battle inRound(
+        View& view, RandomSource& random, BattleFlow& flow, int16_t player, int16_t opponent, uint8_t correctAction);
 
     // ---- what the view reads
     uint8_t correctAction() const { return correctAction_; }

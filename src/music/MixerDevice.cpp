@@ -75,7 +75,8 @@ SoundDevice::Result MixerDevice::open(std::string_view name)
         return fail(AliasInUse, QCoreApplication::translate("Music", "a sound is already open").toStdString());
     // The file system would take the name only up to the NUL: another file.
     if (name.find('\0') != std::string_view::npos)
-        return fail(FileMissing, QCoreApplication::translate("Music", "a file name cannot hold a NUL byte").toStdString());
+        return fail(
+            FileMissing, QCoreApplication::translate("Music", "a file name cannot hold a NUL byte").toStdString());
     const int32_t result = mixer_->load(folderFd_, std::string(name));
     if (result == Ok)
         return Ok;

@@ -27,8 +27,8 @@ using enum SoundDevice::Result;
 // cut to fit, it gives ReplyDoesNotFit, as does no buffer at all; on a failure of the device
 // the buffer is left as it was. The other commands write no reply. No notice is ever posted
 // to `callback`: a sound that stops by itself is told of through SoundDevice::notifyStops().
-int32_t mciSendString(SoundDevice& device, const char* command, char* returnString, uint32_t returnLength,
-    intptr_t callback);
+int32_t mciSendString(
+    SoundDevice& device, const char* command, char* returnString, uint32_t returnLength, intptr_t callback);
 
 } // namespace API定義用
 

@@ -61,7 +61,9 @@ PictureLimits limitsWith(FileMemory memory)
 struct ScenePicture::Ahead {
     enum class State { Waiting, Running, Ready, Failed };
     struct Entry {
-        Entry(QString name, QSize area, State state = State::Waiting) : name(std::move(name)), area(area), state(state) {}
+        Entry(QString name, QSize area, State state = State::Waiting) : name(std::move(name)), area(area), state(state)
+        {
+        }
         QString name;
         QSize area;
         State state;

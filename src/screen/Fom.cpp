@@ -107,7 +107,8 @@ Fom::Fom(Seams seams)
     Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
     Com[0] = button(this, indexed("Com", 0), QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
     // The default kind and outline colour of a shape: black, on the black window.
-    ClickMe = shape(this, QStringLiteral("ClickMe"), palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
+    ClickMe
+        = shape(this, QStringLiteral("ClickMe"), palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
     // A shape is drawn on its container's own surface, beneath every control on it: where the
     // scene area covers ClickMe's place (on screens wider than 1024 pixels, or maximized), the
     // picture hides it.

@@ -10,7 +10,9 @@
 namespace olvenna {
 
 PictureBox::PictureBox(QWidget* parent, std::function<void()> onClick, std::function<void()> redraw)
-    : QWidget(parent), onClick_(std::move(onClick)), redraw_(std::move(redraw))
+    : QWidget(parent)
+    , onClick_(std::move(onClick))
+    , redraw_(std::move(redraw))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -73,7 +75,8 @@ const QImage& PictureBox::surface() const
     return surface_;
 }
 
-void PictureBox::PaintPicture(const QImage& picture, const QRectF& destination, const QRectF& source, const QImage& stretched)
+void PictureBox::PaintPicture(
+    const QImage& picture, const QRectF& destination, const QRectF& source, const QImage& stretched)
 {
     // Stretched for the device pixels it covers, and drawn onto them one to one.
     const qreal ratio = devicePixelRatioF();

@@ -105,7 +105,8 @@ struct Places {
     QRect client;
     QRectF window(const QRectF& units) const
     {
-        const double x = client.width() / places::WindowUnits.width(), y = client.height() / places::WindowUnits.height();
+        const double x = client.width() / places::WindowUnits.width(),
+                     y = client.height() / places::WindowUnits.height();
         return QRectF(client.x() + units.x() * x, client.y() + units.y() * y, units.width() * x, units.height() * y);
     }
     QRectF window(double left, double top, double width, double height) const

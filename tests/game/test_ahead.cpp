@@ -52,7 +52,8 @@ QRgb middleOf(const QImage& image) { return image.pixel(image.width() / 2, image
 
 bool near(QRgb a, QColor b)
 {
-    return std::abs(qRed(a) - b.red()) < 16 && std::abs(qGreen(a) - b.green()) < 16 && std::abs(qBlue(a) - b.blue()) < 16;
+    return std::abs(qRed(a) - b.red()) < 16 && std::abs(qGreen(a) - b.green()) < 16
+        && std::abs(qBlue(a) - b.blue()) < 16;
 }
 
 } // namespace
@@ -148,7 +149,8 @@ private slots:
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         QCOMPARE(game.run.picture().takenReady(), taken ? 1 : 0);
         QCOMPARE(game.run.picture().decodedAtLoad(), taken ? 1 : 2); // the opening's, and this
-        QVERIFY2(near(middleOf(game.run.picture().E()), shown), qPrintable(QColor(middleOf(game.run.picture().E())).name()));
+        QVERIFY2(
+            near(middleOf(game.run.picture().E()), shown), qPrintable(QColor(middleOf(game.run.picture().E())).name()));
         QCOMPARE(game.run.picture().stretched().size(), game.view.area);
     }
 

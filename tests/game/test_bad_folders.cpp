@@ -274,8 +274,8 @@ private slots:
         const QSize held = window.run().picture().E().size();
         QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
         QVERIFY2(held == size
-                || (held.width() >= window.control<PictureBox>("Pic")->width() && held.height() >= window.control<PictureBox>("Pic")->height()
-                    && held.width() < size.width()),
+                || (held.width() >= window.control<PictureBox>("Pic")->width()
+                    && held.height() >= window.control<PictureBox>("Pic")->height() && held.width() < size.width()),
             qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
         const QImage& surface = window.control<PictureBox>("Pic")->surface();
         QCOMPARE(surface.size(), window.control<PictureBox>("Pic")->size());

@@ -104,19 +104,21 @@ private slots:
                                            << "empty" + usage;
 
         const QString ja = QStringLiteral("ja_JP.UTF-8");
-        const QString usageJa = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        const QString usageJa
+            = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
         QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0
                                     << "^使い方: olvenna .*man 5 olvenna-folder.*--scene 名前.*--watch .*--version"
                                     << "^$";
         QTest::newRow("ja: no such folder") << ja << QStringList{"/nowhere"} << 2 << "^$"
                                             << "^olvenna: /nowhere: ファイルが見つかりません" + usageJa;
         QTest::newRow("ja: a file") << ja << QStringList{Program} << 2 << "^$"
-                                    << "^olvenna: " + QRegularExpression::escape(Program) + " はフォルダーではありません"
-                + usageJa;
+                                    << "^olvenna: " + QRegularExpression::escape(Program)
+                + " はフォルダーではありません" + usageJa;
         QTest::newRow("ja: unknown option") << ja << QStringList{"--fullscreen"} << 2 << "^$"
                                             << "^olvenna: 不明なオプション「--fullscreen」です。" + usageJa;
-        QTest::newRow("ja: unknown scene") << ja << QStringList{"--scene", "9", "/"} << 2 << "^$"
-                                           << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usageJa;
+        QTest::newRow("ja: unknown scene")
+            << ja << QStringList{"--scene", "9", "/"} << 2 << "^$"
+            << "^olvenna: 「9」という名前のシーンはありません。シーンは opn, .*です" + usageJa;
         QTest::newRow("ja: scene without a name") << ja << QStringList{"--scene"} << 2 << "^$"
                                                   << "^olvenna: 「--scene」の後に値がありません。" + usageJa;
     }

@@ -171,14 +171,18 @@ private slots:
         const QString painted = QStringLiteral("picture: painted, 0 open");
         const QString shown = QStringLiteral("buttons: Com hidden, BtlStrCom shown, 1 open");
         QTest::newRow("victory, from a battle whose text runs")
-            << "battle" << "0_" << int(ModeWait)
+            << "battle"
+            << "0_" << int(ModeWait)
             << QStringList{"buttons: Com hidden, BtlStrCom hidden, 1 open", picture, painted,
                    "rows: blank, 1 open, mode 0, action 0", shown};
         QTest::newRow("battle scene, after the text ended")
-            << "text ended" << "1" << int(ModeBattle)
-            << QStringList{shown, picture, painted, "rows: blank, 1 open, mode 1, action 1", "timers: LblTim on", shown};
+            << "text ended"
+            << "1" << int(ModeBattle)
+            << QStringList{
+                   shown, picture, painted, "rows: blank, 1 open, mode 1, action 1", "timers: LblTim on", shown};
         QTest::newRow("the ending rule, while the text runs")
-            << "text running" << "6" << int(ModeBattle)
+            << "text running"
+            << "6" << int(ModeBattle)
             << QStringList{shown, picture, painted, "rows: blank, 1 open, mode 2, action 0", shown};
     }
     void loadSteps()
@@ -328,8 +332,8 @@ private slots:
         QVERIFY(run.isHalted());
         // Disabled, not only still: the music timer never ticks on a clock, but a stop notice
         // would run it while it is enabled.
-        for (const TimerState* timer : {&run.music().BgmTim(), &run.text().LblTim(), &run.battle().TaiTime(),
-                 &run.battle().BtlTime()})
+        for (const TimerState* timer :
+            {&run.music().BgmTim(), &run.text().LblTim(), &run.battle().TaiTime(), &run.battle().BtlTime()})
             QVERIFY(!timer->enabled);
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);

@@ -23,10 +23,10 @@ std::unique_ptr<GameFolder> battleFolder()
     return folder;
 }
 
-#define VERIFY_PHASE(run, phase)                                                                                      \
-    do {                                                                                                              \
-        const QString wrong = phaseMismatch(run, phase);                                                              \
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));                                                                 \
+#define VERIFY_PHASE(run, phase)                                                                                       \
+    do {                                                                                                               \
+        const QString wrong = phaseMismatch(run, phase);                                                               \
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));                                                                  \
     } while (false)
 
 } // namespace

@@ -521,7 +521,8 @@ private slots:
         QTest::newRow("a half, both ways") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
         QTest::newRow("just over a half: whole, never 5/8") << QSize(640, 480) << QSize(321, 100) << QSize(640, 480);
         QTest::newRow("three quarters: whole, never 6/8") << QSize(640, 480) << QSize(480, 360) << QSize(640, 480);
-        QTest::newRow("just over a quarter: a half, never 3/8") << QSize(640, 480) << QSize(161, 100) << QSize(320, 240);
+        QTest::newRow("just over a quarter: a half, never 3/8")
+            << QSize(640, 480) << QSize(161, 100) << QSize(320, 240);
         QTest::newRow("an eighth, rounded up") << QSize(641, 481) << QSize(81, 61) << QSize(81, 61);
         QTest::newRow("a pixel more than an eighth") << QSize(641, 481) << QSize(82, 61) << QSize(161, 121);
         QTest::newRow("smaller than the area: never enlarged") << QSize(640, 480) << QSize(700, 700) << QSize(640, 480);

@@ -137,8 +137,10 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, interval);
         auto window = shown(lines(3));
-        QCOMPARE(window->control<QAction>(QStringLiteral("speedmenu%1").arg(index))->text(), QString::fromUtf8(QTest::currentDataTag()));
-        window->control<QAction>(QStringLiteral("speedmenu%1").arg(index))->trigger(); // through the menu entry, as the player chooses it
+        QCOMPARE(window->control<QAction>(QStringLiteral("speedmenu%1").arg(index))->text(),
+            QString::fromUtf8(QTest::currentDataTag()));
+        window->control<QAction>(QStringLiteral("speedmenu%1").arg(index))
+            ->trigger(); // through the menu entry, as the player chooses it
         QCOMPARE(window->run().text().LblTim().interval, interval);
         QVERIFY(window->run().text().LblTim().enabled);
         QCOMPARE(window->control<QTimer>("LblTim")->isActive(), interval > 0); // the real timer follows

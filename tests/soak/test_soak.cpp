@@ -189,7 +189,8 @@ class SoakTest : public QObject {
             wrong = event(QStringLiteral("click on row %1").arg(row), [&f, row] { f.text().Lbl_Click(int16_t(row)); });
             break;
         default:
-            wrong = event(QStringLiteral("click on shadow %1").arg(row), [&f, row] { f.text().lblBak_Click(int16_t(row)); });
+            wrong = event(
+                QStringLiteral("click on shadow %1").arg(row), [&f, row] { f.text().lblBak_Click(int16_t(row)); });
             break;
         }
         if (wrong.isEmpty() && !textRuns) {

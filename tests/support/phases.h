@@ -13,7 +13,9 @@ enum class Phase { Opening, Waiting, BattleScene, Battle, Victory, BadEnding, En
 // The scene whose text file is open: "opn", "0", "3_", "badend", "end"...
 inline QString openScene(const Run& run)
 {
-    return run.text().files().openCount() == 0 ? QString() : QFileInfo(run.text().files().path(run.text().fileNo())).completeBaseName();
+    return run.text().files().openCount() == 0
+        ? QString()
+        : QFileInfo(run.text().files().path(run.text().fileNo())).completeBaseName();
 }
 
 // Empty when the run is in `phase`; otherwise what differs.
