@@ -11,6 +11,7 @@
 //   game_bench --play          plays the game through and prints its peak resident memory
 //   game_bench --music-start DIR   starts the game in DIR, prints the clock at its first frame,
 //                              lets it play on for 2 s and prints its peak resident memory
+#include "clock.h"
 #include "support/GameFolder.h"
 #include "support/phases.h"
 #include "wavfiles.h"
@@ -53,13 +54,6 @@
 using namespace olvenna;
 
 namespace {
-
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // Milliseconds since this process started, from its start time in /proc (in clock ticks since
 // boot, so good to one tick, 10 ms); -1 when it cannot be read.

@@ -15,6 +15,7 @@
 //     runs      launches for each scene change (7 unless given)
 //     --before  another build of the game, measured beside this one in the same run
 //     --cpu     the CPU figures alone
+#include "clock.h"
 #include "support/GameFolder.h"
 #include "xsession.h"
 
@@ -46,13 +47,6 @@
 using namespace olvenna;
 
 namespace {
-
-int64_t monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 double msSince(int64_t from) { return double(monotonicNs() - from) / 1e6; }
 

@@ -461,6 +461,20 @@ void saveShot(const QImage& shot, const char* name)
         shot.save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png"));
 }
 
+// A program a step starts for itself, killed when the step ends, however it ends.
+struct OwnProgram {
+    QProcess process;
+    QByteArray errors; // what it wrote to its standard error so far
+    OwnProgram() = default;
+    OwnProgram(const OwnProgram&) = delete;
+    OwnProgram& operator=(const OwnProgram&) = delete;
+    ~OwnProgram()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -481,6 +495,16 @@ private:
     QByteArray gameErrors; // what the game wrote to its standard error so far
 
     Places places() const { return Places{x.clientRect(window)}; }
+
+    // The steps that start a program of their own first stop the shared game, if a failed step
+    // left it running.
+    void stopSharedGame()
+    {
+        if (game.state() != QProcess::NotRunning) {
+            game.kill();
+            game.waitForFinished(5000);
+        }
+    }
 
     // Screenshots until one satisfies `wanted`, for at most `timeoutMs`.
     std::optional<QImage> waitFor(
@@ -861,10 +885,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, title);
         QFETCH(QString, report);
-        if (game.state() != QProcess::NotRunning) { // left over from a failed step
-            game.kill();
-            game.waitForFinished(5000);
-        }
+        stopSharedGame();
         auto broken = testGame();
         broken->remove(QStringLiteral("img/opn.jpg"));
         installProgram(broken->path());
@@ -920,18 +941,12 @@ private slots:
     // picture saved by rename in another colour; the screen follows each within a second.
     void watchFollowsEdits()
     {
-        if (game.state() != QProcess::NotRunning) { // left over from a failed step
-            game.kill();
-            game.waitForFinished(5000);
-        }
+        stopSharedGame();
         auto folder = testGame();
         installProgram(folder->path());
-        QProcess program;
-        QByteArray errors;
-        const auto stop = qScopeGuard([&program] {
-            program.kill();
-            program.waitForFinished(5000);
-        });
+        OwnProgram own;
+        QProcess& program = own.process;
+        QByteArray& errors = own.errors;
         program.setProcessEnvironment(x.environment());
         program.setWorkingDirectory(folder->path());
         program.start(folder->path() + QStringLiteral("/olvenna"),
@@ -1015,12 +1030,9 @@ void EndToEndTest::screenSizes()
 
     auto folder = testGame();
     installProgram(folder->path());
-    QProcess program;
-    QByteArray errors;
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished(5000);
-    });
+    OwnProgram own;
+    QProcess& program = own.process;
+    QByteArray& errors = own.errors;
     startGame(session, program, folder->path());
     auto failed = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(program, errors)); };
     const QList<qulonglong> windows = windowsOf(session, program, 1, 20'000);
@@ -1107,12 +1119,9 @@ void EndToEndTest::scaleFactors()
     auto folder = testGame();
     noisePicture(folder->path() + QStringLiteral("/img/0.jpg"), QSize(1600, 1600));
     installProgram(folder->path());
-    QProcess program;
-    QByteArray errors;
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished(5000);
-    });
+    OwnProgram own;
+    QProcess& program = own.process;
+    QByteArray& errors = own.errors;
     startGame(session, program, folder->path(), {QStringLiteral("--scene"), QStringLiteral("0")}, scale);
     auto failed = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(program, errors)); };
     const QList<qulonglong> windows = windowsOf(session, program, 1, 20'000);
@@ -1197,18 +1206,12 @@ void EndToEndTest::dragsSnapBack()
 {
     QFETCH(QString, edge);
     QFETCH(int, scale);
-    if (game.state() != QProcess::NotRunning) { // left over from a failed step
-        game.kill();
-        game.waitForFinished(5000);
-    }
+    stopSharedGame();
     auto folder = silentGame();
     installProgram(folder->path());
-    QProcess program;
-    QByteArray errors;
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished(5000);
-    });
+    OwnProgram own;
+    QProcess& program = own.process;
+    QByteArray& errors = own.errors;
     startGame(x, program, folder->path(), {}, QString::number(scale));
     const QList<qulonglong> windows = windowsOf(program, 1);
     QVERIFY2(windows.size() == 1, qPrintable(whatBecameOf(program, errors)));
@@ -1342,12 +1345,9 @@ void EndToEndTest::maximizedAndFullScreen()
     QFETCH(QString, how);
     auto folder = silentGame();
     installProgram(folder->path());
-    QProcess program;
-    QByteArray errors;
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished(5000);
-    });
+    OwnProgram own;
+    QProcess& program = own.process;
+    QByteArray& errors = own.errors;
     startGame(x, program, folder->path());
     const QList<qulonglong> windows = windowsOf(program, 1);
     QVERIFY2(windows.size() == 1, qPrintable(whatBecameOf(program, errors)));
