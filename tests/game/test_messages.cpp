@@ -2,6 +2,7 @@
 // the file as the folder holds it, its line and the real reason; the system's reasons; and a
 // translation that holds every message the programs can show.
 #include "support/GameFolder.h"
+#include "support/jpegs.h"
 
 #include "base/GameDir.h"
 #include "game/language.h"
@@ -17,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <jpeglib.h>
 
 using namespace olvenna;
 
@@ -46,37 +45,6 @@ QStringList placeholders(const QString& text)
     found.sort();
     found.removeDuplicates();
     return found;
-}
-
-// A small grey picture, arithmetic-coded by libjpeg.
-QByteArray arithmeticJpeg()
-{
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = 64;
-    c.image_height = 48;
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    c.arith_code = TRUE;
-    jpeg_start_compress(&c, TRUE);
-    unsigned char line[64];
-    while (c.next_scanline < c.image_height) {
-        for (int x = 0; x < 64; ++x)
-            line[x] = (unsigned char)(x * 4 + c.next_scanline);
-        JSAMPROW row = line;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return bytes;
 }
 
 } // namespace
@@ -188,7 +156,9 @@ private slots:
         } else if (fault == QLatin1String("empty picture")) {
             writeFile(picture, QByteArray());
         } else if (fault == QLatin1String("arithmetic-coded picture without its end marker")) {
-            writeFile(picture, arithmeticJpeg().chopped(2));
+            QImage grey(64, 48, QImage::Format_RGB32);
+            grey.fill(Qt::gray);
+            writeFile(picture, encodeJpeg(grey, Scans::Baseline, 75, Coding::Arithmetic).chopped(2));
         }
 
         QVERIFY(installTranslation(localeOf(language)) == (language == QLatin1String("ja")));

@@ -1,6 +1,7 @@
 // The scene picture: stretched over the whole scene area, kept until the next scene; and the
 // loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded.
 #include "support/GameFolder.h"
+#include "support/jpegs.h"
 
 #include "presentation/picture.h"
 
@@ -21,48 +22,6 @@
 using namespace olvenna;
 
 namespace {
-
-enum class Scans { Baseline, Progressive, OnePerComponent, Restarts };
-
-enum class Coding { Huffman, Arithmetic };
-
-// The picture as a JPEG made by libjpeg itself, so that its scans and their coding are as asked.
-QByteArray encode(const QImage& picture, Scans scans, int quality = 90, Coding coding = Coding::Huffman)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(image.width());
-    c.image_height = JDIMENSION(image.height());
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
-    c.arith_code = coding == Coding::Arithmetic;
-    static const jpeg_scan_info perComponent[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
-    if (scans == Scans::Progressive)
-        jpeg_simple_progression(&c);
-    else if (scans == Scans::OnePerComponent) {
-        c.scan_info = perComponent;
-        c.num_scans = 3;
-    } else if (scans == Scans::Restarts)
-        c.restart_in_rows = 1;
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(c.next_scanline)));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return bytes;
-}
 
 // A CMYK JPEG of one colour, with the Adobe marker that says its values are inverted.
 QByteArray cmykJpeg(QSize size, const uchar (&cmyk)[4])
@@ -365,7 +324,7 @@ private slots:
     void completeDataWithoutEndMarker()
     {
         QFETCH(int, scans);
-        const QByteArray whole = encode(scene(QSize(96, 64)), Scans(scans));
+        const QByteArray whole = encodeJpeg(scene(QSize(96, 64)), Scans(scans));
         QVERIFY(whole.endsWith(EndOfImage));
         const QImage expected = load(whole);
         QCOMPARE(expected.size(), QSize(96, 64));
@@ -387,7 +346,7 @@ private slots:
             const char* kind = scans == Scans::Baseline ? "baseline"
                 : scans == Scans::Progressive           ? "progressive"
                                                         : "one scan per component";
-            const QByteArray whole = encode(scene(QSize(96, 64)), scans);
+            const QByteArray whole = encodeJpeg(scene(QSize(96, 64)), scans);
             const qsizetype data = lastScanData(whole), end = whole.size() - 2;
             const QByteArray half = whole.left((data + end) / 2);
             QTest::addRow("%s, last scan cut in its middle", kind) << half << endsEarly;
@@ -406,7 +365,7 @@ private slots:
         // after it tells that it was all there.
         for (const Scans scans : {Scans::Baseline, Scans::Progressive}) {
             const char* kind = scans == Scans::Baseline ? "baseline" : "progressive";
-            const QByteArray whole = encode(scene(QSize(96, 64)), scans, 90, Coding::Arithmetic);
+            const QByteArray whole = encodeJpeg(scene(QSize(96, 64)), scans, 90, Coding::Arithmetic);
             const qsizetype first = firstScanData(whole), data = lastScanData(whole), end = whole.size() - 2;
             QTest::addRow("arithmetic-coded %s, last scan cut in its middle", kind)
                 << whole.left((data + end) / 2) << ArithmeticEnds;
@@ -417,7 +376,7 @@ private slots:
         // A segment that declares more than the file holds, the end marker or not after it: the
         // marker would be read as part of the segment, whose end is then nowhere.
         const QString overrun = QStringLiteral("a segment of it runs past the end of its data");
-        const QByteArray baseline = encode(scene(QSize(96, 64)), Scans::Baseline);
+        const QByteArray baseline = encodeJpeg(scene(QSize(96, 64)), Scans::Baseline);
         const QByteArray comment = baseline.chopped(2) + QByteArray("\xFF\xFE\x00\xB5", 4) + QByteArray(70, 'x');
         QTest::newRow("a comment after the last scan runs past the end") << comment << overrun;
         QTest::newRow("a comment after the last scan runs past the end, end marker after it")
@@ -432,13 +391,13 @@ private slots:
         QTest::newRow("a comment that ends in an end marker's bytes") << swallowing << overrun;
         QTest::newRow("a comment that ends in an end marker's bytes, end marker after it")
             << swallowing + EndOfImage << overrun;
-        const QByteArray progressive = encode(scene(QSize(96, 64)), Scans::Progressive);
+        const QByteArray progressive = encodeJpeg(scene(QSize(96, 64)), Scans::Progressive);
         const QByteArray table = progressive.left(beforeLastScan(progressive) + 12);
         QTest::newRow("progressive, cut in the table before its last scan") << table << overrun;
         QTest::newRow("progressive, cut in the table before its last scan, end marker added")
             << table + EndOfImage << overrun;
 
-        QByteArray corrupt = encode(scene(QSize(96, 64)), Scans::Baseline);
+        QByteArray corrupt = encodeJpeg(scene(QSize(96, 64)), Scans::Baseline);
         const qsizetype data = lastScanData(corrupt);
         for (qsizetype i = data + 40; i < data + 60; i += 2) // ones, which no Huffman code is
             corrupt.replace(i, 2, QByteArray("\xFF\x00", 2));
@@ -466,9 +425,9 @@ private slots:
     {
         QFETCH(int, scans);
         const QImage picture = scene(QSize(96, 64));
-        const QByteArray arithmetic = encode(picture, Scans(scans), 90, Coding::Arithmetic);
+        const QByteArray arithmetic = encodeJpeg(picture, Scans(scans), 90, Coding::Arithmetic);
         QVERIFY(arithmetic.endsWith(EndOfImage));
-        const QByteArray huffman = encode(picture, Scans(scans));
+        const QByteArray huffman = encodeJpeg(picture, Scans(scans));
         QVERIFY(arithmetic != huffman);
         QCOMPARE(load(arithmetic), load(huffman));
     }
@@ -489,7 +448,7 @@ private slots:
     {
         QFETCH(int, scans);
         QFETCH(int, coding);
-        const QByteArray whole = encode(scene(QSize(48, 40)), Scans(scans), 90, Coding(coding));
+        const QByteArray whole = encodeJpeg(scene(QSize(48, 40)), Scans(scans), 90, Coding(coding));
         const QImage expected = load(whole);
         int refused = 0;
         for (qsizetype length = 0; length < whole.size() - 2; ++length) {
@@ -533,7 +492,7 @@ private slots:
         QFETCH(QSize, area);
         QFETCH(QSize, decoded);
         for (const Scans scans : {Scans::Baseline, Scans::Progressive}) {
-            const QByteArray bytes = encode(smooth(size), scans);
+            const QByteArray bytes = encodeJpeg(smooth(size), scans);
             const QImage scaled = load(bytes, area);
             QCOMPARE(scaled.size(), decoded);
             const QImage full = load(bytes).scaled(decoded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -654,7 +613,7 @@ private slots:
         QFETCH(PictureLimits, limits);
         QFETCH(QString, message);
         // Tall enough that a progressive picture's coefficients do not fit in the least memory.
-        const Bytes file(encode(scene(QSize(96, 640)), Scans(scans)));
+        const Bytes file(encodeJpeg(scene(QSize(96, 640)), Scans(scans)));
         if (fileSize > 0)
             QCOMPARE(::ftruncate(file.fd, fileSize), 0); // sparse: nothing is written
         QString seen = QStringLiteral("loaded");
