@@ -196,7 +196,7 @@ QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, con
 
     // Rows from the bottom, each with its row of the mask, which lies after all the pixels.
     const QSize size{int(width), int(height)};
-    Reducer reducer(size, area, true, Order::BottomUp);
+    Reducer reducer(size, area, bits != 24, Order::BottomUp);
     std::vector<uchar> raw(static_cast<size_t>(stride)), masked(static_cast<size_t>(maskStride));
     std::vector<QRgb> line(static_cast<size_t>(width));
     for (qint64 i = 0; i < height; ++i) {
@@ -214,8 +214,9 @@ QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, con
                 const uchar* b = raw.data() + x * (bits / 8);
                 p = bits == 24 ? qRgb(b[2], b[1], b[0]) : qRgba(b[2], b[1], b[0], b[3]);
             }
-            // A set bit of the mask makes the pixel transparent.
-            line[size_t(x)] = masked[size_t(x / 8)] & (0x80 >> (x % 8)) ? 0 : p;
+            // A set bit of the mask makes a pixel of the palette transparent; Qt's reader shows
+            // pixels of 24 and 32 bits as their own bits say, whatever the mask.
+            line[size_t(x)] = bits <= 8 && masked[size_t(x / 8)] & (0x80 >> (x % 8)) ? 0 : p;
         }
         reducer.row(int(height - 1 - i), line.data());
     }
