@@ -176,8 +176,7 @@ QImage loadBmp(Input& in, QSize area, const PictureLimits& limits)
         colours = coloursUsed ? int(std::min<quint32>(coloursUsed, 257)) : 1 << bits;
         if (colours > 256)
             corrupt(name, QCoreApplication::translate("Picture", "a palette of %1 colours").arg(coloursUsed));
-        // Qt's reader reads the palette where the basic header ends, whatever its kind.
-        if (!in.seek(14 + (headerSize >= 108 ? 40 : headerSize)))
+        if (!in.seek(14 + headerSize))
             headerCut(name);
         const int entry = headerSize == 12 ? 3 : 4;
         for (int i = 0; i < colours; ++i) {

@@ -378,6 +378,15 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
         rows.append({"BMP, V4 header, 32 bits with alpha", writeBmp(spec)});
         spec.headerSize = 124;
         rows.append({"BMP, V5 header, 32 bits with alpha", writeBmp(spec)});
+        spec = bmpOf(32, QSize(23, 11));
+        spec.coding = BmpCoding::BitFields;
+        spec.masks[0] = 0x3FF00000;
+        spec.masks[1] = 0x000FFC00;
+        spec.masks[2] = 0x000003FF;
+        rows.append({"BMP, 32 bits as 10-bit fields", writeBmp(spec)});
+        spec = bmpOf(8, QSize(23, 11));
+        spec.headerSize = 124;
+        rows.append({"BMP, V5 header, 8 bits", writeBmp(spec)});
         spec = bmpOf(8, QSize(29, 13));
         spec.coding = BmpCoding::Rle8;
         rows.append({"BMP, RLE8", writeBmp(spec)});
