@@ -23,7 +23,8 @@ constexpr int MostFactor = 4096;
 
 void checkDeclared(const QString& name, qint64 width, qint64 height, const PictureLimits& limits)
 {
-    if (width * height > limits.pictureBytes / 4)
+    // Divided, not multiplied: a PNG's header may say nearly 2^32 either way.
+    if (width > 0 && height > 0 && width > limits.pictureBytes / 4 / height)
         throw tooLarge(name, QCoreApplication::translate("Picture", "%1 x %2 pixels").arg(width).arg(height));
 }
 
