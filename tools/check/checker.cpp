@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/GameDir.h"
 #include "base/Places.h"
+#include "base/Terminal.h"
 #include "game/scenario.h"
 #include "music/Mixer.h"
 #include "music/MusicFile.h"
@@ -928,7 +929,7 @@ QString Report::summary() const
     if (!cannotRun.isEmpty())
         return cannotRun;
     return QCoreApplication::translate("Checker", "%1: %2, %3, %4: %5")
-        .arg(QDir::toNativeSeparators(folder),
+        .arg(echoedArgument(QDir::toNativeSeparators(folder)),
             plural(count(Severity::Error), QT_TRANSLATE_NOOP("Checker", "%1 error"),
                 QT_TRANSLATE_NOOP("Checker", "%1 errors")),
             plural(count(Severity::Warning), QT_TRANSLATE_NOOP("Checker", "%1 warning"),
@@ -954,14 +955,16 @@ Report checkFolder(const QByteArray& folder, FileMemory memory)
 {
     Report report;
     report.folder = QFile::decodeName(folder);
+    // The folder as the messages echo it, cut as the game cuts its arguments.
+    const QString shown = echoedArgument(report.folder);
     struct stat info {};
     const bool stated = ::stat(folder.constData(), &info) == 0;
     if (!stated && errno == ENOENT) {
-        report.cannotRun = QCoreApplication::translate("Checker", "%1: no such folder").arg(report.folder);
+        report.cannotRun = QCoreApplication::translate("Checker", "%1: no such folder").arg(shown);
         return report;
     }
     if (stated && !S_ISDIR(info.st_mode)) {
-        report.cannotRun = QCoreApplication::translate("Checker", "%1: not a folder").arg(report.folder);
+        report.cannotRun = QCoreApplication::translate("Checker", "%1: not a folder").arg(shown);
         return report;
     }
     GameDir dir;
@@ -969,6 +972,8 @@ Report checkFolder(const QByteArray& folder, FileMemory memory)
         dir = GameDir::open(folder);
     } catch (const Failure& failure) {
         report.cannotRun = failure.message();
+        if (report.cannotRun.startsWith(report.folder))
+            report.cannotRun.replace(0, report.folder.size(), shown);
         return report;
     }
     try {
