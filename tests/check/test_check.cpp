@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <QtTest>
 
@@ -704,6 +705,48 @@ private slots:
         for (const QString& line : output)
             QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed.join(u'\n')));
         QCOMPARE(process.exitCode(), status);
+    }
+
+    // Under a locale of an older encoding, a folder's name in that encoding is shown as the
+    // terminal spells it, in the summary and in the findings' reasons alike.
+    void folderNamedInTheLocalesEncoding_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("codeset");
+        QTest::newRow("EUC-JP") << "ja_JP.EUC-JP" << QByteArray("EUC-JP");
+        QTest::newRow("Shift JIS") << "ja_JP.SJIS" << QByteArray("SHIFT_JIS");
+    }
+    void folderNamedInTheLocalesEncoding()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, codeset);
+        const QString locales = japaneseLocales();
+        if (locales.isEmpty())
+            QSKIP("localedef cannot compile the Japanese locales here");
+        GameFolder folder;
+        folder.complete();
+        const QString name = QStringLiteral("遊戯");
+        const QByteArray path = folder.moveInto(QStringEncoder(codeset.constData())(name));
+        QString octal;
+        for (const char byte : path)
+            octal += QString::asprintf("\\%03o", uint(uchar(byte)));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LOCPATH"), locales);
+        environment.insert(QStringLiteral("LANG"), locale);
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(variable));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(octal),
+                QStringLiteral(CHECK_PROGRAM)});
+        QVERIFY(process.waitForFinished(60000));
+        const QString text = QStringDecoder(codeset.constData())(process.readAllStandardOutput());
+        const QStringList printed = text.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!printed.isEmpty());
+        QVERIFY2(printed.last().startsWith(u"olvenna-check: ")
+                && printed.last().contains(u'/' + name + QStringLiteral(": ")),
+            qPrintable(printed.join(u'\n')));
     }
 
     // The summary and the refusals echo a long folder's path by its first 200 characters.
