@@ -47,7 +47,7 @@ struct Channel {
 };
 
 // The run-length coded pixels, row by row from the bottom; what a jump or an early end skips
-// is the palette's first colour.
+// is the palette's first colour (Qt's reader leaves it as the memory held it).
 void runLengths(Input& in, int width, int height, bool four, const std::array<QRgb, 256>& palette, Reducer& reducer)
 {
     const QString& name = in.name();
@@ -88,7 +88,10 @@ void runLengths(Input& in, int width, int height, bool four, const std::array<QR
             x = std::min(x + dx, width - 1);
             if (dy > 0) {
                 deliver();
-                y = std::min(y + dy, height - 1);
+                // Past the top: Qt's reader writes on over the top row; nothing sensible follows.
+                if (y + dy >= height)
+                    return;
+                y += dy;
             }
         } else { // literal pixels, padded to a word
             const int bytes = four ? (escape + 1) / 2 : escape;

@@ -70,6 +70,10 @@ public:
         }
     }
 
+    // Once a row starts past the screen's bottom (or the image past its right edge), no later
+    // pixel can land on it: Qt's reader drops them all.
+    bool done() const { return outside_ && (y_ >= f_.screenHeight || f_.left >= f_.screenWidth); }
+
 private:
     void deliver()
     {
@@ -338,18 +342,18 @@ QImage loadGif(Input& in, QSize area, const PictureLimits& limits)
     const qint64 pixels = qint64(f.width) * f.height;
     qint64 decoded = 0;
     auto put = [&](uchar index) {
-        if (decoded < pixels) {
+        if (decoded < pixels && !rows.done()) {
             rows.put(index);
             ++decoded;
         }
     };
     bool ended = false;
-    while (decoded < pixels) {
+    while (decoded < pixels && !rows.done()) {
         const int length = in.byte();
         uchar block[255];
         if (length <= 0 || ended || !in.read(block, length))
             cut(name); // the data, or its codes, end before the last pixel
-        for (int i = 0; i < length && decoded < pixels; ++i)
+        for (int i = 0; i < length && decoded < pixels && !rows.done(); ++i)
             if (!lzw.feed(block[i], put, ended))
                 corrupt(name, QCoreApplication::translate("Picture", "an LZW code out of sequence"));
     }

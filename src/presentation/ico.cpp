@@ -194,31 +194,38 @@ QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, con
     if (in.size() - mask < maskStride * height)
         cut(name);
 
-    // Rows from the bottom, each with its row of the mask, which lies after all the pixels.
+    // Rows from the bottom, each with its row of the mask, which lies after all the pixels: read
+    // a batch of each at a time.
     const QSize size{int(width), int(height)};
     Reducer reducer(size, area, bits != 24, Order::BottomUp);
-    std::vector<uchar> raw(static_cast<size_t>(stride)), masked(static_cast<size_t>(maskStride));
+    const qint64 batch = std::clamp<qint64>((256 << 10) / (stride + maskStride), 1, height);
+    std::vector<uchar> raw(static_cast<size_t>(stride * batch)), masked(static_cast<size_t>(maskStride * batch));
     std::vector<QRgb> line(static_cast<size_t>(width));
-    for (qint64 i = 0; i < height; ++i) {
-        if (!in.seek(pixels + i * stride) || !in.read(raw.data(), stride) || !in.seek(mask + i * maskStride)
-            || !in.read(masked.data(), maskStride))
+    for (qint64 first = 0; first < height; first += batch) {
+        const qint64 rows = std::min(batch, height - first);
+        if (!in.seek(pixels + first * stride) || !in.read(raw.data(), stride * rows)
+            || !in.seek(mask + first * maskStride) || !in.read(masked.data(), maskStride * rows))
             cut(name);
-        for (qint64 x = 0; x < width; ++x) {
-            QRgb p;
-            if (bits <= 8) {
-                const int perByte = 8 / bits;
-                const int shift = 8 - bits * int(x % perByte + 1);
-                const int index = (raw[size_t(x / perByte)] >> shift) & ((1 << bits) - 1);
-                p = index < colours ? palette[size_t(index)] : 0;
-            } else {
-                const uchar* b = raw.data() + x * (bits / 8);
-                p = bits == 24 ? qRgb(b[2], b[1], b[0]) : qRgba(b[2], b[1], b[0], b[3]);
+        for (qint64 r = 0; r < rows; ++r) {
+            const uchar* row = raw.data() + r * stride;
+            const uchar* maskRow = masked.data() + r * maskStride;
+            for (qint64 x = 0; x < width; ++x) {
+                QRgb p;
+                if (bits <= 8) {
+                    const int perByte = 8 / bits;
+                    const int shift = 8 - bits * int(x % perByte + 1);
+                    const int index = (row[x / perByte] >> shift) & ((1 << bits) - 1);
+                    p = index < colours ? palette[size_t(index)] : 0;
+                } else {
+                    const uchar* b = row + x * (bits / 8);
+                    p = bits == 24 ? qRgb(b[2], b[1], b[0]) : qRgba(b[2], b[1], b[0], b[3]);
+                }
+                // A set bit of the mask makes a pixel of the palette transparent; Qt's reader
+                // shows pixels of 24 and 32 bits as their own bits say, whatever the mask.
+                line[size_t(x)] = bits <= 8 && maskRow[x / 8] & (0x80 >> (x % 8)) ? 0 : p;
             }
-            // A set bit of the mask makes a pixel of the palette transparent; Qt's reader shows
-            // pixels of 24 and 32 bits as their own bits say, whatever the mask.
-            line[size_t(x)] = bits <= 8 && masked[size_t(x / 8)] & (0x80 >> (x % 8)) ? 0 : p;
+            reducer.row(int(height - 1 - (first + r)), line.data());
         }
-        reducer.row(int(height - 1 - i), line.data());
     }
     return reducer.finish(coveringSize(size, area));
 }
