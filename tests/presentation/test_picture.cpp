@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sys/mman.h>
@@ -332,6 +333,12 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
     }
     {
         GifSpec spec = gifOf(QSize(12, 5), 4);
+        spec.screen = QSize(0, 0);
+        spec.frame = QRect(3, 2, 12, 5);
+        rows.append({"GIF, a screen of no size", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(12, 5), 4);
         spec.global.clear();
         rows.append({"GIF, no palette", writeGif(spec)});
     }
@@ -410,6 +417,17 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
         rows.append({"ICO, an interlaced PNG", icoWithPng(writePng(translucent(QSize(31, 17)), true, true))});
         rows.append({"ICO, an opaque PNG", icoWithPng(writePng(scene(QSize(31, 17)), false, false))});
         rows.append({"ICO written by Qt", saved(translucent(size), "ICO")});
+        // Two images: the first in the directory is the one shown.
+        const QByteArray bmp = icoWithBmp(indexed(size, 256), 8, colours(256), mask);
+        const QByteArray png = writePng(translucent(QSize(40, 30)), false, true);
+        QByteArray two("\0\0\1\0\2\0", 6);
+        QByteArray entry = bmp.mid(6, 16);
+        qToLittleEndian<quint32>(38, entry.data() + 12);
+        two += entry;
+        entry = icoWithPng(png).mid(6, 16);
+        qToLittleEndian<quint32>(quint32(38 + bmp.size() - 22), entry.data() + 12);
+        two += entry + bmp.mid(22) + png;
+        rows.append({"ICO of two images", two});
     }
     return rows;
 }
