@@ -72,7 +72,8 @@ public:
     // `alpha`: the pixels' alpha counts (as Qt's ARGB32); otherwise it is taken as opaque.
     Reducer(QSize size, QSize area, bool alpha, Order order, QRgb fill = 0);
     int factor() const { return k_; }
-    // A whole row of size().width() pixels. A row given twice, or out of order, is ignored.
+    // A whole row of size().width() pixels. At full size a row given again overwrites, as in
+    // Qt's readers; reduced, a row given twice or out of the order promised is ignored.
     void row(int y, const QRgb* pixels);
     // `count` pixels of row y from x0, dx apart: the passes of an interlaced picture, given
     // in any order (Order::Any only); such rows are never filled.

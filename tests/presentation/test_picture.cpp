@@ -1,5 +1,6 @@
 // The scene picture: stretched over the whole scene area, kept until the next scene; and the
-// loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded.
+// loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded; GIF,
+// BMP and ICO shown as Qt shows them, reduced by blocks as they decode.
 #include "support/GameFolder.h"
 #include "support/jpegs.h"
 #include "support/pictures.h"
@@ -749,9 +750,9 @@ private slots:
         }
     }
 
-    // The other kinds are decoded whole by Qt's readers; a picture larger than the area is kept
-    // at the smallest size of its proportions that covers the area, and looks as the whole
-    // picture shrunk. So the memory it holds follows the area, not the size the file declares.
+    // A picture of the other kinds larger than the area is kept at the smallest size of its
+    // proportions that covers the area, and looks as the whole picture shrunk. So the memory it
+    // holds follows the area, not the size the file declares.
     void otherKindsScaledToTheArea_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -1075,8 +1076,8 @@ private slots:
     }
 
     // Every kind of picture the game reads loads in its colours: JPEGs in each colour space
-    // through libjpeg, the other kinds through Qt. Each is read from where the file stands, and
-    // the file is left open.
+    // through libjpeg, the other kinds through our own readers. Each is read from where the file
+    // stands, and the file is left open.
     void kinds_data()
     {
         QTest::addColumn<QByteArray>("bytes");
