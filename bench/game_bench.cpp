@@ -716,6 +716,8 @@ QImage throughQt(const QString& path)
 int loadOther(const QString& path, const QByteArray& way)
 {
     const long before = statusKb("VmHWM");
+    QElapsedTimer clock;
+    clock.start();
     QImage picture;
     if (way == "qt") {
         picture = throughQt(path);
@@ -728,7 +730,8 @@ int loadOther(const QString& path, const QByteArray& way)
         }
         ::close(fd);
     }
-    std::printf("%ld %ld %d %d\n", before, statusKb("VmHWM"), picture.width(), picture.height());
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("%ld %ld %d %d %.0f\n", before, statusKb("VmHWM"), picture.width(), picture.height(), ms);
     return 0;
 }
 
@@ -804,8 +807,9 @@ void otherKindsFigures()
             save("ICO holding a PNG of 8000 x 8000", "large.ico", icoWithPng(file.readAll()));
     }
     std::printf("Peak resident memory while a GIF, BMP or ICO loads for the scene area of a 1024-pixel screen\n"
-                "(512 x 512), each load in a fresh process: growth of VmHWM over the process before it loads\n");
-    std::printf("  %-40s %10s  %22s  %22s\n", "picture", "file", "Qt's reader (before)", "our reader (now)");
+                "(512 x 512), each load in a fresh process: growth of VmHWM over the process before it loads,\n"
+                "the load's time and the picture's size\n");
+    std::printf("  %-40s %10s  %30s  %30s\n", "picture", "file", "Qt's reader (before)", "our reader (now)");
     for (const Case& c : cases) {
         QString figures[2];
         for (int way = 0; way < 2; ++way) {
@@ -817,13 +821,13 @@ void otherKindsFigures()
                 continue;
             }
             const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
-            if (f.size() < 4)
+            if (f.size() < 5)
                 continue;
-            figures[way] = QStringLiteral("%1 MB, %2 x %3")
+            figures[way] = QStringLiteral("%1 MB, %2 ms, %3 x %4")
                                .arg(double(f[1].toLong() - f[0].toLong()) / 1024, 0, 'f', 1)
-                               .arg(QString::fromLatin1(f[2]), QString::fromLatin1(f[3]));
+                               .arg(QString::fromLatin1(f[4]), QString::fromLatin1(f[2]), QString::fromLatin1(f[3]));
         }
-        std::printf("  %-40s %7.1f MB  %22s  %22s\n", c.what, double(QFileInfo(c.path).size()) / (1 << 20),
+        std::printf("  %-40s %7.1f MB  %30s  %30s\n", c.what, double(QFileInfo(c.path).size()) / (1 << 20),
             qPrintable(figures[0]), qPrintable(figures[1]));
     }
 }
