@@ -11,13 +11,20 @@
 //   game_bench --play          plays the game through and prints its peak resident memory
 //   game_bench --music-start DIR   starts the game in DIR, prints the clock at its first frame,
 //                              lets it play on for 2 s and prints its peak resident memory
+//   game_bench --other-kinds   the peak memory of loading large GIF, BMP and ICO pictures for
+//                              a 1024-pixel screen's scene area, through Qt's readers as the
+//                              game did and through its own; each load in a process of its own:
+//   game_bench --load-other FILE qt|ours   loads FILE and prints its peak resident memory
+//                              before and after, and the picture's size
 #include "clock.h"
 #include "support/GameFolder.h"
 #include "support/phases.h"
+#include "support/pictures.h"
 #include "wavfiles.h"
 
 #include "base/Random.h"
 #include "music/MixerDevice.h"
+#include "presentation/decoding.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
@@ -26,6 +33,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QtEndian>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <png.h>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -673,6 +683,155 @@ void musicFigures(int launches)
 
 } // namespace
 
+// ---- GIF, BMP and ICO: peak memory while they load ---------------------------------------------
+
+// The scene area on a screen 1024 pixels wide.
+const QSize SmallScreenArea(512, 512);
+
+// The file loaded as the game loaded these kinds before its own readers: whole, through Qt's
+// reader, scaled by it to the covering size.
+QImage throughQt(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(512);
+    if (!reader.canRead())
+        return {};
+    QSize size = reader.size();
+    if (reader.format() == "gif" && bytes.size() >= 10)
+        size = QSize(uchar(bytes[6]) | uchar(bytes[7]) << 8, uchar(bytes[8]) | uchar(bytes[9]) << 8);
+    if (reader.format() == "ico" && bytes.size() >= 46 && bytes.mid(22, 4) == "\x89PNG")
+        size = QSize(
+            int(qFromBigEndian<quint32>(bytes.constData() + 38)), int(qFromBigEndian<quint32>(bytes.constData() + 42)));
+    if (const QSize covering = decoding::coveringSize(size, SmallScreenArea); covering != size)
+        reader.setScaledSize(covering);
+    return reader.read();
+}
+
+int loadOther(const QString& path, const QByteArray& way)
+{
+    const long before = statusKb("VmHWM");
+    QElapsedTimer clock;
+    clock.start();
+    QImage picture;
+    if (way == "qt") {
+        picture = throughQt(path);
+    } else {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        try {
+            picture = loadPicture(fd, path, SmallScreenArea);
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure.message()));
+        }
+        ::close(fd);
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("%ld %ld %d %d %.0f\n", before, statusKb("VmHWM"), picture.width(), picture.height(), ms);
+    return 0;
+}
+
+// A PNG of `size` written a row at a time, in soft bands.
+bool writeBandsPng(const QString& path, QSize size)
+{
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(size.width()) * 3);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            row[size_t(x) * 3] = png_byte(x / 64);
+            row[size_t(x) * 3 + 1] = png_byte(y / 64);
+            row[size_t(x) * 3 + 2] = 90;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0;
+}
+
+void otherKindsFigures()
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    std::vector<Case> cases;
+    auto save = [&](const char* what, const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            cases.push_back({what, file.fileName()});
+    };
+    {
+        QByteArray gif = QByteArray::fromBase64("R0lGODlhAgABAPAAAP8AAAAAACwAAAAAAgABAAACAoRfADs=");
+        gif[6] = char(11000 & 0xFF);
+        gif[7] = char(11000 >> 8);
+        gif[8] = char(11000 & 0xFF);
+        gif[9] = char(11000 >> 8);
+        save("GIF, 35 bytes declaring 11000 x 11000", "screen.gif", gif);
+        GifSpec spec;
+        spec.screen = QSize(4000, 3000);
+        spec.frame = QRect(0, 0, 4000, 3000);
+        for (int i = 0; i < 256; ++i)
+            spec.global.push_back(qRgb(i, 255 - i, (i * 7) % 256));
+        spec.indices.resize(size_t(4000) * 3000);
+        for (int y = 0; y < 3000; ++y)
+            for (int x = 0; x < 4000; ++x)
+                spec.indices[size_t(y) * 4000 + size_t(x)] = uchar((x / 40 + y / 30) % 256);
+        save("GIF, 4000 x 3000", "large.gif", writeGif(spec));
+        spec.interlaced = true;
+        save("GIF, 4000 x 3000 interlaced", "interlaced.gif", writeGif(spec));
+    }
+    {
+        BmpSpec spec;
+        spec.bits = 24;
+        spec.picture = photoLike(QSize(6000, 4000)).convertToFormat(QImage::Format_ARGB32);
+        save("BMP, 6000 x 4000, 24 bits", "large.bmp", writeBmp(spec));
+    }
+    {
+        const QString png = dir.filePath(QStringLiteral("large.png"));
+        QFile file(png);
+        if (writeBandsPng(png, QSize(8000, 8000)) && file.open(QIODevice::ReadOnly))
+            save("ICO holding a PNG of 8000 x 8000", "large.ico", icoWithPng(file.readAll()));
+    }
+    std::printf("Peak resident memory while a GIF, BMP or ICO loads for the scene area of a 1024-pixel screen\n"
+                "(512 x 512), each load in a fresh process: growth of VmHWM over the process before it loads,\n"
+                "the load's time and the picture's size\n");
+    std::printf("  %-40s %10s  %30s  %30s\n", "picture", "file", "Qt's reader (before)", "our reader (now)");
+    for (const Case& c : cases) {
+        QString figures[2];
+        for (int way = 0; way < 2; ++way) {
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--load-other"), c.path, way ? QStringLiteral("ours") : QStringLiteral("qt")});
+            if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+                figures[way] = QStringLiteral("failed");
+                continue;
+            }
+            const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+            if (f.size() < 5)
+                continue;
+            figures[way] = QStringLiteral("%1 MB, %2 ms, %3 x %4")
+                               .arg(double(f[1].toLong() - f[0].toLong()) / 1024, 0, 'f', 1)
+                               .arg(QString::fromLatin1(f[4]), QString::fromLatin1(f[2]), QString::fromLatin1(f[3]));
+        }
+        std::printf("  %-40s %7.1f MB  %30s  %30s\n", c.what, double(QFileInfo(c.path).size()) / (1 << 20),
+            qPrintable(figures[0]), qPrintable(figures[1]));
+    }
+}
+
 int main(int argc, char** argv)
 {
     const int64_t mainAt = monotonicNs();
@@ -688,6 +847,12 @@ int main(int argc, char** argv)
         return play(app);
     if (option == "--music-start" && argc == 3)
         return musicStart(app, QString::fromLocal8Bit(argv[2]));
+    if (option == "--load-other" && argc == 4)
+        return loadOther(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
+    if (option == "--other-kinds") {
+        otherKindsFigures();
+        return 0;
+    }
     if (option == "--tick") {
         tickFigure(2000);
         return 0;
@@ -707,6 +872,8 @@ int main(int argc, char** argv)
     loadSceneFigures(50);
     std::printf("\n");
     scaleChoiceFigures(15);
+    std::printf("\n");
+    otherKindsFigures();
     std::printf("\n");
     tickFigure(2000);
     std::printf("\n");

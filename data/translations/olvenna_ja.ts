@@ -720,10 +720,6 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
         <translation>画像を置くためのメモリが足りません</translation>
     </message>
     <message>
-        <source>a file of more than %1 MiB</source>
-        <translation>%1 MiB を超えるファイル</translation>
-    </message>
-    <message>
         <source>%1: not a picture of a kind the game reads (%2)</source>
         <translation>%1 はゲームが読める形式の画像ではありません（%2）</translation>
     </message>
@@ -754,6 +750,54 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     <message>
         <source>the file is empty</source>
         <translation>ファイルが空です</translation>
+    </message>
+    <message>
+        <source>a BMP header of %1 bytes</source>
+        <translation>%1 バイトの BMP ヘッダー</translation>
+    </message>
+    <message>
+        <source>a kind of BMP the game does not read (%1 bits a pixel, coding %2)</source>
+        <translation>ゲームが読まない種類の BMP（1 画素 %1 ビット、符号化 %2）</translation>
+    </message>
+    <message>
+        <source>it has no pixels</source>
+        <translation>画素がありません</translation>
+    </message>
+    <message>
+        <source>a run-length coded BMP stored top-down</source>
+        <translation>上から下へ格納されたランレングス符号化の BMP</translation>
+    </message>
+    <message>
+        <source>a palette of %1 colours</source>
+        <translation>%1 色のパレット</translation>
+    </message>
+    <message>
+        <source>a colour mask of all 32 bits</source>
+        <translation>32 ビットすべての色マスク</translation>
+    </message>
+    <message>
+        <source>it holds no image</source>
+        <translation>画像を含んでいません</translation>
+    </message>
+    <message>
+        <source>a block of an unknown kind</source>
+        <translation>不明な種類のブロック</translation>
+    </message>
+    <message>
+        <source>codes of more than 12 bits</source>
+        <translation>12 ビットを超える符号</translation>
+    </message>
+    <message>
+        <source>an LZW code out of sequence</source>
+        <translation>順序の合わない LZW 符号</translation>
+    </message>
+    <message>
+        <source>a PNG without its header</source>
+        <translation>ヘッダーのない PNG</translation>
+    </message>
+    <message>
+        <source>an icon of %1 bits a pixel</source>
+        <translation>1 画素 %1 ビットのアイコン</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "GameDir.h"
+#include "Terminal.h"
 
 #include "Failure.h"
 
@@ -102,13 +103,13 @@ GameDir GameDir::open(const QByteArray& path)
     dir.handle_ = FileHandle(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.handle_.isOpen())
         throw Failure(QCoreApplication::translate("GameDir", "%1: cannot open the game folder (%2)")
-                          .arg(QFile::decodeName(path), systemReason(errno)));
+                          .arg(fileNameText(path), systemReason(errno)));
     return dir;
 }
 
 QString GameDir::find(const QString& name) const
 {
-    const QList<QByteArray> parts = QFile::encodeName(name).split('/');
+    const QList<QByteArray> parts = fileNameBytes(name).split('/');
     QByteArray found;
     FileHandle held; // the folder of the current part, once below the game folder
     int dirFd = fd();
@@ -123,16 +124,16 @@ QString GameDir::find(const QString& name) const
             if (matches.size() > 1) {
                 QStringList names;
                 for (const QByteArray& match : matches)
-                    names << QFile::decodeName(match);
+                    names << fileNameText(match);
                 throw Failure(QCoreApplication::translate("GameDir", "%1: %2 names differ only in letter case: %3")
-                                  .arg(QFile::decodeName(found + part))
+                                  .arg(fileNameText(found + part))
                                   .arg(matches.size())
                                   .arg(names.join(QStringLiteral(", "))));
             }
             if (matches.empty()) {
                 for (qsizetype k = i; k < parts.size(); ++k)
                     found += (k > i ? "/" : "") + parts[k];
-                return QFile::decodeName(found);
+                return fileNameText(found);
             }
             actual = matches.front();
         }
@@ -143,13 +144,13 @@ QString GameDir::find(const QString& name) const
                 // Not a folder, or not one that can be read: opening the name says why.
                 for (qsizetype k = i + 1; k < parts.size(); ++k)
                     found += '/' + parts[k];
-                return QFile::decodeName(found);
+                return fileNameText(found);
             }
             held = std::move(sub);
             dirFd = held.fd();
         }
     }
-    return QFile::decodeName(found);
+    return fileNameText(found);
 }
 
 FileHandle openRegularFile(int dirFd, const char* name, int& error)
@@ -184,7 +185,7 @@ FileHandle openRegularFile(int dirFd, const char* name, int& error)
 GameFile GameDir::openFile(const QString& name) const
 {
     const QString found = find(name);
-    const QByteArray bytes = QFile::encodeName(found);
+    const QByteArray bytes = fileNameBytes(found);
     int error = 0;
     FileHandle file = openRegularFile(fd(), bytes.constData(), error);
     if (error == NotRegularFile)

@@ -64,6 +64,10 @@ bool writeToTerminal(std::FILE* stream, const QString& text)
 
 QString fromTerminal(const QByteArray& bytes) { return decodeFrom(bytes, terminalCodeset()); }
 
+QString fileNameText(const QByteArray& bytes) { return decodeFrom(bytes, terminalCodeset()); }
+
+QByteArray fileNameBytes(const QString& name) { return encodeFor(name, terminalCodeset()); }
+
 QString echoedArgument(const QString& argument)
 {
     constexpr qsizetype Most = 200;

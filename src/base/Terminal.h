@@ -24,6 +24,12 @@ bool writeToTerminal(std::FILE* stream, const QString& text);
 // An argument as the locale spells it.
 QString fromTerminal(const QByteArray& bytes);
 
+// A file's name, or a path, as the programs show it in their messages and find the file by it
+// again: its bytes in the locale's encoding, as the command line's arguments are read. (Qt's
+// own file names are UTF-8 whatever the locale.)
+QString fileNameText(const QByteArray& bytes);
+QByteArray fileNameBytes(const QString& name);
+
 // An argument as a message echoes it: its first 200 characters, then an ellipsis if there is
 // more, so that a long one cannot bury the reason.
 QString echoedArgument(const QString& argument);

@@ -38,12 +38,27 @@ void MixerDevice::notifyStops(QObject* receiver, std::function<void()> notice)
         notices_.append({QPointer<QObject>(receiver), std::move(notice)});
 }
 
+namespace {
+
+// A message of the mixer's: the file's name in its own bytes, as the locale spells names, then
+// the reason in UTF-8.
+QString messageText(const std::string& message, const std::string& name)
+{
+    const std::string prefix = name + ": ";
+    if (name.empty() || message.compare(0, prefix.size(), prefix) != 0)
+        return QString::fromStdString(message);
+    return fileNameText(QByteArray::fromStdString(name)) + QStringLiteral(": ")
+        + QString::fromStdString(message.substr(prefix.size()));
+}
+
+} // namespace
+
 void MixerDevice::warn(const std::string& message) const
 {
     if (warnings_ == Warnings::OnStderr)
         writeToTerminal(stderr,
             QCoreApplication::translate("Music", "olvenna: warning: %1; playing without music")
-                    .arg(QString::fromStdString(message))
+                    .arg(messageText(message, name_))
                 + u'\n');
 }
 
@@ -77,7 +92,8 @@ SoundDevice::Result MixerDevice::open(std::string_view name)
     if (name.find('\0') != std::string_view::npos)
         return fail(
             FileMissing, QCoreApplication::translate("Music", "a file name cannot hold a NUL byte").toStdString());
-    const int32_t result = mixer_->load(folderFd_, std::string(name));
+    name_ = std::string(name);
+    const int32_t result = mixer_->load(folderFd_, name_);
     if (result == Ok)
         return Ok;
     // A missing file is the design's silent game; no audio output is silent too.

@@ -53,6 +53,7 @@ private:
     QList<QPair<QPointer<QObject>, std::function<void()>>> notices_;
     std::unique_ptr<Mixer> mixer_;
     std::string error_;
+    std::string name_; // of the file last opened, as its bytes
 };
 
 // The game's device, opening names relative to the game's folder `folderFd` (AT_FDCWD where

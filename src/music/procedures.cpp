@@ -1,4 +1,5 @@
 #include "procedures.h"
+#include "base/Terminal.h"
 
 #include "command_strings.h"
 
@@ -20,7 +21,7 @@ int32_t 共用関数::send(const char* command) { return API定義用::mciSendSt
 void 共用関数::MidiOpen(const QString& path)
 {
     mciResult_ = send("close MIDI notify");
-    mciResult_ = send(QByteArray("open \"" + QFile::encodeName(path) + "\" alias MIDI").constData());
+    mciResult_ = send(QByteArray("open \"" + fileNameBytes(path) + "\" alias MIDI").constData());
 }
 
 void 共用関数::MidiPlay()

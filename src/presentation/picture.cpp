@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/GameDir.h"
+#include "presentation/decoding.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,18 +30,8 @@ namespace {
 
 constexpr size_t ChunkBytes = 64 * 1024;
 
-Failure fault(const QString& name, const QString& why)
-{
-    return Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (%2)").arg(name, why));
-}
-
-Failure tooLarge(const QString& name, const QString& what)
-{
-    return Failure(QCoreApplication::translate("Picture", "%1: the picture is too large to load (%2)").arg(name, what));
-}
-
-// The kinds of picture, besides JPEG, that a game folder's "img" may hold.
-bool isOtherPictureFormat(const QByteArray& format) { return format == "gif" || format == "bmp" || format == "ico"; }
+using decoding::fault;
+using decoding::tooLarge;
 
 // ---- JPEG through libjpeg ------------------------------------------------------------------
 //
@@ -427,98 +418,37 @@ QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, cons
     return image;
 }
 
-// ---- The other kinds, through Qt ----------------------------------------------------------
+// ---- The other kinds, through readers of our own ----------------------------------------------
 
-// The size of the picture an ICO file shows: its first image's. The directory gives at most
-// 256 either way; an image stored as a PNG may be larger, and its own header says how large.
-QSize icoSize(const QByteArray& bytes, QSize listed)
-{
-    auto byte = [&](qsizetype at) { return at < bytes.size() ? uint(uchar(bytes[at])) : 0u; };
-    auto le32 = [&](qsizetype at) { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; };
-    auto be32 = [&](qsizetype at) { return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3); };
-    const qsizetype image = qsizetype(le32(18)); // the first entry's offset, past the 6-byte header
-    static const char png[] = "\x89PNG\r\n\x1a\n";
-    if (image < 6 || image > bytes.size() - 24 || bytes.mid(image, 8) != QByteArray(png, 8)
-        || bytes.mid(image + 12, 4) != "IHDR")
-        return listed;
-    const quint32 width = be32(image + 16), height = be32(image + 20);
-    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
-        return listed;
-    return QSize(int(width), int(height));
-}
-
-// The size of the picture Qt's reader makes of a GIF file: its logical screen, which the
-// reader tells only once it has read it; its first image's, which the reader tells, when the
-// screen has none.
-QSize gifSize(const QByteArray& bytes, QSize listed)
-{
-    if (bytes.size() < 10)
-        return listed;
-    const int width = uchar(bytes[6]) | uchar(bytes[7]) << 8, height = uchar(bytes[8]) | uchar(bytes[9]) << 8;
-    return width > 0 && height > 0 ? QSize(width, height) : listed;
-}
-
-// The smallest size of `size`'s proportions that is not smaller than `area` either way; `size`
-// itself when it is no larger, or when either is unknown.
-QSize coveringSize(QSize size, QSize area)
-{
-    if (!size.isValid() || size.isEmpty() || area.isEmpty()
-        || (size.width() <= area.width() || size.height() <= area.height()))
-        return size;
-    const qint64 w = size.width(), h = size.height();
-    // Whichever way the area is the larger share of the picture sets the scale.
-    if (area.width() * h >= area.height() * w)
-        return QSize(area.width(), int((h * area.width() + w - 1) / w));
-    return QSize(int((w * area.height() + h - 1) / h), area.height());
-}
-
+// GIF, BMP and ICO decoded into the box filter, so that what they take while they decode follows
+// the area; anything else is named by Qt's reader, which knows more kinds than the game reads.
 QImage loadOther(
-    int fd, QByteArray bytes, qint64 fileSize, const QString& name, QSize area, const PictureLimits& limits)
+    int fd, QByteArray primed, qint64 origin, qint64 size, const QString& name, QSize area, const PictureLimits& limits)
 {
-    bytes.reserve(qsizetype(fileSize) + 1);
-    for (;;) {
-        const qsizetype had = bytes.size();
-        bytes.resize(had + qsizetype(ChunkBytes));
-        ssize_t got;
-        do
-            got = ::read(fd, bytes.data() + had, ChunkBytes);
-        while (got < 0 && errno == EINTR);
-        if (got < 0)
-            throw fault(name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
-        bytes.resize(had + got);
-        if (got == 0)
-            break;
-        if (bytes.size() > limits.fileBytes) // it grew since it was measured
-            throw tooLarge(
-                name, QCoreApplication::translate("Picture", "a file of more than %1 MiB").arg(limits.fileBytes >> 20));
-    }
-    QBuffer buffer(&bytes);
+    decoding::Input in(fd, name, std::move(primed), origin, size);
+    uchar head[22] = {};
+    qsizetype known = 0;
+    for (int b; known < qsizetype(sizeof head) && (b = in.byte()) >= 0;)
+        head[known++] = uchar(b);
+    in.seek(0);
+    if (known >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
+        return decoding::loadGif(in, area, limits);
+    if (known >= 2 && head[0] == 'B' && head[1] == 'M')
+        return decoding::loadBmp(in, area, limits);
+    if (decoding::looksLikeIco(head, known))
+        return decoding::loadIco(in, area, limits);
+
+    QByteArray start(int(std::min<qint64>(in.size(), 4096)), '\0');
+    if (!in.read(start.data(), start.size()))
+        start.clear();
+    QBuffer buffer(&start);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(int(limits.pictureBytes >> 20));
     if (!reader.canRead())
         throw fault(name, reader.errorString());
-    const QByteArray format = reader.format();
-    if (!isOtherPictureFormat(format))
-        throw Failure(QCoreApplication::translate("Picture", "%1: not a picture of a kind the game reads (%2)")
-                          .arg(name, QString::fromLatin1(format)));
-    const QSize size = format == "ico" ? icoSize(bytes, reader.size())
-        : format == "gif"              ? gifSize(bytes, reader.size())
-                                       : reader.size();
-    // Compared a pixel at a time: what a header declares may be near 2^31 either way.
-    if (size.isValid() && qint64(size.width()) * size.height() > limits.pictureBytes / 4)
-        throw tooLarge(
-            name, QCoreApplication::translate("Picture", "%1 x %2 pixels").arg(size.width()).arg(size.height()));
-    // Qt's readers of these kinds decode the whole picture; what the scene keeps is the
-    // picture made as small as it can be and still cover the area, as a JPEG is decoded.
-    if (const QSize scaled = coveringSize(size, area); scaled != size)
-        reader.setScaledSize(scaled);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw fault(name, reader.errorString());
-    return picture;
+    throw Failure(QCoreApplication::translate("Picture", "%1: not a picture of a kind the game reads (%2)")
+                      .arg(name, QString::fromLatin1(reader.format())));
 }
 
 // How many of the last bytes of the `size` bytes from `offset` are end markers, one after
@@ -578,8 +508,8 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
         throw fault(name, QCoreApplication::translate("Picture", "the file is empty"));
     if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
         return loadJpeg(d, primed, name, area, limits);
-    return loadOther(
-        fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), size, name, area, limits);
+    return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), offset, size,
+        name, area, limits);
 }
 
 } // namespace

@@ -32,7 +32,10 @@ inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024l
 // open. JPEG, or the other kinds the game's pictures may be (GIF, BMP, ICO), whatever the file's
 // name says. A picture larger than `area` (when valid) is scaled down: a JPEG as it decodes, to
 // the smallest of 1/8, 1/4, 1/2 and its whole size that is not smaller than `area` either way;
-// the other kinds once decoded, to the smallest size of their proportions that covers `area`.
+// the other kinds by averaging k x k blocks as their rows come (k the largest that keeps them
+// not smaller than `area`), then to the smallest size of their proportions that covers `area`.
+// GIF, BMP and ICO show as Qt's readers show them; one whose image data ends before its last
+// pixel is refused.
 // Throws Failure naming `name` and the fault: a JPEG whose image data ends or is corrupt before
 // its last line is refused, and so is one with a segment that runs past the end of its data.
 // One whose data is whole but lacks its end marker loads, as it loads with it, except when it is

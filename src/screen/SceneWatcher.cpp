@@ -1,4 +1,5 @@
 #include "SceneWatcher.h"
+#include "base/Terminal.h"
 
 #include "base/Failure.h"
 #include "game/scenario.h"
@@ -56,7 +57,7 @@ SceneWatcher::Stamp SceneWatcher::stamp(const QString& name) const
 {
     const QString spelt = found(name);
     struct stat info {};
-    if (spelt.isEmpty() || ::fstatat(folder_.fd(), QFile::encodeName(spelt).constData(), &info, 0) != 0)
+    if (spelt.isEmpty() || ::fstatat(folder_.fd(), fileNameBytes(spelt).constData(), &info, 0) != 0)
         return Stamp{};
     return Stamp{false, info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }

@@ -10,7 +10,9 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <QtTest>
 
@@ -634,6 +636,11 @@ private slots:
         QTest::newRow("English: no such folder")
             << QStringList{"/nonexistent/game"} << 2 << QStringList{"olvenna-check: /nonexistent/game: no such folder"}
             << QStringLiteral("C.UTF-8");
+        // A folder's path is echoed by its first 200 characters, as the game's arguments are.
+        const QString deep = QStringLiteral("/nonexistent/") + QString(287, u'd');
+        QTest::newRow("English: no such folder, 300 characters")
+            << QStringList{deep} << 2 << QStringList{"olvenna-check: " + deep.left(200) + u'…' + ": no such folder"}
+            << QStringLiteral("C.UTF-8");
         QTest::newRow("Japanese: help") << QStringList{"--help"} << 0
                                         << QStringList{"使い方: olvenna-check [-q] [フォルダー]",
                                                "フォルダーの形式と、Linux で保存した文章の変換のしかた: man 5 "
@@ -698,6 +705,81 @@ private slots:
         for (const QString& line : output)
             QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed.join(u'\n')));
         QCOMPARE(process.exitCode(), status);
+    }
+
+    // Under a locale of an older encoding, a folder's name in that encoding is shown as the
+    // terminal spells it, in the summary and in the findings' reasons alike.
+    void folderNamedInTheLocalesEncoding_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("codeset");
+        QTest::newRow("EUC-JP") << "ja_JP.EUC-JP" << QByteArray("EUC-JP");
+        QTest::newRow("Shift JIS") << "ja_JP.SJIS" << QByteArray("SHIFT_JIS");
+    }
+    void folderNamedInTheLocalesEncoding()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, codeset);
+        const QString locales = japaneseLocales();
+        if (locales.isEmpty())
+            QSKIP("localedef cannot compile the Japanese locales here");
+        GameFolder folder;
+        folder.complete();
+        const QString name = QStringLiteral("遊戯");
+        const QByteArray path = folder.moveInto(QStringEncoder(codeset.constData())(name));
+        QString octal;
+        for (const char byte : path)
+            octal += QString::asprintf("\\%03o", uint(uchar(byte)));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LOCPATH"), locales);
+        environment.insert(QStringLiteral("LANG"), locale);
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(variable));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(octal),
+                QStringLiteral(CHECK_PROGRAM)});
+        QVERIFY(process.waitForFinished(60000));
+        const QString text = QStringDecoder(codeset.constData())(process.readAllStandardOutput());
+        const QStringList printed = text.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!printed.isEmpty());
+        QVERIFY2(printed.last().startsWith(u"olvenna-check: ")
+                && printed.last().contains(u'/' + name + QStringLiteral(": ")),
+            qPrintable(printed.join(u'\n')));
+    }
+
+    // The summary and the refusals echo a long folder's path by its first 200 characters.
+    void longFolderEchoedShort_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a game folder: the summary") << "folder";
+        QTest::newRow("a file: not a folder") << "file";
+        QTest::newRow("a folder that cannot be opened") << "closed";
+    }
+    void longFolderEchoedShort()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        QString path = root.path();
+        while (path.size() < 300 - 61)
+            path += u'/' + QString(60, u'n');
+        path += u'/' + QString(300 - path.size() - 6, u'n') + QStringLiteral("-tail");
+        QCOMPARE(path.size(), 300);
+        QVERIFY(QDir().mkpath(kind == QLatin1String("file") ? QFileInfo(path).path() : path));
+        if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("closed")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        }
+        const Report report = checkFolder(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (kind == QLatin1String("closed") && report.cannotRun.isEmpty())
+            QSKIP("the folder opens without permission (running as root)");
+        const QString summary = report.summary();
+        QVERIFY2(summary.startsWith(path.left(200) + u'…' + u':'), qPrintable(summary));
+        QVERIFY2(!summary.contains(QLatin1String("-tail")), qPrintable(summary));
     }
 
     // A folder as a new user might bring it: LF line ends, UTF-8, a missing picture, a

@@ -1,6 +1,6 @@
 // Fuzzes the picture loader: any bytes, as an open file, loaded for a small scene area. JPEGs go
-// through libjpeg and our handling of where their data ends; the other kinds through Qt, kept
-// at the area's size.
+// through libjpeg and our handling of where their data ends; GIF, BMP and ICO through our own
+// readers, reduced to the area's scale as they decode.
 //
 // Pictures are held to a few megapixels here, so that each run stays fast and small; the
 // loader's handling of its limits is the same at any size.

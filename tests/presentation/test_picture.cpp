@@ -1,11 +1,16 @@
 // The scene picture: stretched over the whole scene area, kept until the next scene; and the
-// loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded.
+// loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded; GIF,
+// BMP and ICO shown as Qt shows them, reduced by blocks as they decode.
 #include "support/GameFolder.h"
 #include "support/jpegs.h"
+#include "support/pictures.h"
 
+#include "presentation/decoding.h"
 #include "presentation/picture.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sys/mman.h>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 
 using namespace olvenna;
 
@@ -193,6 +199,242 @@ QByteArray bmpDeclaring(QSize size)
     }
     return bmp;
 }
+
+// Indices of `colours` that change from pixel to pixel, so that no two neighbours agree by chance.
+QImage indexed(QSize size, int colours)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorCount(256);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.scanLine(y)[x] = uchar((x * 7 + y * 13 + (x * y) % 5) % colours);
+    return image;
+}
+
+std::vector<uchar> indicesOf(const QImage& image)
+{
+    std::vector<uchar> out;
+    for (int y = 0; y < image.height(); ++y)
+        out.insert(out.end(), image.constScanLine(y), image.constScanLine(y) + image.width());
+    return out;
+}
+
+std::vector<QRgb> colours(int count)
+{
+    std::vector<QRgb> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(qRgb((i * 37) % 256, (i * 91 + 40) % 256, (i * 53 + 200) % 256));
+    return out;
+}
+
+// Colours with alpha that vary over the picture.
+QImage translucent(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 29) % 256, (y * 41) % 256, ((x + y) * 17) % 256, (x * 50 + y * 30) % 256));
+    return image;
+}
+
+GifSpec gifOf(QSize size, int count)
+{
+    GifSpec spec;
+    spec.screen = size;
+    spec.frame = QRect(QPoint(), size);
+    spec.global = colours(count);
+    spec.indices = indicesOf(indexed(size, count));
+    return spec;
+}
+
+BmpSpec bmpOf(int bits, QSize size)
+{
+    BmpSpec spec;
+    spec.bits = bits;
+    if (bits <= 8) {
+        spec.palette = colours(1 << bits);
+        spec.picture = indexed(size, 1 << bits);
+    } else {
+        spec.picture = scene(size).convertToFormat(QImage::Format_ARGB32);
+    }
+    return spec;
+}
+
+QImage asQtReadsIt(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
+// A PNG of `size` in one colour, written a row at a time: no picture of that size is ever held.
+QByteArray blankPng(QSize size)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    QByteArray out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(n));
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(size.width()) * 3, 90);
+    for (int y = 0; y < size.height(); ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The other kinds' fixtures, each in the coding it names.
+QList<QPair<const char*, QByteArray>> otherFixtures()
+{
+    QList<QPair<const char*, QByteArray>> rows;
+    rows.append({"GIF, global palette", writeGif(gifOf(QSize(37, 23), 200))});
+    {
+        GifSpec spec = gifOf(QSize(20, 9), 16);
+        spec.local = colours(16);
+        std::reverse(spec.local.begin(), spec.local.end());
+        rows.append({"GIF, a local palette over the global one", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(20, 9), 8);
+        spec.transparent = 3;
+        rows.append({"GIF, a transparent index", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(21, 29), 32);
+        spec.interlaced = true;
+        rows.append({"GIF, interlaced", writeGif(spec)});
+        spec.transparent = 5;
+        rows.append({"GIF, interlaced and transparent", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(9, 3), 4);
+        spec.interlaced = true;
+        rows.append({"GIF, interlaced on three rows", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(10, 7), 16);
+        spec.screen = QSize(25, 19);
+        spec.frame = QRect(6, 4, 10, 7);
+        spec.background = 9;
+        rows.append({"GIF, an image within a larger screen", writeGif(spec)});
+        spec.transparent = 2;
+        rows.append({"GIF, an image within a larger screen, transparent", writeGif(spec)});
+        spec.transparent = -1;
+        spec.frame = QRect(20, 15, 10, 7);
+        rows.append({"GIF, an image reaching past the screen", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(12, 5), 4);
+        spec.screen = QSize(0, 0);
+        spec.frame = QRect(3, 2, 12, 5);
+        rows.append({"GIF, a screen of no size", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(12, 5), 4);
+        spec.global.clear();
+        rows.append({"GIF, no palette", writeGif(spec)});
+    }
+    {
+        GifSpec spec = gifOf(QSize(160, 120), 256);
+        spec.indices.clear();
+        for (int i = 0; i < 160 * 120; ++i)
+            spec.indices.push_back(uchar((i * 7919u ^ i >> 3) % 256));
+        rows.append({"GIF, a full table cleared", writeGif(spec)});
+        spec.clearWhenFull = false;
+        rows.append({"GIF, a full table kept", writeGif(spec)});
+    }
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        static const char* names[]
+            = {"BMP, 1 bit", "BMP, 4 bits", "BMP, 8 bits", "BMP, 16 bits", "BMP, 24 bits", "BMP, 32 bits"};
+        const int at = bits == 1 ? 0 : bits == 4 ? 1 : bits == 8 ? 2 : bits == 16 ? 3 : bits == 24 ? 4 : 5;
+        rows.append({names[at], writeBmp(bmpOf(bits, QSize(23, 11)))});
+    }
+    {
+        BmpSpec spec = bmpOf(8, QSize(23, 11));
+        spec.palette.resize(100);
+        spec.picture = indexed(QSize(23, 11), 100);
+        rows.append({"BMP, 8 bits with a short palette", writeBmp(spec)});
+        spec = bmpOf(24, QSize(23, 11));
+        spec.topDown = true;
+        rows.append({"BMP, top-down", writeBmp(spec)});
+        spec = bmpOf(8, QSize(23, 11));
+        spec.headerSize = 12;
+        rows.append({"BMP, the OS/2 header", writeBmp(spec)});
+        spec = bmpOf(16, QSize(23, 11));
+        spec.coding = BmpCoding::BitFields;
+        spec.masks[0] = 0xF800;
+        spec.masks[1] = 0x07E0;
+        spec.masks[2] = 0x001F;
+        rows.append({"BMP, 16 bits as 5-6-5 fields", writeBmp(spec)});
+        spec = bmpOf(32, QSize(23, 11));
+        spec.picture = translucent(QSize(23, 11));
+        spec.coding = BmpCoding::BitFields;
+        spec.masks[0] = 0x00FF0000;
+        spec.masks[1] = 0x0000FF00;
+        spec.masks[2] = 0x000000FF;
+        spec.masks[3] = 0xFF000000;
+        spec.headerSize = 108;
+        rows.append({"BMP, V4 header, 32 bits with alpha", writeBmp(spec)});
+        spec.headerSize = 124;
+        rows.append({"BMP, V5 header, 32 bits with alpha", writeBmp(spec)});
+        spec = bmpOf(32, QSize(23, 11));
+        spec.coding = BmpCoding::BitFields;
+        spec.masks[0] = 0x3FF00000;
+        spec.masks[1] = 0x000FFC00;
+        spec.masks[2] = 0x000003FF;
+        rows.append({"BMP, 32 bits as 10-bit fields", writeBmp(spec)});
+        spec = bmpOf(8, QSize(23, 11));
+        spec.headerSize = 124;
+        rows.append({"BMP, V5 header, 8 bits", writeBmp(spec)});
+        spec = bmpOf(8, QSize(29, 13));
+        spec.coding = BmpCoding::Rle8;
+        rows.append({"BMP, RLE8", writeBmp(spec)});
+        spec = bmpOf(4, QSize(29, 13));
+        spec.coding = BmpCoding::Rle4;
+        rows.append({"BMP, RLE4", writeBmp(spec)});
+    }
+    {
+        const QSize size(19, 13);
+        QImage mask(size, QImage::Format_Indexed8);
+        mask.setColorCount(2);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                mask.scanLine(y)[x] = (x + 2 * y) % 5 == 0;
+        rows.append({"ICO, a 32-bit BMP with its mask", icoWithBmp(translucent(size), 32, {}, mask)});
+        rows.append({"ICO, a 24-bit BMP with its mask", icoWithBmp(scene(size), 24, {}, mask)});
+        rows.append({"ICO, an 8-bit BMP with its mask", icoWithBmp(indexed(size, 256), 8, colours(256), mask)});
+        rows.append({"ICO, a 4-bit BMP", icoWithBmp(indexed(size, 16), 4, colours(16), QImage())});
+        rows.append({"ICO, a 1-bit BMP", icoWithBmp(indexed(size, 2), 1, colours(2), mask)});
+        rows.append({"ICO, a PNG", icoWithPng(writePng(translucent(QSize(300, 200)), false, true))});
+        rows.append({"ICO, an interlaced PNG", icoWithPng(writePng(translucent(QSize(31, 17)), true, true))});
+        rows.append({"ICO, an opaque PNG", icoWithPng(writePng(scene(QSize(31, 17)), false, false))});
+        rows.append({"ICO written by Qt", saved(translucent(size), "ICO")});
+        // Two images: the first in the directory is the one shown.
+        const QByteArray bmp = icoWithBmp(indexed(size, 256), 8, colours(256), mask);
+        const QByteArray png = writePng(translucent(QSize(40, 30)), false, true);
+        QByteArray two("\0\0\1\0\2\0", 6);
+        QByteArray entry = bmp.mid(6, 16);
+        qToLittleEndian<quint32>(38, entry.data() + 12);
+        two += entry;
+        entry = icoWithPng(png).mid(6, 16);
+        qToLittleEndian<quint32>(quint32(38 + bmp.size() - 22), entry.data() + 12);
+        two += entry + bmp.mid(22) + png;
+        rows.append({"ICO of two images", two});
+    }
+    return rows;
+}
+
+// The pixels as they are shown: colours of no alpha are no colour.
+QImage shown(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
 const QString ArithmeticEnds
     = QStringLiteral("its arithmetic-coded data ends without an end marker, so it may have been cut short");
@@ -508,9 +750,9 @@ private slots:
         }
     }
 
-    // The other kinds are decoded whole by Qt's readers; a picture larger than the area is kept
-    // at the smallest size of its proportions that covers the area, and looks as the whole
-    // picture shrunk. So the memory it holds follows the area, not the size the file declares.
+    // A picture of the other kinds larger than the area is kept at the smallest size of its
+    // proportions that covers the area, and looks as the whole picture shrunk. So the memory it
+    // holds follows the area, not the size the file declares.
     void otherKindsScaledToTheArea_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -549,6 +791,196 @@ private slots:
             }
         const double mean = double(difference) / (3.0 * decoded.width() * decoded.height());
         QVERIFY2(mean < 4, qPrintable(QStringLiteral("differs by %1 on average").arg(mean)));
+    }
+
+    // Our readers of the other kinds show each picture as Qt's readers do, pixel for pixel.
+    void otherKindsAsQtShowsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const auto& [name, bytes] : otherFixtures())
+            QTest::newRow(name) << bytes;
+    }
+    void otherKindsAsQtShowsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        const QImage qt = asQtReadsIt(bytes);
+        QVERIFY(!qt.isNull());
+        const QImage ours = load(bytes);
+        QCOMPARE(ours.size(), qt.size());
+        const QImage a = shown(ours), b = shown(qt);
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("at %1, %2: %3, Qt shows %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(a.pixel(x, y), 8, 16)
+                                         .arg(b.pixel(x, y), 8, 16)));
+    }
+
+    // Reduced for an area, each pixel is the average of its k x k block of the whole picture:
+    // a checkerboard of single pixels is grey, where a sample of one pixel in k would be black
+    // or white. The areas here make the reduced picture the covering one.
+    void otherKindsAveragedByBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("factor");
+        GifSpec gif;
+        gif.screen = QSize(60, 40);
+        gif.frame = QRect(0, 0, 60, 40);
+        gif.global = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(200, 30, 90), qRgb(10, 250, 40)};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                gif.indices.push_back(uchar(y < 20 ? (x + y) % 2 : (x / 3 + y) % 4));
+        QTest::newRow("GIF, by 2") << writeGif(gif) << QSize(30, 20) << 2;
+        gif.interlaced = true;
+        QTest::newRow("GIF, interlaced, by 3") << writeGif(gif) << QSize(20, 13) << 3;
+        gif.transparent = 1;
+        QTest::newRow("GIF, interlaced and transparent, by 2") << writeGif(gif) << QSize(30, 20) << 2;
+        BmpSpec bmp = bmpOf(8, QSize(60, 40));
+        bmp.picture = indexed(QSize(60, 40), 2);
+        bmp.palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+        QTest::newRow("BMP, bottom-up, by 4") << writeBmp(bmp) << QSize(15, 10) << 4;
+        bmp.topDown = true;
+        QTest::newRow("BMP, top-down, by 2") << writeBmp(bmp) << QSize(30, 20) << 2;
+        bmp.topDown = false;
+        bmp.coding = BmpCoding::Rle8;
+        QTest::newRow("BMP, RLE8, by 2") << writeBmp(bmp) << QSize(30, 20) << 2;
+        BmpSpec alpha = bmpOf(32, QSize(60, 40));
+        alpha.picture = translucent(QSize(60, 40));
+        alpha.coding = BmpCoding::BitFields;
+        alpha.masks[0] = 0x00FF0000;
+        alpha.masks[1] = 0x0000FF00;
+        alpha.masks[2] = 0x000000FF;
+        alpha.masks[3] = 0xFF000000;
+        QTest::newRow("BMP with alpha, by 2") << writeBmp(alpha) << QSize(30, 20) << 2;
+        QTest::newRow("ICO, a PNG, by 4")
+            << icoWithPng(writePng(translucent(QSize(120, 80)), false, true)) << QSize(30, 20) << 4;
+        QTest::newRow("ICO, an interlaced PNG, by 4")
+            << icoWithPng(writePng(translucent(QSize(120, 80)), true, true)) << QSize(30, 20) << 4;
+        QImage mask(QSize(60, 40), QImage::Format_Indexed8);
+        mask.setColorCount(2);
+        mask.fill(0);
+        mask.scanLine(3)[7] = 1;
+        QTest::newRow("ICO, a BMP with its mask, by 2")
+            << icoWithBmp(indexed(QSize(60, 40), 256), 8, colours(256), mask) << QSize(30, 20) << 2;
+    }
+    void otherKindsAveragedByBlocks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, area);
+        QFETCH(int, factor);
+        const QImage whole = shown(asQtReadsIt(bytes));
+        const QImage reduced = shown(load(bytes, area));
+        QCOMPARE(reduced.size(), QSize((whole.width() + factor - 1) / factor, (whole.height() + factor - 1) / factor));
+        for (int by = 0; by < reduced.height(); ++by)
+            for (int bx = 0; bx < reduced.width(); ++bx) {
+                int sums[4] = {}, n = 0;
+                for (int y = by * factor; y < std::min(whole.height(), (by + 1) * factor); ++y)
+                    for (int x = bx * factor; x < std::min(whole.width(), (bx + 1) * factor); ++x, ++n) {
+                        const QRgb p = whole.pixel(x, y);
+                        sums[0] += qRed(p);
+                        sums[1] += qGreen(p);
+                        sums[2] += qBlue(p);
+                        sums[3] += qAlpha(p);
+                    }
+                const QRgb expected
+                    = qRgba((sums[0] + n / 2) / n, (sums[1] + n / 2) / n, (sums[2] + n / 2) / n, (sums[3] + n / 2) / n);
+                if (reduced.pixel(bx, by) != expected)
+                    QFAIL(qPrintable(QStringLiteral("block %1, %2: %3, its average %4")
+                                         .arg(bx)
+                                         .arg(by)
+                                         .arg(reduced.pixel(bx, by), 8, 16)
+                                         .arg(expected, 8, 16)));
+            }
+    }
+
+    // Blocks at the right and bottom edges average the pixels they have; rows a picture never
+    // gives are its fill, whatever order the rows come in.
+    void reducerEdgesAndFill_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("top-down") << int(decoding::Order::TopDown);
+        QTest::newRow("bottom-up") << int(decoding::Order::BottomUp);
+        QTest::newRow("any order") << int(decoding::Order::Any);
+    }
+    void reducerEdgesAndFill()
+    {
+        QFETCH(int, order);
+        const QSize size(7, 5);
+        decoding::Reducer reducer(size, QSize(3, 2), false, decoding::Order(order), qRgb(90, 90, 90));
+        QCOMPARE(reducer.factor(), 2);
+        std::vector<QRgb> row(7);
+        for (int x = 0; x < 7; ++x)
+            row[size_t(x)] = qRgb(x * 30, 0, 0);
+        const std::vector<int> rows = decoding::Order(order) == decoding::Order::BottomUp ? std::vector<int>{4, 3, 0}
+            : decoding::Order(order) == decoding::Order::Any                              ? std::vector<int>{3, 0, 4}
+                                                                                          : std::vector<int>{0, 3, 4};
+        for (const int y : rows)
+            reducer.row(y, row.data());
+        const QImage out = reducer.finish(QSize(4, 3));
+        QCOMPARE(out.size(), QSize(4, 3));
+        // Rows 1 and 2 never came: row 0's first block is (0 + 30 + 0 + 30 + 2 x 90 x 2) / 4 red.
+        QCOMPARE(qRed(out.pixel(0, 0)), (0 + 30 + 90 + 90 + 2) / 4);
+        QCOMPARE(qRed(out.pixel(3, 1)), (180 + 90 + 1) / 2); // one column: rows 2 (fill) and 3
+        QCOMPARE(qRed(out.pixel(3, 2)), 180);                // the corner: a single pixel
+        QCOMPARE(qGreen(out.pixel(1, 1)), (0 + 0 + 90 + 90 + 2) / 4);
+    }
+
+    // Hostile declared sizes: a picture that declares far more pixels than its data holds is
+    // refused by name or loads at the covering size, and what it takes while it decodes follows
+    // the area (the benchmark shows the figures).
+    void otherKindsHostileSizes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        QByteArray tiny = gifScreen(QSize(11000, 11000));
+        tiny.remove(19, 8); // its graphic control block
+        QCOMPARE(tiny.size(), 35);
+        QTest::newRow("a 35-byte GIF on a screen of 11000 x 11000") << tiny << "512 x 512";
+        QTest::newRow("a BMP declaring 11000 x 11000 with the pixels of 8 x 8")
+            << bmpDeclaring(QSize(11000, 11000))
+            << Name + ": cannot load the picture (its data ends before the last line of the image)";
+        QTest::newRow("an ICO holding a PNG of 8000 x 8000") << icoWithPng(blankPng(QSize(8000, 8000))) << "512 x 512";
+    }
+    void otherKindsHostileSizes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QString seen;
+        try {
+            const QImage picture = load(bytes, QSize(512, 512));
+            seen = QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height());
+        } catch (const Failure& failure) {
+            seen = failure.message();
+        }
+        QCOMPARE(seen, outcome);
+    }
+
+    // A file of another kind cut at any byte is refused, naming itself, or loads as the whole
+    // file does.
+    void otherKindsEveryCut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const auto& [name, bytes] : otherFixtures())
+            if (bytes.size() < 4000)
+                QTest::newRow(name) << bytes;
+    }
+    void otherKindsEveryCut()
+    {
+        QFETCH(QByteArray, bytes);
+        const QImage whole = load(bytes);
+        for (qsizetype length = 0; length < bytes.size(); ++length) {
+            try {
+                if (load(bytes.left(length)) != whole)
+                    QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes, it loads another picture")
+                                         .arg(length)
+                                         .arg(bytes.size())));
+            } catch (const Failure& failure) {
+                QVERIFY2(failure.message().startsWith(Name + QStringLiteral(": ")), qPrintable(failure.message()));
+            }
+        }
     }
 
     // A picture of another kind over the limit is refused by the size it declares, before it is
@@ -644,8 +1076,8 @@ private slots:
     }
 
     // Every kind of picture the game reads loads in its colours: JPEGs in each colour space
-    // through libjpeg, the other kinds through Qt. Each is read from where the file stands, and
-    // the file is left open.
+    // through libjpeg, the other kinds through our own readers. Each is read from where the file
+    // stands, and the file is left open.
     void kinds_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/GameDir.h"
 #include "base/Places.h"
+#include "base/Terminal.h"
 #include "game/scenario.h"
 #include "music/Mixer.h"
 #include "music/MusicFile.h"
@@ -114,8 +115,8 @@ QString sizeAndShape(QSize size, bool each)
 QStringList entriesOf(const GameDir& dir, const QString& relative)
 {
     QStringList names;
-    for (const QByteArray& name : folderEntries(dir.fd(), QFile::encodeName(relative)))
-        names << QFile::decodeName(name);
+    for (const QByteArray& name : folderEntries(dir.fd(), fileNameBytes(relative)))
+        names << fileNameText(name);
     return names;
 }
 
@@ -219,7 +220,7 @@ private:
         // Only a name that is not there is missing; one that cannot be reached is opened
         // anyway, and the open says why.
         struct stat info {};
-        if (::fstatat(dir_.fd(), QFile::encodeName(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        if (::fstatat(dir_.fd(), fileNameBytes(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT) {
             add(expected, 0, 0, missingSeverity, missing);
             return std::nullopt;
@@ -346,7 +347,7 @@ private:
             return;
         const QString name = *found;
         struct stat info {};
-        if (::fstatat(dir_.fd(), QFile::encodeName(name).constData(), &info, 0) != 0) {
+        if (::fstatat(dir_.fd(), fileNameBytes(name).constData(), &info, 0) != 0) {
             add(name, 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "cannot open the file (%1): the game plays without music")
                     .arg(systemReason(errno)));
@@ -361,10 +362,12 @@ private:
         // its end, as the game decodes it while it plays.
         const QString& path = name;
         MusicFile::Fault fault;
-        std::unique_ptr<MusicFile> file = MusicFile::open(dir_.fd(), QFile::encodeName(name).toStdString(), fault);
-        auto reason = [&path](const std::string& message) {
-            const QString text = QString::fromLocal8Bit(message.c_str());
-            return text.startsWith(path + QStringLiteral(": ")) ? text.mid(path.size() + 2) : text;
+        std::unique_ptr<MusicFile> file = MusicFile::open(dir_.fd(), fileNameBytes(name).toStdString(), fault);
+        // The music's messages start with the name's own bytes; the reason after it is UTF-8.
+        const QByteArray prefix = fileNameBytes(path) + ": ";
+        auto reason = [&prefix](const std::string& message) {
+            const QByteArray bytes = QByteArray::fromStdString(message);
+            return QString::fromUtf8(bytes.startsWith(prefix) ? bytes.mid(prefix.size()) : bytes);
         };
         if (!file) {
             add(path, 0, 0, Severity::Warning,
@@ -928,7 +931,7 @@ QString Report::summary() const
     if (!cannotRun.isEmpty())
         return cannotRun;
     return QCoreApplication::translate("Checker", "%1: %2, %3, %4: %5")
-        .arg(QDir::toNativeSeparators(folder),
+        .arg(echoedArgument(QDir::toNativeSeparators(folder)),
             plural(count(Severity::Error), QT_TRANSLATE_NOOP("Checker", "%1 error"),
                 QT_TRANSLATE_NOOP("Checker", "%1 errors")),
             plural(count(Severity::Warning), QT_TRANSLATE_NOOP("Checker", "%1 warning"),
@@ -948,20 +951,22 @@ QSize sceneAreaSize()
 
 int textRowWidth() { return unitsToPixels(places::Lbl(0), places::SceneUnits, sceneAreaSize()).width(); }
 
-Report checkFolder(const QString& folder, FileMemory memory) { return checkFolder(QFile::encodeName(folder), memory); }
+Report checkFolder(const QString& folder, FileMemory memory) { return checkFolder(fileNameBytes(folder), memory); }
 
 Report checkFolder(const QByteArray& folder, FileMemory memory)
 {
     Report report;
-    report.folder = QFile::decodeName(folder);
+    report.folder = fileNameText(folder);
+    // The folder as the messages echo it, cut as the game cuts its arguments.
+    const QString shown = echoedArgument(report.folder);
     struct stat info {};
     const bool stated = ::stat(folder.constData(), &info) == 0;
     if (!stated && errno == ENOENT) {
-        report.cannotRun = QCoreApplication::translate("Checker", "%1: no such folder").arg(report.folder);
+        report.cannotRun = QCoreApplication::translate("Checker", "%1: no such folder").arg(shown);
         return report;
     }
     if (stated && !S_ISDIR(info.st_mode)) {
-        report.cannotRun = QCoreApplication::translate("Checker", "%1: not a folder").arg(report.folder);
+        report.cannotRun = QCoreApplication::translate("Checker", "%1: not a folder").arg(shown);
         return report;
     }
     GameDir dir;
@@ -969,6 +974,8 @@ Report checkFolder(const QByteArray& folder, FileMemory memory)
         dir = GameDir::open(folder);
     } catch (const Failure& failure) {
         report.cannotRun = failure.message();
+        if (report.cannotRun.startsWith(report.folder))
+            report.cannotRun.replace(0, report.folder.size(), shown);
         return report;
     }
     try {

@@ -1,0 +1,307 @@
+#include "decoding.h"
+
+#include "base/GameDir.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace olvenna::decoding {
+
+namespace {
+
+constexpr qint64 BlockBytes = 64 * 1024;
+
+// Sums of 255 over k x k pixels fit 32 bits up to here; a picture this much larger than the
+// area either way is still reduced to a size that follows its own.
+constexpr int MostFactor = 4096;
+
+} // namespace
+
+void checkDeclared(const QString& name, qint64 width, qint64 height, const PictureLimits& limits)
+{
+    // Divided, not multiplied: a PNG's header may say nearly 2^32 either way.
+    if (width > 0 && height > 0 && width > limits.pictureBytes / 4 / height)
+        throw tooLarge(name, QCoreApplication::translate("Picture", "%1 x %2 pixels").arg(width).arg(height));
+}
+
+void cut(const QString& name)
+{
+    throw fault(name, QCoreApplication::translate("Picture", "its data ends before the last line of the image"));
+}
+
+void corrupt(const QString& name, const QString& what)
+{
+    throw fault(name, QCoreApplication::translate("Picture", "corrupt data: %1").arg(what));
+}
+
+Input::Input(int fd, const QString& name, QByteArray primed, qint64 origin, qint64 size)
+    : fd_(fd)
+    , name_(name)
+    , buffer_(std::move(primed))
+    , origin_(origin)
+    , size_(std::max(size, qint64(0)))
+{
+    ahead_ = buffer_.size();
+    size_ = std::max(size_, ahead_);
+}
+
+bool Input::fill()
+{
+    if (at_ < buffer_.size())
+        return true;
+    if (ahead_ >= size_)
+        return false;
+    buffer_.resize(qsizetype(std::min(BlockBytes, size_ - ahead_)));
+    ssize_t got;
+    do
+        got = ::pread(fd_, buffer_.data(), size_t(buffer_.size()), off_t(origin_ + ahead_));
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw fault(name_, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
+    buffer_.resize(qsizetype(got));
+    at_ = 0;
+    if (got == 0) {
+        size_ = ahead_; // it shrank since it was measured
+        return false;
+    }
+    ahead_ += got;
+    return true;
+}
+
+bool Input::read(void* to, qint64 count)
+{
+    auto* out = static_cast<char*>(to);
+    while (count > 0) {
+        if (!fill())
+            return false;
+        const qint64 n = std::min<qint64>(count, buffer_.size() - at_);
+        std::memcpy(out, buffer_.constData() + at_, size_t(n));
+        out += n;
+        at_ += qsizetype(n);
+        pos_ += n;
+        count -= n;
+    }
+    return true;
+}
+
+int Input::byte()
+{
+    if (!fill())
+        return -1;
+    ++pos_;
+    return uchar(buffer_[at_++]);
+}
+
+bool Input::skip(qint64 count)
+{
+    if (count < 0)
+        return false;
+    if (count <= buffer_.size() - at_) {
+        at_ += qsizetype(count);
+        pos_ += count;
+        return true;
+    }
+    return seek(pos_ + count) && pos_ <= size_;
+}
+
+bool Input::seek(qint64 at)
+{
+    if (at < 0 || at > size_)
+        return false;
+    const qint64 start = pos_ - at_;
+    if (at >= start && at <= start + buffer_.size()) {
+        at_ = qsizetype(at - start);
+    } else {
+        buffer_.clear();
+        at_ = 0;
+        ahead_ = at;
+    }
+    pos_ = at;
+    return true;
+}
+
+QSize coveringSize(QSize size, QSize area)
+{
+    if (!size.isValid() || size.isEmpty() || area.isEmpty()
+        || (size.width() <= area.width() || size.height() <= area.height()))
+        return size;
+    const qint64 w = size.width(), h = size.height();
+    // Whichever way the area is the larger share of the picture sets the scale.
+    if (area.width() * h >= area.height() * w)
+        return QSize(area.width(), int((h * area.width() + w - 1) / w));
+    return QSize(int((w * area.height() + h - 1) / h), area.height());
+}
+
+Reducer::Reducer(QSize size, QSize area, bool alpha, Order order, QRgb fill)
+    : size_(size)
+    , k_(1)
+    , alpha_(alpha)
+    , order_(order)
+    , fill_(alpha ? qPremultiply(fill) : fill | 0xFF000000u)
+{
+    if (area.isValid() && !area.isEmpty())
+        k_ = std::clamp(std::min(size.width() / area.width(), size.height() / area.height()), 1, MostFactor);
+    out_ = QSize((size.width() + k_ - 1) / k_, (size.height() + k_ - 1) / k_);
+    if (k_ == 1) {
+        image_ = QImage(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        fill_ = alpha ? fill : fill | 0xFF000000u;
+        rowsGiven_.assign(size_t(size.height()), false);
+    } else {
+        image_ = QImage(out_, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const size_t rows = order == Order::Any ? size_t(out_.height()) : 1;
+        sums_.assign(rows * size_t(out_.width()) * 4, 0);
+        given_.assign(rows, 0);
+        if (order == Order::Any)
+            rowsGiven_.assign(size_t(size.height()), false);
+        else
+            flushed_.assign(size_t(out_.height()), false);
+    }
+    if (image_.isNull())
+        throw std::bad_alloc();
+}
+
+void Reducer::addRow(int blockRow, const QRgb* pixels)
+{
+    quint32* sums = sums_.data() + (order_ == Order::Any ? size_t(blockRow) * size_t(out_.width()) * 4 : 0);
+    const int width = size_.width();
+    for (int x0 = 0; x0 < width; x0 += k_, sums += 4) {
+        quint32 r = 0, g = 0, b = 0, a = 0;
+        for (int x = x0, end = std::min(width, x0 + k_); x < end; ++x) {
+            const QRgb p = alpha_ ? qPremultiply(pixels[x]) : pixels[x];
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            a += alpha_ ? qAlpha(p) : 255;
+        }
+        sums[0] += r;
+        sums[1] += g;
+        sums[2] += b;
+        sums[3] += a;
+    }
+}
+
+QRgb Reducer::average(const quint32* sums, quint32 n) const
+{
+    auto mean = [n](quint32 sum) { return int((quint64(sum) + n / 2) / n); };
+    return qRgba(mean(sums[0]), mean(sums[1]), mean(sums[2]), mean(sums[3]));
+}
+
+void Reducer::row(int y, const QRgb* pixels)
+{
+    if (y < 0 || y >= size_.height())
+        return;
+    if (k_ == 1 || order_ == Order::Any) {
+        // At full size a row given again overwrites, as Qt's readers do.
+        if (rowsGiven_[size_t(y)] && k_ > 1)
+            return;
+        rowsGiven_[size_t(y)] = true;
+        if (k_ == 1) {
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < size_.width(); ++x)
+                line[x] = alpha_ ? pixels[x] : pixels[x] | 0xFF000000u;
+            return;
+        }
+        addRow(y / k_, pixels);
+        ++given_[size_t(y / k_)];
+        return;
+    }
+    if (lastRow_ >= 0 && (order_ == Order::TopDown ? y <= lastRow_ : y >= lastRow_))
+        return;
+    lastRow_ = y;
+    const int blockRow = y / k_;
+    if (blockRow != current_) {
+        if (current_ >= 0)
+            flush(current_);
+        current_ = blockRow;
+        std::fill(sums_.begin(), sums_.end(), 0);
+        given_[0] = 0;
+    }
+    addRow(0, pixels);
+    ++given_[0];
+}
+
+void Reducer::scattered(int y, int x0, int dx, const QRgb* pixels, int count)
+{
+    if (y < 0 || y >= size_.height())
+        return;
+    scattered_ = true;
+    if (k_ == 1) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int i = 0, x = x0; i < count && x < size_.width(); ++i, x += dx)
+            line[x] = alpha_ ? pixels[i] : pixels[i] | 0xFF000000u;
+        return;
+    }
+    quint32* row = sums_.data() + size_t(y / k_) * size_t(out_.width()) * 4;
+    for (int i = 0, x = x0; i < count && x < size_.width(); ++i, x += dx) {
+        const QRgb p = alpha_ ? qPremultiply(pixels[i]) : pixels[i];
+        quint32* sums = row + size_t(x / k_) * 4;
+        sums[0] += qRed(p);
+        sums[1] += qGreen(p);
+        sums[2] += qBlue(p);
+        sums[3] += alpha_ ? qAlpha(p) : 255;
+    }
+    given_[size_t(y / k_)] = -1; // every pixel comes, in one pass or another: nothing to fill
+}
+
+void Reducer::flush(int blockRow)
+{
+    const int rows = std::min(k_, size_.height() - blockRow * k_);
+    const size_t at = order_ == Order::Any ? size_t(blockRow) : 0;
+    const quint32* sums = sums_.data() + at * size_t(out_.width()) * 4;
+    const int missing = given_[at] < 0 ? 0 : std::max(0, rows - given_[at]);
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(blockRow));
+    for (int bx = 0; bx < out_.width(); ++bx, sums += 4) {
+        const int columns = std::min(k_, size_.width() - bx * k_);
+        quint32 total[4] = {sums[0], sums[1], sums[2], sums[3]};
+        const quint32 filled = quint32(missing) * quint32(columns);
+        total[0] += filled * quint32(qRed(fill_));
+        total[1] += filled * quint32(qGreen(fill_));
+        total[2] += filled * quint32(qBlue(fill_));
+        total[3] += filled * quint32(qAlpha(fill_));
+        line[bx] = average(total, quint32(rows) * quint32(columns));
+    }
+    if (order_ != Order::Any)
+        flushed_[size_t(blockRow)] = true;
+}
+
+void Reducer::fillBlockRow(int blockRow)
+{
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(blockRow));
+    std::fill(line, line + out_.width(), fill_);
+}
+
+QImage Reducer::finish(QSize shown)
+{
+    if (k_ == 1) {
+        if (!scattered_)
+            for (int y = 0; y < size_.height(); ++y)
+                if (!rowsGiven_[size_t(y)]) {
+                    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+                    std::fill(line, line + size_.width(), fill_);
+                }
+    } else if (order_ == Order::Any) {
+        for (int b = 0; b < out_.height(); ++b)
+            flush(b);
+    } else {
+        if (current_ >= 0)
+            flush(current_);
+        for (int b = 0; b < out_.height(); ++b)
+            if (!flushed_[size_t(b)])
+                fillBlockRow(b);
+    }
+    sums_ = {};
+    rowsGiven_ = {};
+    QImage picture = std::move(image_);
+    if (shown.isValid() && !shown.isEmpty() && shown != picture.size()) {
+        picture = picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (picture.isNull())
+            throw std::bad_alloc();
+    }
+    return picture;
+}
+
+} // namespace olvenna::decoding
