@@ -90,6 +90,8 @@ Fom::Fom(Seams seams)
 
     // Resized, the box paints the held picture again, and the next scenes' are decoded for it.
     Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] {
+        if (followDevicePixels())
+            return;
         paintHeldPicture();
         run_.dispatch([this] { run_.sceneAreaChanged(); });
     });
@@ -164,6 +166,7 @@ void Fom::showEvent(QShowEvent* event)
         connect(handle, &QWindow::screenChanged, this, [this] {
             followScreen();
             relayout();
+            followDevicePixels();
         });
         followScreen();
     }
@@ -217,6 +220,14 @@ void Fom::followScreen()
         return;
     screenGeometry_ = connect(current, &QScreen::geometryChanged, this, [this] { relayout(); });
     screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { relayout(); });
+}
+
+bool Fom::followDevicePixels()
+{
+    if (!run_.picture().PicPainted() || pictureRatio_ == devicePixelRatioF())
+        return false;
+    run_.dispatch([this] { run_.devicePixelsChanged(); });
+    return true;
 }
 
 void Fom::relayout()
@@ -427,6 +438,7 @@ void Fom::pictureChanged()
 {
     Pic->Cls();
     if (run_.picture().PicPainted()) {
+        pictureRatio_ = devicePixelRatioF();
         // Both rectangles in pixels: the whole picture over the whole scene area.
         Pic->setPixelScale();
         paintHeldPicture();
