@@ -617,6 +617,22 @@ private:
     }
     static bool layoutSize1024(QSize outer) { return outer == QSize(614, 512); }
 
+    // The window's inside, read again while xwininfo cannot tell, so that a read that failed
+    // (an X tool not started or timed out on a loaded machine) never passes for a window of
+    // 0 × 0 at 0,0; empty, with why in `problem`, when no read succeeded within 5 s.
+    static QRect readClient(const XSession& session, qulonglong window, QString& problem)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const QRect client = session.clientRect(window, &problem);
+            if (client.isValid())
+                return client;
+            QThread::msleep(50);
+        } while (waited.elapsed() < 5000);
+        return QRect();
+    }
+
     // The game's visible windows, waiting until there are `n` of them.
     QList<qulonglong> windowsOf(QProcess& process, int n, int timeoutMs = 10'000)
     {
@@ -1283,7 +1299,9 @@ void EndToEndTest::dragsSnapBack()
         near614(outer), qPrintable(QStringLiteral("the window is %1 × %2").arg(outer.width()).arg(outer.height())));
     QVERIFY(waitFor(
         x, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 10'000));
-    const QSize size = x.clientRect(id).size();
+    QString unread;
+    const QSize size = readClient(x, id, unread).size();
+    QVERIFY2(!size.isEmpty(), qPrintable(unread));
     const QSize screen = x.grab().size();
     // Kept 30 pixels from the screen's edges, where openbox would hold the border at the edge.
     const QRect reach = QRect(QPoint(0, 0), screen).adjusted(30, 30, -30, -30);
@@ -1299,7 +1317,8 @@ void EndToEndTest::dragsSnapBack()
         {260, 3, 5}, {-260, 8, 15}, {150, 40, 0}, {-150, 6, 60}};
     for (int i = 0; i < 10; ++i) {
         const Pace& pace = paces[i];
-        const QRect before = x.clientRect(id);
+        const QRect before = readClient(x, id, unread);
+        QVERIFY2(before.isValid(), qPrintable(QStringLiteral("before drag %1: %2").arg(i + 1).arg(unread)));
         const QMargins frame = x.frameExtents(id);
         QPoint from, direction;
         if (edge == QLatin1String("bottom-right")) {
@@ -1342,7 +1361,8 @@ void EndToEndTest::dragsSnapBack()
                     && showsButton(s, at.btlStrCom());
             },
             5000, 50);
-        const QRect after = x.clientRect(id);
+        const QRect after = readClient(x, id, unread);
+        QVERIFY2(after.isValid(), qPrintable(QStringLiteral("%1: %2").arg(what, unread)));
         if (!shot)
             saveShot(x.grab(), "drag-timed-out");
         QVERIFY2(shot,
@@ -1477,7 +1497,8 @@ void EndToEndTest::maximizedAndFullScreen()
 // Under weston, a Wayland client that sets its own size: the layout's size at start, back to
 // it after weston's own resizes outwards and inwards, from the bottom-right and the top-left;
 // maximized from its decoration's button and full screen by F11, the layout fitted in the
-// middle, and back. At 2 the picture has the screen's own pixels.
+// middle, and back. At 2 the picture has the screen's own pixels; the gauges' outlines are
+// whole and as thick as the unit makes them.
 void EndToEndTest::underWeston_data()
 {
     QTest::addColumn<QSize>("screen");
@@ -1582,6 +1603,36 @@ void EndToEndTest::underWeston()
     saveShot(*full, qPrintable(QStringLiteral("weston-%1-full-screen").arg(scale)));
     session.key(QStringLiteral("F11"));
     QVERIFY2(settles(sized, false), failed(QStringLiteral("out of full screen")));
+
+    // The battle: both gauges' frames whole, their outlines as thick as the unit makes them.
+    const Places normal{window.marginsRemoved(decoration)};
+    session.westonPointer(centre(normal.btlStrCom()));
+    session.tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    std::optional<QImage> battle;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (const QImage shot = session.grab(); showsButton(shot, normal.com(1)))
+            battle = shot;
+        else
+            QThread::msleep(200);
+    } while (!battle && waited.elapsed() < 10'000);
+    QVERIFY2(battle, failed(QStringLiteral("the battle did not start")));
+    saveShot(*battle, qPrintable(QStringLiteral("weston-%1-battle").arg(scale)));
+    const double line = textScale(layoutUnit(Screen{logical.width(), QRect(QPoint(0, 0), logical)})) * scale;
+    for (int i = 0; i < 2; ++i) {
+        const auto is = i == 0 ? isWhite : isPink;
+        const QRectF frame = normal.gaugeFrame(i);
+        QVERIFY2(outlined(*battle, frame, is),
+            qPrintable(QStringLiteral("gauge %1 is not outlined on all four edges").arg(i)));
+        // (At 1 the line is a pixel and a third, blended into its neighbours: none is white.)
+        if (scale == 1)
+            continue;
+        const int thick
+            = thickness(*battle, QPoint(int(frame.center().x()), int(std::lround(frame.top() + line / 2))), is);
+        QVERIFY2(std::abs(thick - line) <= 0.6,
+            qPrintable(QStringLiteral("gauge %1's outline is %2 pixels thick, not %3").arg(i).arg(thick).arg(line)));
+    }
     QCOMPARE(program.state(), QProcess::Running);
 }
 

@@ -207,7 +207,7 @@ QProcessEnvironment XSession::environment() const
     return env;
 }
 
-QString XSession::tool(const QString& program, const QStringList& arguments, bool* ok) const
+QString XSession::tool(const QString& program, const QStringList& arguments, bool* ok, QString* errors) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
@@ -215,8 +215,15 @@ QString XSession::tool(const QString& program, const QStringList& arguments, boo
     const bool finished = process.waitForFinished(10'000);
     if (!finished)
         process.kill();
+    const bool succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (ok)
-        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *ok = succeeded;
+    if (errors && !succeeded)
+        *errors = QStringLiteral("%1 %2 (%3): %4")
+                      .arg(program, arguments.join(u' '),
+                          !finished ? QStringLiteral("not finished in 10 s: %1").arg(process.errorString())
+                                    : QStringLiteral("exit status %1").arg(process.exitCode()),
+                          QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
@@ -359,9 +366,17 @@ QList<qulonglong> XSession::windowsOf(qint64 pid) const
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}));
 }
 
-QRect XSession::clientRect(qulonglong window) const
+QRect XSession::clientRect(qulonglong window, QString* problem) const
 {
-    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    bool ok = false;
+    QString errors;
+    const QString info
+        = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, &ok, &errors);
+    if (!ok) {
+        if (problem)
+            *problem = errors;
+        return QRect();
+    }
     auto field = [&](const char* name) {
         const QRegularExpression re(
             QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)), QRegularExpression::MultilineOption);

@@ -43,7 +43,9 @@ public:
     QProcessEnvironment environment() const;
 
     // Runs an X tool to its end; its standard output, trimmed. `ok` is false when it failed.
-    QString tool(const QString& program, const QStringList& arguments, bool* ok = nullptr) const;
+    // `errors`, when given, gets its standard error and how it ended when it failed.
+    QString tool(
+        const QString& program, const QStringList& arguments, bool* ok = nullptr, QString* errors = nullptr) const;
     void click(QPoint at) const;
     void key(const QString& keys) const;
     // A drag with the first button, as a hand makes one: pressed at `from`, moved to `to` in
@@ -69,7 +71,9 @@ public:
     QList<qulonglong> windowsOf(qint64 pid) const;
     // A window's inside on the screen, and what its frame adds on each side (left, top,
     // right, bottom); an empty frame until the window manager has framed it.
-    QRect clientRect(qulonglong window) const;
+    // Empty when xwininfo could not tell, with why in `problem` (when given): a window read as
+    // 0 × 0 is no window's size.
+    QRect clientRect(qulonglong window, QString* problem = nullptr) const;
     QMargins frameExtents(qulonglong window) const;
     QString title(qulonglong window) const;
 
