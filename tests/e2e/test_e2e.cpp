@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -1306,6 +1307,7 @@ void EndToEndTest::dragsSnapBack()
     // Kept 30 pixels from the screen's edges, where openbox would hold the border at the edge.
     const QRect reach = QRect(QPoint(0, 0), screen).adjusted(30, 30, -30, -30);
 
+    SizeWatch watch(x, id);
     // Each pace out and back: how far, in how many steps, how far apart in time. (openbox takes
     // the first step or two as the start of the drag: a drag here has three at least.)
     struct Pace {
@@ -1346,21 +1348,32 @@ void EndToEndTest::dragsSnapBack()
                                  .arg(pace.distance)
                                  .arg(pace.steps)
                                  .arg(pace.pauseMs);
-        if (edge == QLatin1String("program")) {
-            // xdotool's windowsize: a program's request, as another program or a script makes it.
-            x.tool(QStringLiteral("xdotool"),
-                {QStringLiteral("windowsize"), QString::number(id), QString::number(size.width() + pace.distance),
-                    QString::number(size.height() + pace.distance / 2)});
-        } else {
-            x.drag(from, from + moved, pace.steps, pace.pauseMs);
+        std::optional<QImage> shot;
+        // On a loaded machine openbox may miss a quick drag whole (its steps come at once, and
+        // it ends before openbox has begun it): the window never changes size, and the drag is
+        // made again. One it took, even for a moment, counts as it ended.
+        for (int tries = 0; tries < 3; ++tries) {
+            watch.sizes();
+            if (edge == QLatin1String("program")) {
+                // xdotool's windowsize: a program's request, as another program or a script makes it.
+                x.tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowsize"), QString::number(id), QString::number(size.width() + pace.distance),
+                        QString::number(size.height() + pace.distance / 2)});
+            } else {
+                x.drag(from, from + moved, pace.steps, pace.pauseMs);
+            }
+            shot = waitFor(
+                x, id,
+                [&](const QImage& s, const Places& at) {
+                    return at.client.size() == size && showsOpening(s, at) && openingMisplaced(s, at).isEmpty()
+                        && showsButton(s, at.btlStrCom());
+                },
+                5000, 50);
+            const QList<QSize> seen = watch.sizes();
+            if (std::any_of(seen.begin(), seen.end(), [&](QSize s) { return s != size; }))
+                break;
+            std::fprintf(stderr, "%s: the window never changed size; made again\n", qPrintable(what));
         }
-        const auto shot = waitFor(
-            x, id,
-            [&](const QImage& s, const Places& at) {
-                return at.client.size() == size && showsOpening(s, at) && openingMisplaced(s, at).isEmpty()
-                    && showsButton(s, at.btlStrCom());
-            },
-            5000, 50);
         const QRect after = readClient(x, id, unread);
         QVERIFY2(after.isValid(), qPrintable(QStringLiteral("%1: %2").arg(what, unread)));
         if (!shot)

@@ -420,6 +420,36 @@ QImage XSession::grab() const
     return QImage::fromData(import.readAllStandardOutput(), "PPM").convertToFormat(QImage::Format_RGB32);
 }
 
+SizeWatch::SizeWatch(const XSession& session, qulonglong window)
+    : connection_(xcb_connect(session.display().toLocal8Bit().constData(), nullptr))
+    , window_(window)
+{
+    // Each client has its own event mask on a window: this one asks for its changes of shape.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), std::free);
+}
+
+SizeWatch::~SizeWatch() { xcb_disconnect(connection_); }
+
+QList<QSize> SizeWatch::sizes()
+{
+    // A round trip first, so that what the server sent before this call has arrived.
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), std::free);
+    QList<QSize> told;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (configure->window == xcb_window_t(window_))
+                told << QSize(configure->width, configure->height);
+        }
+        std::free(event);
+    }
+    return told;
+}
+
 QString XSession::stacks(qint64 pid)
 {
     QProcess gdb;

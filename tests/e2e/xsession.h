@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 namespace olvenna {
 
@@ -90,6 +91,22 @@ private:
     QSize size_;
     pid_t server_ = 0;
     pid_t windowManager_ = 0;
+};
+
+// The sizes a window's inside takes, as the X server tells every client that asks
+// (ConfigureNotify), from the watch's start: whether a window manager applied a drag at all.
+class SizeWatch {
+public:
+    SizeWatch(const XSession& session, qulonglong window);
+    ~SizeWatch();
+    SizeWatch(const SizeWatch&) = delete;
+    SizeWatch& operator=(const SizeWatch&) = delete;
+    // The sizes told since the last call, in order.
+    QList<QSize> sizes();
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    qulonglong window_ = 0;
 };
 
 } // namespace olvenna
