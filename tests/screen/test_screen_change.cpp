@@ -24,9 +24,9 @@ QScreen* screenNamed(const QString& name)
 }
 
 // A picture with detail at every pixel, as large as a photograph.
-void detailedPicture(const QString& path)
+void detailedPicture(const QString& path, int side = 1600)
 {
-    QImage image(1600, 1600, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
@@ -120,6 +120,39 @@ private slots:
             QCOMPARE(window.run().picture().decodedAtLoad() + window.run().picture().takenReady(), loads);
             QVERIFY(window.fatal.reports.isEmpty());
         }
+    }
+
+    // The new screen's layout asks for another size, which a window manager gives a moment
+    // after the move (X11): the picture is decoded again for that size too, not stretched to it.
+    void sizeGivenAfterTheMove()
+    {
+        GameFolder folder;
+        folder.complete();
+        // Decoded at half its size for the first scene area at 2 (1200 for 1026 pixels across),
+        // which the larger one (1369) outgrows.
+        detailedPicture(folder.path() + QStringLiteral("/img/opn.jpg"), 2400);
+        Window window(folder.path());
+        window.fom->move(screenNamed(QStringLiteral("one"))->geometry().topLeft() + QPoint(40, 40));
+        window.fom->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.fom.get()));
+        window.startUp();
+        auto* pic = window.control<PictureBox>(QStringLiteral("Pic"));
+        const QSize before = pic->size();
+
+        moveTo(*window.fom, QStringLiteral("handed"), screenNamed(QStringLiteral("two")));
+        window.screen = Screen{1366, QRect(0, 0, 1366, 1024)};
+        window.fom->Form_Resize();
+        QVERIFY(pic->width() > before.width());
+        const QSize device = pic->deviceSize();
+        const QImage& held = window.run().picture().E();
+        QVERIFY2(held.width() >= device.width() && held.height() >= device.height(),
+            qPrintable(QStringLiteral("the picture is %1 × %2 for a scene area of %3 × %4 device pixels")
+                           .arg(held.width())
+                           .arg(held.height())
+                           .arg(device.width())
+                           .arg(device.height())));
+        QCOMPARE(window.run().picture().stretched().size(), device);
+        QCOMPARE(pic->surface().size(), device);
     }
 
     // A picture file broken since its scene loaded leaves the picture shown, stretched to the
