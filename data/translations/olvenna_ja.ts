@@ -530,6 +530,18 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
         <source>cannot open a display: cannot connect to the display %1 (no X server answers there, or it refused the connection)</source>
         <translation>ディスプレイを開けません: ディスプレイ %1 に接続できません（X サーバーが応答しないか、接続を拒否しました）</translation>
     </message>
+    <message>
+        <source>cannot open a Wayland display: XDG_RUNTIME_DIR is not set, where its socket would be</source>
+        <translation>Wayland ディスプレイを開けません: ソケットの置き場所である XDG_RUNTIME_DIR が設定されていません</translation>
+    </message>
+    <message>
+        <source>cannot open a Wayland display: the socket&apos;s path %1 is too long</source>
+        <translation>Wayland ディスプレイを開けません: ソケットのパス %1 が長すぎます</translation>
+    </message>
+    <message>
+        <source>cannot open a Wayland display: cannot connect to %1 (no compositor answers there)</source>
+        <translation>Wayland ディスプレイを開けません: %1 に接続できません（コンポジターが応答しません）</translation>
+    </message>
 </context>
 <context>
     <name>Flow</name>

@@ -33,6 +33,14 @@ void Run::sceneAreaChanged()
         prepareFollowing();
 }
 
+void Run::devicePixelsChanged()
+{
+    if (scene_.isEmpty())
+        return;
+    picture_.decodeAgain();
+    prepareFollowing();
+}
+
 void Run::loadSceneFiles(const QString& name, uint8_t mode)
 {
     text_.takeFreeFile();

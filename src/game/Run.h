@@ -83,6 +83,9 @@ public:
     QStringList followingScenes() const;
     // The scene area changed size: the pictures of the next scenes are decoded ahead for it.
     void sceneAreaChanged();
+    // The screen's pixels under the scene area changed (another scale factor): the held picture
+    // is decoded again for them, and the next scenes' ahead, without a load.
+    void devicePixelsChanged();
 
 private:
     // Where a battle hands back: the scene that follows it.

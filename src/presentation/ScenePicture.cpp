@@ -181,10 +181,29 @@ void ScenePicture::ShowPicture(const QString& name)
             }
             ++decodedAtLoad_;
         }
+        name_ = name;
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted_ = true;
     PicVisible_ = true;
+    view_.pictureChanged();
+}
+
+void ScenePicture::decodeAgain()
+{
+    if (name_.isEmpty() || !PicPainted_)
+        return;
+    const QSize area = view_.sceneArea();
+    try {
+        const GameFile file = folder_.openFile(imgDir + name_ + QStringLiteral(".jpg"));
+        QImage picture = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
+        stretched_ = stretch(picture, area);
+        E_ = std::move(picture);
+    } catch (const Failure&) {
+        stretched_ = stretch(E_, area);
+    } catch (const std::bad_alloc&) {
+        stretched_ = stretch(E_, area);
+    }
     view_.pictureChanged();
 }
 

@@ -39,6 +39,12 @@ public:
     // size now; otherwise the file is decoded here. Either way the pictures decoded ahead for
     // the scene that ends go.
     void ShowPicture(const QString& name);
+    // The held picture decoded again from its scene's file for the scene area as it is now, and
+    // nothing else of a load: the screen's pixels under the area changed (the window moved to a
+    // screen of another scale factor), and a picture decoded for the old ones would be blurred
+    // or wasted there. A file that no longer decodes leaves the held picture as it was,
+    // stretched: the scene goes on, and its next load reports the file as ever.
+    void decodeAgain();
 
     // Decodes ahead, on the worker, the pictures of the scenes `names` (the first two) for a
     // scene area of `area`, in place of any decoded ahead before. A failure is not kept: the
@@ -61,6 +67,7 @@ private:
     FileMemory memory_;
     Worker* worker_;
     std::shared_ptr<Ahead> ahead_;
+    QString name_; // the scene whose picture E_ is
     QImage E_;
     QImage stretched_;
     bool PicPainted_ = false;

@@ -90,6 +90,8 @@ Fom::Fom(Seams seams)
 
     // Resized, the box paints the held picture again, and the next scenes' are decoded for it.
     Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] {
+        if (followDevicePixels(true))
+            return;
         paintHeldPicture();
         run_.dispatch([this] { run_.sceneAreaChanged(); });
     });
@@ -164,6 +166,7 @@ void Fom::showEvent(QShowEvent* event)
         connect(handle, &QWindow::screenChanged, this, [this] {
             followScreen();
             relayout();
+            followDevicePixels(false);
         });
         followScreen();
     }
@@ -219,6 +222,21 @@ void Fom::followScreen()
     screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { relayout(); });
 }
 
+bool Fom::followDevicePixels(bool resized)
+{
+    if (!run_.picture().PicPainted())
+        return false;
+    const bool newRatio = pictureRatio_ != devicePixelRatioF();
+    // The layout for the new screen may ask for another size, which a window manager gives
+    // later: until the size is checked right, each new size decodes the picture again too.
+    if (newRatio)
+        ratioSettling_ = true;
+    else if (!(resized && ratioSettling_))
+        return false;
+    run_.dispatch([this] { run_.devicePixelsChanged(); });
+    return true;
+}
+
 void Fom::relayout()
 {
     layOutForWindow();
@@ -266,6 +284,7 @@ void Fom::checkSize()
         = !real || QSize(int(std::lround(real->width() / ratio)), int(std::lround(real->height() / ratio))) == client;
     if (size() == client && frameSize() == laidOutFrame_ && realRight) {
         sizeAsked_ = 0;
+        ratioSettling_ = false;
         return;
     }
     // The frame may have changed with no move to tell of it (a window restored from maximized
@@ -427,6 +446,7 @@ void Fom::pictureChanged()
 {
     Pic->Cls();
     if (run_.picture().PicPainted()) {
+        pictureRatio_ = devicePixelRatioF();
         // Both rectangles in pixels: the whole picture over the whole scene area.
         Pic->setPixelScale();
         paintHeldPicture();

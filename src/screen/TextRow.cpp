@@ -113,8 +113,11 @@ TextRow::TextRow(QWidget* parent, QColor color, const QString& text, std::functi
 
 const LineImages::Line* TextRow::line() const
 {
-    if (stale_) {
-        line_ = images_->line(text_, color_, font(), scale_, size(), devicePixelRatioF());
+    // A row moved to a screen of another scale factor draws its line again for its pixels.
+    const qreal ratio = devicePixelRatioF();
+    if (stale_ || lineRatio_ != ratio) {
+        line_ = images_->line(text_, color_, font(), scale_, size(), ratio);
+        lineRatio_ = ratio;
         stale_ = false;
     }
     return line_.get();

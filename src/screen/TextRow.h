@@ -86,6 +86,7 @@ private:
     // Drawn when first needed: the line no longer matches the caption, size, scale or font.
     mutable std::shared_ptr<const LineImages::Line> line_;
     mutable bool stale_ = true;
+    mutable qreal lineRatio_ = 0; // the scale factor line_ was drawn for
 };
 
 // Whether a release ends a click that began on `widget`.

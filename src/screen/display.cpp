@@ -1,9 +1,13 @@
 #include "display.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <cstring>
 
 namespace olvenna {
 
@@ -19,10 +23,54 @@ bool usesX11()
     return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Wayland chosen by name: Qt has no other platform to fall back to, and aborts where no
+// compositor answers. In a Wayland session left to Qt, it may still fall back to X11.
+bool usesWaylandOnly()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return platform.startsWith("wayland") && !platform.contains(';');
+}
+
+// Whether a compositor listens at the socket the client library would connect to.
+QString waylandProblem()
+{
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) // a connection handed in by the parent
+        return QString();
+    QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty())
+        name = "wayland-0";
+    QByteArray path = name;
+    if (!name.startsWith('/')) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return QCoreApplication::translate(
+                "Display", "cannot open a Wayland display: XDG_RUNTIME_DIR is not set, where its socket would be");
+        path = runtime + '/' + name;
+    }
+    const QString quoted = u'"' + QString::fromLocal8Bit(path) + u'"';
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return QCoreApplication::translate("Display", "cannot open a Wayland display: the socket's path %1 is too long")
+            .arg(quoted);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (connected)
+        return QString();
+    return QCoreApplication::translate(
+        "Display", "cannot open a Wayland display: cannot connect to %1 (no compositor answers there)")
+        .arg(quoted);
+}
+
 } // namespace
 
 QString displayProblem()
 {
+    if (usesWaylandOnly())
+        return waylandProblem();
     if (!usesX11())
         return QString();
     const QByteArray name = qgetenv("DISPLAY");

@@ -1,6 +1,6 @@
-// The real program in a real X server with a window manager, played with real clicks and
-// checked by the pixels of screenshots. The steps of the good run follow one another in one
-// process: each goes on from where the one before left the game.
+// The real program in a real X server with a window manager, or as a Wayland client under
+// weston, played with real clicks and checked by the pixels of screenshots. The steps of the good run follow one
+// another in one process: each goes on from where the one before left the game.
 #include "base/Places.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -475,6 +476,61 @@ struct OwnProgram {
     }
 };
 
+// ---- under weston
+
+// The window's outside on weston's screen: the rows and columns where many pixels are not the
+// background (the pointer's, even at a scale of 2, are too few). Empty where no window stands.
+QRect windowOnBackground(const QImage& shot)
+{
+    auto lit = [&](int x, int y) { return shot.pixel(x, y) != XSession::WestonBackground; };
+    QRect found;
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < shot.height() && n <= 150; ++y)
+            n += lit(x, y);
+        if (n > 150) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    for (int y = 0; y < shot.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < shot.width() && n <= 150; ++x)
+            n += lit(x, y);
+        if (n > 150) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    if (left >= 0 && top >= 0)
+        found = QRect(QPoint(left, top), QPoint(right, bottom));
+    return found;
+}
+
+// What Qt's own decoration adds around a window's inside on Wayland, in its logical pixels:
+// the borders and the title bar.
+const QMargins QtDecoration(3, 30, 3, 3);
+
+// The layout shown over the inside `client` (fitted, where it is maximized or full screen):
+// both buttons at their places, the picture lit over its whole scene area, into each corner;
+// fitted, the window black beside it.
+bool showsLayout(const QImage& shot, const QRect& client, bool fitted)
+{
+    const Places at{fitted ? fittedLayout(client.size()).translated(client.topLeft()) : client};
+    const QRect area = at.pic().toRect();
+    auto lit = [&](const QRect& patch) { return !near(mean(shot, patch), Qt::black, 30); };
+    const QRect corner(0, 0, 8, 8);
+    const bool corners = lit(corner.translated(area.topLeft() + QPoint(3, 3)))
+        && lit(corner.translated(area.topRight() + QPoint(-10, 3)))
+        && lit(corner.translated(area.bottomLeft() + QPoint(3, -10)))
+        && lit(corner.translated(area.bottomRight() + QPoint(-10, -10)));
+    const int beside = area.left() - client.left();
+    const bool blackBeside = beside < 12 || isBlack(shot, QRectF(client.left() + 2, area.center().y(), beside - 6, 40));
+    return showsButton(shot, at.setCom()) && showsButton(shot, at.btlStrCom()) && lit(inset(at.pic(), 12)) && corners
+        && blackBeside;
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -562,6 +618,22 @@ private:
     }
     static bool layoutSize1024(QSize outer) { return outer == QSize(614, 512); }
 
+    // The window's inside, read again while xwininfo cannot tell, so that a read that failed
+    // (an X tool not started or timed out on a loaded machine) never passes for a window of
+    // 0 × 0 at 0,0; empty, with why in `problem`, when no read succeeded within 5 s.
+    static QRect readClient(const XSession& session, qulonglong window, QString& problem)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            const QRect client = session.clientRect(window, &problem);
+            if (client.isValid())
+                return client;
+            QThread::msleep(50);
+        } while (waited.elapsed() < 5000);
+        return QRect();
+    }
+
     // The game's visible windows, waiting until there are `n` of them.
     QList<qulonglong> windowsOf(QProcess& process, int n, int timeoutMs = 10'000)
     {
@@ -637,7 +709,8 @@ private slots:
         const QLatin1String step(QTest::currentTestFunction());
         const bool ownProgram = step == QLatin1String("screenSizes") || step == QLatin1String("scaleFactors")
             || step == QLatin1String("dragsSnapBack") || step == QLatin1String("maximizedAndFullScreen")
-            || step == QLatin1String("brokenFolderReportsFatal") || step == QLatin1String("watchFollowsEdits");
+            || step == QLatin1String("brokenFolderReportsFatal") || step == QLatin1String("watchFollowsEdits")
+            || step == QLatin1String("underWeston");
         if (ownProgram || !onTrack)
             return;
         std::fprintf(stderr, "%s\n", qPrintable(whatBecameOf(game, gameErrors)));
@@ -864,6 +937,8 @@ private slots:
     void dragsSnapBack();
     void maximizedAndFullScreen_data();
     void maximizedAndFullScreen();
+    void underWeston_data();
+    void underWeston();
 
     // A folder without the opening's picture: the report is a second window, in the player's
     // language, nothing moves behind it, and closing it ends the program with a failure status
@@ -1225,11 +1300,14 @@ void EndToEndTest::dragsSnapBack()
         near614(outer), qPrintable(QStringLiteral("the window is %1 × %2").arg(outer.width()).arg(outer.height())));
     QVERIFY(waitFor(
         x, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 10'000));
-    const QSize size = x.clientRect(id).size();
+    QString unread;
+    const QSize size = readClient(x, id, unread).size();
+    QVERIFY2(!size.isEmpty(), qPrintable(unread));
     const QSize screen = x.grab().size();
     // Kept 30 pixels from the screen's edges, where openbox would hold the border at the edge.
     const QRect reach = QRect(QPoint(0, 0), screen).adjusted(30, 30, -30, -30);
 
+    SizeWatch watch(x, id);
     // Each pace out and back: how far, in how many steps, how far apart in time. (openbox takes
     // the first step or two as the start of the drag: a drag here has three at least.)
     struct Pace {
@@ -1241,7 +1319,8 @@ void EndToEndTest::dragsSnapBack()
         {260, 3, 5}, {-260, 8, 15}, {150, 40, 0}, {-150, 6, 60}};
     for (int i = 0; i < 10; ++i) {
         const Pace& pace = paces[i];
-        const QRect before = x.clientRect(id);
+        const QRect before = readClient(x, id, unread);
+        QVERIFY2(before.isValid(), qPrintable(QStringLiteral("before drag %1: %2").arg(i + 1).arg(unread)));
         const QMargins frame = x.frameExtents(id);
         QPoint from, direction;
         if (edge == QLatin1String("bottom-right")) {
@@ -1269,22 +1348,34 @@ void EndToEndTest::dragsSnapBack()
                                  .arg(pace.distance)
                                  .arg(pace.steps)
                                  .arg(pace.pauseMs);
-        if (edge == QLatin1String("program")) {
-            // xdotool's windowsize: a program's request, as another program or a script makes it.
-            x.tool(QStringLiteral("xdotool"),
-                {QStringLiteral("windowsize"), QString::number(id), QString::number(size.width() + pace.distance),
-                    QString::number(size.height() + pace.distance / 2)});
-        } else {
-            x.drag(from, from + moved, pace.steps, pace.pauseMs);
+        std::optional<QImage> shot;
+        // On a loaded machine openbox may miss a quick drag whole (its steps come at once, and
+        // it ends before openbox has begun it): the window never changes size, and the drag is
+        // made again. One it took, even for a moment, counts as it ended.
+        for (int tries = 0; tries < 3; ++tries) {
+            watch.sizes();
+            if (edge == QLatin1String("program")) {
+                // xdotool's windowsize: a program's request, as another program or a script makes it.
+                x.tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowsize"), QString::number(id), QString::number(size.width() + pace.distance),
+                        QString::number(size.height() + pace.distance / 2)});
+            } else {
+                x.drag(from, from + moved, pace.steps, pace.pauseMs);
+            }
+            shot = waitFor(
+                x, id,
+                [&](const QImage& s, const Places& at) {
+                    return at.client.size() == size && showsOpening(s, at) && openingMisplaced(s, at).isEmpty()
+                        && showsButton(s, at.btlStrCom());
+                },
+                5000, 50);
+            const QList<QSize> seen = watch.sizes();
+            if (std::any_of(seen.begin(), seen.end(), [&](QSize s) { return s != size; }))
+                break;
+            std::fprintf(stderr, "%s: the window never changed size; made again\n", qPrintable(what));
         }
-        const auto shot = waitFor(
-            x, id,
-            [&](const QImage& s, const Places& at) {
-                return at.client.size() == size && showsOpening(s, at) && openingMisplaced(s, at).isEmpty()
-                    && showsButton(s, at.btlStrCom());
-            },
-            5000, 50);
-        const QRect after = x.clientRect(id);
+        const QRect after = readClient(x, id, unread);
+        QVERIFY2(after.isValid(), qPrintable(QStringLiteral("%1: %2").arg(what, unread)));
         if (!shot)
             saveShot(x.grab(), "drag-timed-out");
         QVERIFY2(shot,
@@ -1414,6 +1505,148 @@ void EndToEndTest::maximizedAndFullScreen()
     closeWindow(x, id);
     const QString stuck = waitForEnd(x, program, errors);
     QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+}
+
+// Under weston, a Wayland client that sets its own size: the layout's size at start, back to
+// it after weston's own resizes outwards and inwards, from the bottom-right and the top-left;
+// maximized from its decoration's button and full screen by F11, the layout fitted in the
+// middle, and back. At 2 the picture has the screen's own pixels; the gauges' outlines are
+// whole and as thick as the unit makes them.
+void EndToEndTest::underWeston_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1366 × 768 at 1") << QSize(1366, 768) << 1;
+    QTest::newRow("2560 × 1440 at 2") << QSize(2560, 1440) << 2;
+}
+
+void EndToEndTest::underWeston()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, scale);
+    XSession session;
+    const QString error = session.start(screen, XSession::Desktop::Weston, scale);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(session.waitForWindowManager(20'000),
+        qPrintable(QStringLiteral("weston did not show its background:\n") + session.windowManagerLog()));
+
+    auto folder = testGame();
+    noisePicture(folder->path() + QStringLiteral("/img/0.jpg"), QSize(1600, 1600));
+    installProgram(folder->path());
+    OwnProgram own;
+    QProcess& program = own.process;
+    QByteArray& errors = own.errors;
+    startGame(session, program, folder->path(), {QStringLiteral("--scene"), QStringLiteral("0")});
+
+    // The layout's outside in the screen's pixels: in weston's logical ones, times the scale.
+    const QSize logical = screen / scale;
+    const QSize outer = outerWindowSize(Screen{logical.width(), QRect(QPoint(0, 0), logical)}) * scale;
+    const QMargins decoration = QtDecoration * scale;
+    auto sized = [&](const QRect& window) {
+        return std::abs(window.width() - outer.width()) <= scale && std::abs(window.height() - outer.height()) <= scale;
+    };
+    QRect window;
+    auto settles = [&](const std::function<bool(const QRect&)>& good, bool fitted, bool decorated = true) {
+        QElapsedTimer waited;
+        waited.start();
+        QImage shot;
+        do {
+            shot = session.grab();
+            window = windowOnBackground(shot);
+            if (good(window) && showsLayout(shot, decorated ? window.marginsRemoved(decoration) : window, fitted))
+                return std::optional<QImage>(shot);
+            QThread::msleep(100);
+        } while (waited.elapsed() < 20'000 && program.state() == QProcess::Running);
+        saveShot(shot, "weston-timed-out");
+        return std::optional<QImage>();
+    };
+    auto failed = [&](const QString& what) {
+        return qPrintable(QStringLiteral("%1: the window stands at %2,%3, %4 × %5, not %6 × %7\n%8")
+                              .arg(what)
+                              .arg(window.x())
+                              .arg(window.y())
+                              .arg(window.width())
+                              .arg(window.height())
+                              .arg(outer.width())
+                              .arg(outer.height())
+                              .arg(whatBecameOf(program, errors)));
+    };
+
+    const auto shown = settles(sized, false);
+    QVERIFY2(shown, failed(QStringLiteral("at start")));
+    saveShot(*shown, qPrintable(QStringLiteral("weston-%1").arg(scale)));
+    const Places at{window.marginsRemoved(decoration)};
+    const double same = sameColourBlocks(*shown, inset(at.scene(QRectF(0.5, 0.5, 9, 4)), 0));
+    QVERIFY2(same < 0.02, qPrintable(QStringLiteral("%1 % of the 2 × 2 blocks are one colour").arg(same * 100)));
+
+    // weston's resize takes the edges of the third of the window the pointer is in.
+    struct Resize {
+        const char* what;
+        QPointF from; // in the window's share of its size
+        QPoint by;    // in weston's logical pixels
+    };
+    const Resize resizes[] = {{"outwards from the bottom-right", {0.85, 0.85}, {160, 60}},
+        {"inwards from the bottom-right", {0.85, 0.85}, {-200, -150}},
+        {"outwards from the top-left", {0.15, 0.15}, {-120, -40}},
+        {"inwards from the top-left", {0.15, 0.15}, {150, 120}}};
+    for (const Resize& resize : resizes) {
+        const QPoint from
+            = window.topLeft() + QPoint(int(window.width() * resize.from.x()), int(window.height() * resize.from.y()));
+        session.westonResize(from, from + resize.by * scale, 8, 30);
+        QVERIFY2(settles(sized, false), failed(QLatin1String(resize.what)));
+    }
+
+    // Maximized by the decoration's middle button, near the right end of the title bar.
+    const QRect whole(QPoint(0, 0), screen);
+    auto filling = [&](const QRect& w) { return w == whole; };
+    auto maximizeButton = [&] { return window.topLeft() + QPoint(window.width() - 39 * scale, 14 * scale); };
+    session.westonPointer(maximizeButton());
+    session.tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    const auto maximized = settles(filling, true);
+    QVERIFY2(maximized, failed(QStringLiteral("maximized")));
+    saveShot(*maximized, qPrintable(QStringLiteral("weston-%1-maximized").arg(scale)));
+    session.westonPointer(maximizeButton());
+    session.tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY2(settles(sized, false), failed(QStringLiteral("restored")));
+
+    // Full screen: no decoration, the whole screen.
+    session.key(QStringLiteral("F11"));
+    const auto full = settles(filling, true, false);
+    QVERIFY2(full, failed(QStringLiteral("full screen")));
+    saveShot(*full, qPrintable(QStringLiteral("weston-%1-full-screen").arg(scale)));
+    session.key(QStringLiteral("F11"));
+    QVERIFY2(settles(sized, false), failed(QStringLiteral("out of full screen")));
+
+    // The battle: both gauges' frames whole, their outlines as thick as the unit makes them.
+    const Places normal{window.marginsRemoved(decoration)};
+    session.westonPointer(centre(normal.btlStrCom()));
+    session.tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    std::optional<QImage> battle;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (const QImage shot = session.grab(); showsButton(shot, normal.com(1)))
+            battle = shot;
+        else
+            QThread::msleep(200);
+    } while (!battle && waited.elapsed() < 10'000);
+    QVERIFY2(battle, failed(QStringLiteral("the battle did not start")));
+    saveShot(*battle, qPrintable(QStringLiteral("weston-%1-battle").arg(scale)));
+    const double line = textScale(layoutUnit(Screen{logical.width(), QRect(QPoint(0, 0), logical)})) * scale;
+    for (int i = 0; i < 2; ++i) {
+        const auto is = i == 0 ? isWhite : isPink;
+        const QRectF frame = normal.gaugeFrame(i);
+        QVERIFY2(outlined(*battle, frame, is),
+            qPrintable(QStringLiteral("gauge %1 is not outlined on all four edges").arg(i)));
+        // (At 1 the line is a pixel and a third, blended into its neighbours: none is white.)
+        if (scale == 1)
+            continue;
+        const int thick
+            = thickness(*battle, QPoint(int(frame.center().x()), int(std::lround(frame.top() + line / 2))), is);
+        QVERIFY2(std::abs(thick - line) <= 0.6,
+            qPrintable(QStringLiteral("gauge %1's outline is %2 pixels thick, not %3").arg(i).arg(thick).arg(line)));
+    }
+    QCOMPARE(program.state(), QProcess::Running);
 }
 
 int main(int argc, char** argv)

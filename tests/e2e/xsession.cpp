@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -32,7 +33,8 @@ namespace {
 
 // Starts a daemon of the session. It dies with the test, however the test ends, so that no
 // server outlives a test that crashed or was timed out.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const char* display, int keepFd)
+pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const char* display, int keepFd,
+    const char* runtimeDir = nullptr)
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -51,6 +53,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const 
             close(fd);
     if (display)
         setenv("DISPLAY", display, 1);
+    if (runtimeDir)
+        setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -84,8 +88,13 @@ QString readLog(const QString& path)
 
 } // namespace
 
-QString XSession::start(QSize size)
+// The Wayland socket's name in the session's runtime folder.
+const char* const WestonSocket = "wayland-olvenna";
+
+QString XSession::start(QSize size, Desktop desktop, int scale)
 {
+    desktop_ = desktop;
+    size_ = size;
     char dir[] = "/tmp/olvenna-e2e-XXXXXX";
     if (!mkdtemp(dir))
         return QStringLiteral("cannot make a temporary folder: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -120,6 +129,24 @@ QString XSession::start(QSize size)
     }
     display_ = QStringLiteral(":") + QString::fromStdString(number);
 
+    if (desktop == Desktop::Weston) {
+        // A plain background and no panel: what is not the background is a window.
+        const QString config = runtimeDir_ + QStringLiteral("/weston.ini");
+        QFile ini(config);
+        if (!ini.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write %1").arg(config);
+        ini.write(QStringLiteral("[core]\nidle-time=0\n[shell]\nbackground-color=0x%1\npanel-position=none\n"
+                                 "locking=false\n")
+                      .arg(WestonBackground, 8, 16, QLatin1Char('0'))
+                      .toLatin1());
+        ini.close();
+        windowManager_ = spawn(
+            {"weston", "--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(size.width() / scale),
+                "--height=" + std::to_string(size.height() / scale), "--scale=" + std::to_string(scale),
+                std::string("--socket=") + WestonSocket, "--config=" + config.toStdString()},
+            logDir + "/weston.log", qPrintable(display_), -1, dir);
+        return windowManager_ > 0 ? QString() : QStringLiteral("weston did not start");
+    }
     windowManager_ = spawn({"openbox", "--sm-disable"}, logDir + "/openbox.log", qPrintable(display_), -1);
     if (windowManager_ <= 0)
         return QStringLiteral("openbox did not start");
@@ -138,26 +165,49 @@ bool XSession::waitForWindowManager(int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    const QString socket = runtimeDir_ + u'/' + QLatin1String(WestonSocket);
     do {
-        if (tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QStringLiteral("window id")))
+        if (desktop_ == Desktop::Weston) {
+            if (QFileInfo::exists(socket)) {
+                // Two of three points, where the pointer (in the middle at first) can cover one.
+                const QImage shot = grab();
+                int background = 0;
+                for (int i = 1; i <= 3 && !shot.isNull(); ++i)
+                    background += shot.pixel(shot.width() * i / 4, shot.height() * i / 4) == WestonBackground;
+                if (background >= 2)
+                    return true;
+            }
+        } else if (tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                       .contains(QStringLiteral("window id"))) {
             return true;
+        }
         QThread::msleep(50);
     } while (clock.elapsed() < timeoutMs);
     return false;
+}
+
+QString XSession::windowManagerLog() const
+{
+    return readLog(
+        runtimeDir_ + (desktop_ == Desktop::Weston ? QStringLiteral("/weston.log") : QStringLiteral("/openbox.log")));
 }
 
 QProcessEnvironment XSession::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (desktop_ == Desktop::Weston) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(WestonSocket));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
     return env;
 }
 
-QString XSession::tool(const QString& program, const QStringList& arguments, bool* ok) const
+QString XSession::tool(const QString& program, const QStringList& arguments, bool* ok, QString* errors) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
@@ -165,8 +215,15 @@ QString XSession::tool(const QString& program, const QStringList& arguments, boo
     const bool finished = process.waitForFinished(10'000);
     if (!finished)
         process.kill();
+    const bool succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (ok)
-        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *ok = succeeded;
+    if (errors && !succeeded)
+        *errors = QStringLiteral("%1 %2 (%3): %4")
+                      .arg(program, arguments.join(u' '),
+                          !finished ? QStringLiteral("not finished in 10 s: %1").arg(process.errorString())
+                                    : QStringLiteral("exit status %1").arg(process.exitCode()),
+                          QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
@@ -193,6 +250,43 @@ void XSession::drag(QPoint from, QPoint to, int steps, int pauseMs) const
             commands << QStringLiteral("sleep") << pause;
     }
     commands << QStringLiteral("mouseup") << QStringLiteral("1");
+    tool(QStringLiteral("xdotool"), commands);
+}
+
+namespace {
+QStringList pushedToCorner(QSize screen)
+{
+    // Twice, so that it holds whatever weston had before.
+    QStringList commands;
+    for (int i = 0; i < 2; ++i)
+        commands << QStringLiteral("mousemove") << QString::number(screen.width() - 1)
+                 << QString::number(screen.height() - 1) << QStringLiteral("sleep") << QStringLiteral("0.05")
+                 << QStringLiteral("mousemove") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("sleep")
+                 << QStringLiteral("0.05");
+    return commands;
+}
+} // namespace
+
+void XSession::westonPointer(QPoint at) const
+{
+    tool(QStringLiteral("xdotool"),
+        pushedToCorner(size_) << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y()));
+}
+
+void XSession::westonResize(QPoint from, QPoint to, int steps, int pauseMs) const
+{
+    const QString pause = QString::number(pauseMs / 1000.0, 'f', 3);
+    QStringList commands = pushedToCorner(size_);
+    commands << QStringLiteral("mousemove") << QString::number(from.x()) << QString::number(from.y())
+             << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("keydown")
+             << QStringLiteral("super") << QStringLiteral("mousedown") << QStringLiteral("3");
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        commands << QStringLiteral("mousemove") << QString::number(at.x()) << QString::number(at.y());
+        if (pauseMs > 0)
+            commands << QStringLiteral("sleep") << pause;
+    }
+    commands << QStringLiteral("mouseup") << QStringLiteral("3") << QStringLiteral("keyup") << QStringLiteral("super");
     tool(QStringLiteral("xdotool"), commands);
 }
 
@@ -272,9 +366,17 @@ QList<qulonglong> XSession::windowsOf(qint64 pid) const
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}));
 }
 
-QRect XSession::clientRect(qulonglong window) const
+QRect XSession::clientRect(qulonglong window, QString* problem) const
 {
-    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    bool ok = false;
+    QString errors;
+    const QString info
+        = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, &ok, &errors);
+    if (!ok) {
+        if (problem)
+            *problem = errors;
+        return QRect();
+    }
     auto field = [&](const char* name) {
         const QRegularExpression re(
             QStringLiteral("^\\s*%1:\\s*(-?\\d+)$").arg(QLatin1String(name)), QRegularExpression::MultilineOption);
@@ -316,6 +418,36 @@ QImage XSession::grab() const
         return QImage();
     }
     return QImage::fromData(import.readAllStandardOutput(), "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+SizeWatch::SizeWatch(const XSession& session, qulonglong window)
+    : connection_(xcb_connect(session.display().toLocal8Bit().constData(), nullptr))
+    , window_(window)
+{
+    // Each client has its own event mask on a window: this one asks for its changes of shape.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), std::free);
+}
+
+SizeWatch::~SizeWatch() { xcb_disconnect(connection_); }
+
+QList<QSize> SizeWatch::sizes()
+{
+    // A round trip first, so that what the server sent before this call has arrived.
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), std::free);
+    QList<QSize> told;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (configure->window == xcb_window_t(window_))
+                told << QSize(configure->width, configure->height);
+        }
+        std::free(event);
+    }
+    return told;
 }
 
 QString XSession::stacks(qint64 pid)

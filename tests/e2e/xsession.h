@@ -2,6 +2,10 @@
 // An X server of the test's own (Xvfb, 1024 × 768 × 24 unless told, on a free display) with a
 // window manager (openbox), and the X tools that drive it: xdotool for the pointer and the
 // keys, xwininfo and xprop for windows, and screenshots of the root window.
+//
+// Or the same server with a Wayland compositor in it (weston, its X11 back end filling the
+// screen, on a plain background): the programs shown there are Wayland clients, the screen's
+// pixels are weston's output, and xdotool's pointer and keys reach weston through its window.
 #include <QImage>
 #include <QList>
 #include <QMargins>
@@ -11,27 +15,38 @@
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
+#include <xcb/xcb.h>
 
 namespace olvenna {
 
 class XSession {
 public:
-    // Starts the server and the window manager. For the test's main session, call before the
-    // application object exists: it connects to the display that this names. Empty on
+    enum class Desktop { Openbox, Weston };
+    // weston's background, where no window stands.
+    static constexpr QRgb WestonBackground = 0xff204060;
+
+    // Starts the server and the window manager, or weston at `scale` (its output is the
+    // server's screen, of size / scale logical pixels). For the test's main session, call before
+    // the application object exists: it connects to the display that this names. Empty on
     // success, else what went wrong.
-    QString start(QSize size = QSize(1024, 768));
+    QString start(QSize size = QSize(1024, 768), Desktop desktop = Desktop::Openbox, int scale = 1);
     ~XSession();
 
     QString display() const { return display_; }
     // The X server's process, for the benchmarks that count its CPU time.
     pid_t serverPid() const { return server_; }
-    // Waits until the window manager has taken the screen (it may start late).
+    // Waits until the window manager has taken the screen (it may start late); weston, until it
+    // takes clients and shows its background.
     bool waitForWindowManager(int timeoutMs);
-    // The environment for a program shown on this display.
+    // What the window manager or weston wrote, for a report of what went wrong.
+    QString windowManagerLog() const;
+    // The environment for a program shown on this display, or under weston as a Wayland client.
     QProcessEnvironment environment() const;
 
     // Runs an X tool to its end; its standard output, trimmed. `ok` is false when it failed.
-    QString tool(const QString& program, const QStringList& arguments, bool* ok = nullptr) const;
+    // `errors`, when given, gets its standard error and how it ended when it failed.
+    QString tool(
+        const QString& program, const QStringList& arguments, bool* ok = nullptr, QString* errors = nullptr) const;
     void click(QPoint at) const;
     void key(const QString& keys) const;
     // A drag with the first button, as a hand makes one: pressed at `from`, moved to `to` in
@@ -40,6 +55,14 @@ public:
     // Asks the window manager to add or remove states of a window (the names after
     // _NET_WM_STATE_: MAXIMIZED_VERT, FULLSCREEN ...), as its own buttons or a pager do. Empty on
     // success, else what went wrong.
+    // Under weston: the pointer put at `at` of the screen. weston's X11 back end moves its
+    // pointer by how far the server's moved, from where it had it: pushed against the
+    // top-left corner first, it starts from there.
+    void westonPointer(QPoint at) const;
+    // Under weston: its own resize of the window under `from` (the Super key held, the right
+    // button dragged), to `to` in `steps` steps `pauseMs` apart. The edges resized are those of
+    // the third of the window `from` stands in.
+    void westonResize(QPoint from, QPoint to, int steps, int pauseMs) const;
     QString setState(qulonglong window, bool add, const QStringList& states) const;
     // The window's states as the window manager has set them, by the same names.
     QStringList states(qulonglong window) const;
@@ -49,7 +72,9 @@ public:
     QList<qulonglong> windowsOf(qint64 pid) const;
     // A window's inside on the screen, and what its frame adds on each side (left, top,
     // right, bottom); an empty frame until the window manager has framed it.
-    QRect clientRect(qulonglong window) const;
+    // Empty when xwininfo could not tell, with why in `problem` (when given): a window read as
+    // 0 × 0 is no window's size.
+    QRect clientRect(qulonglong window, QString* problem = nullptr) const;
     QMargins frameExtents(qulonglong window) const;
     QString title(qulonglong window) const;
 
@@ -62,8 +87,26 @@ public:
 private:
     QString display_;
     QString runtimeDir_;
+    Desktop desktop_ = Desktop::Openbox;
+    QSize size_;
     pid_t server_ = 0;
     pid_t windowManager_ = 0;
+};
+
+// The sizes a window's inside takes, as the X server tells every client that asks
+// (ConfigureNotify), from the watch's start: whether a window manager applied a drag at all.
+class SizeWatch {
+public:
+    SizeWatch(const XSession& session, qulonglong window);
+    ~SizeWatch();
+    SizeWatch(const SizeWatch&) = delete;
+    SizeWatch& operator=(const SizeWatch&) = delete;
+    // The sizes told since the last call, in order.
+    QList<QSize> sizes();
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    qulonglong window_ = 0;
 };
 
 } // namespace olvenna

@@ -251,6 +251,7 @@ private slots:
         // ...and what only runs when loaded: the window system's plug-in, the window's font.
         QTest::newRow("platform plug-in") << "^Depends: .*\\bqt6-qpa-plugins\\b";
         QTest::newRow("font") << "^Depends: .*\\bfonts-ipafont-gothic\\b";
+        QTest::newRow("Wayland plug-in") << "^Recommends: .*\\bqt6-wayland\\b";
         QTest::newRow("description") << "^Description: \\S.{0,78}\\n( \\S.{0,78}\\n)+";
     }
     void fields()

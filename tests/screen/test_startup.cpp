@@ -75,7 +75,7 @@ private slots:
     void startUp_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QStringList>("environment"); // NAME=VALUE to set, NAME alone to remove
+        QTest::addColumn<QStringList>("environment"); // NAME=VALUE to set, NAME alone to remove; @scratch: a folder
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("line"); // the one line on standard error (or output) that begins so
@@ -90,6 +90,15 @@ private slots:
         QTest::newRow("a display name that is not one")
             << game << QStringList{"DISPLAY=nowhere", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"} << Outcome::Ends << 1
             << QStringLiteral("olvenna: cannot open a display: DISPLAY \"nowhere\" is not a display name");
+        // Wayland chosen by name, with no compositor: Qt would abort.
+        QTest::newRow("a Wayland display that does not answer")
+            << game
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=olvenna-nowhere", "XDG_RUNTIME_DIR=@scratch"}
+            << Outcome::Ends << 1
+            << QStringLiteral("olvenna: cannot open a Wayland display: cannot connect to \"@scratch/olvenna-nowhere\"");
+        QTest::newRow("Wayland with no runtime folder")
+            << game << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"} << Outcome::Ends
+            << 1 << QStringLiteral("olvenna: cannot open a Wayland display: XDG_RUNTIME_DIR is not set");
         QTest::newRow("no Japanese font: the game plays")
             << game << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen"} << Outcome::Plays << 0
             << QStringLiteral("olvenna: warning: ") + NoFont;
@@ -124,9 +133,12 @@ private slots:
             if (equals < 0)
                 env.remove(entry);
             else
-                env.insert(
-                    entry.left(equals), QString(entry.mid(equals + 1)).replace(QStringLiteral("@fonts"), emptyFonts));
+                env.insert(entry.left(equals),
+                    QString(entry.mid(equals + 1))
+                        .replace(QStringLiteral("@fonts"), emptyFonts)
+                        .replace(QStringLiteral("@scratch"), scratch.path()));
         }
+        line.replace(QStringLiteral("@scratch"), scratch.path());
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(program, {});
