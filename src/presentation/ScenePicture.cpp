@@ -40,11 +40,15 @@ std::optional<FileIdentity> identityOf(int fd)
     return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_ctim};
 }
 
-QImage stretch(const QImage& picture, QSize area)
+// The picture over the whole area, each axis scaled on its own, at `ratio` device pixels to one.
+QImage stretch(const QImage& picture, QSize area, double ratio)
 {
     if (picture.isNull() || area.isEmpty())
         return QImage();
-    return picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage stretched = picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Set on the one owner of the pixels: the view's copy for the screen then shares them.
+    stretched.setDevicePixelRatio(ratio);
+    return stretched;
 }
 
 PictureLimits limitsWith(FileMemory memory)
@@ -68,8 +72,9 @@ struct ScenePicture::Ahead {
         QSize area;
         State state;
         FileIdentity file{};
+        // Decoded alone: the load stretches it, so that a picture waiting for its scene holds
+        // one image, not two.
         QImage picture;
-        QImage stretched;
     };
 
     std::mutex mutex;
@@ -101,7 +106,6 @@ struct ScenePicture::Ahead {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
                 done.picture = loadPicture(file.fd(), file.name, area, limitsWith(memory));
-                done.stretched = stretch(done.picture, area);
                 done.file = *identity;
                 done.state = State::Ready;
             }
@@ -166,21 +170,23 @@ void ScenePicture::ShowPicture(const QString& name)
     if (!name.isEmpty()) {
         const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
         const QSize area = view_.sceneArea();
+        // The stretched copy of the picture held before goes first (the view let go of it as it
+        // cleared the area); the picture itself stays while the load may still fail.
+        stretched_ = QImage();
         if (auto ready = ahead_->take(name, area, identityOf(file.fd()))) {
             E_ = std::move(ready->picture);
-            stretched_ = std::move(ready->stretched);
             ++takenReady_;
         } else {
             // Decoded no larger than the scene area needs; painted over the whole of it as ever.
             try {
                 E_ = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
-                stretched_ = stretch(E_, area);
             } catch (const std::bad_alloc&) {
                 throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
                                   .arg(file.name));
             }
             ++decodedAtLoad_;
         }
+        stretched_ = stretch(E_, area, view_.sceneRatio());
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted_ = true;
