@@ -194,6 +194,16 @@ void ScenePicture::ShowPicture(const QString& name)
     view_.pictureChanged();
 }
 
+void ScenePicture::areaChanged()
+{
+    const QSize area = view_.sceneArea();
+    const double ratio = view_.sceneRatio();
+    if (!PicPainted_ || (stretched_.size() == area && stretched_.devicePixelRatio() == ratio))
+        return;
+    stretched_ = QImage();
+    stretched_ = stretch(E_, area, ratio);
+}
+
 void ScenePicture::prepare(const QStringList& names, QSize area)
 {
     if (!worker_ || area.isEmpty())
