@@ -30,18 +30,21 @@ std::pair<QImage, QPoint> drawn(const QString& text, QColor color, const QFont& 
         return {};
     QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(color);
-    if (scale == 1) {
-        painter.drawText(QRect(QPoint(), size), flags, text);
-        return {image, part.topLeft()};
+    {
+        // Ended before the image is handed on: an image copied while painted on is copied whole.
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(color);
+        if (scale == 1) {
+            painter.drawText(QRect(QPoint(), size), flags, text);
+        } else {
+            // Scaling the painter rather than the font keeps every glyph's place in proportion:
+            // a font of a larger pixel size rounds each advance to whole pixels of its own.
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.scale(scale, scale);
+            painter.drawText(row, flags, text);
+        }
     }
-    // Scaling the painter rather than the font keeps every glyph's place in proportion: a
-    // font of a larger pixel size rounds each advance to whole pixels of its own.
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.drawText(row, flags, text);
     return {image, part.topLeft()};
 }
 
@@ -93,10 +96,11 @@ QImage tinted(const QImage& drawing, QColor color)
     QImage image(drawing.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb c = color.rgba();
     const QRgb mask = (qRed(c) ? 0xff0000u : 0) | (qGreen(c) ? 0xff00u : 0) | (qBlue(c) ? 0xffu : 0);
-    for (int y = 0; y < drawing.height(); ++y) {
+    const int width = drawing.width(), height = drawing.height();
+    for (int y = 0; y < height; ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(drawing.constScanLine(y));
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < drawing.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb a = qAlpha(from[x]);
             to[x] = (a << 24) | ((a * 0x010101u) & mask);
         }
