@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <malloc.h>
 
 namespace olvenna {
 
@@ -36,10 +35,6 @@ RealSeams::RealSeams(const GameDir& folder, QString startScene)
     , folder_(folder)
     , startScene_(std::move(startScene))
 {
-    // A picture is a block of megabytes. Mapped on its own, it goes back to the system as it is
-    // freed; glibc's threshold, which rises with each such block freed, would put the next ones
-    // in the heaps of the decoding thread and of the event loop, which keep what they once held.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 namespace {
