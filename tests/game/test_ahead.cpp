@@ -238,8 +238,9 @@ private slots:
         }
         std::thread decoding = game.ahead.startOneElsewhere();
         hold.waitUntilReading();
-        // Half made, a picture is not among those held.
-        QCOMPARE(run.picture().prepared(), held == QLatin1String("badend") ? preparedFor({"0_"}) : Prepared());
+        // Read while the decoding is held, compared once it has ended: a failed comparison
+        // returns, and the thread must not be left behind.
+        const Prepared halfway = run.picture().prepared();
         // Let go as the load begins: the decoding goes on while the load looks for it.
         game.view.noticed = [&](const QString& kind) {
             if (kind == QLatin1String("picture"))
@@ -250,6 +251,8 @@ private slots:
         hold.letGo();
         decoding.join();
 
+        // Half made, a picture is not among those held.
+        QCOMPARE(halfway, held == QLatin1String("badend") ? preparedFor({"0_"}) : Prepared());
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         QCOMPARE(openScene(run), QStringLiteral("0_"));
         QCOMPARE(run.picture().takenReady(), 1);
