@@ -9,10 +9,21 @@ namespace olvenna {
 
 struct FileMemory {
     qint64 limit = -1; // bytes; negative: no limit
+    // Told of each block as it is asked for, on the thread that reads the file, its file already
+    // open: where a test holds a reading half done. None in play.
+    struct Watcher {
+        virtual void asked(qint64 bytes) const = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    const Watcher* watcher = nullptr;
 
     // Throws std::bad_alloc when a block of `bytes` for a file's contents cannot be had.
     void claim(qint64 bytes) const
     {
+        if (watcher)
+            watcher->asked(bytes);
         if (limit >= 0 && bytes > limit)
             throw std::bad_alloc();
     }

@@ -62,6 +62,9 @@ public:
     // The scene area's inside in the screen's own (device) pixels: the size a picture is
     // decoded for, so that it is as sharp at a scale factor of 2 as at 1.
     virtual QSize sceneArea() const = 0;
+    // The scene area's device pixels to one of its own: the held picture is made at this ratio,
+    // so that the view shows it without a copy.
+    virtual double sceneRatio() const { return 1; }
     // A failure nothing recovered from: the report, after which the program ends.
     virtual void fatal(const QString& message) = 0;
 };

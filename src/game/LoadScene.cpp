@@ -29,6 +29,7 @@ void Run::prepareFollowing() { picture_.prepare(followingScenes(), view_.sceneAr
 
 void Run::sceneAreaChanged()
 {
+    picture_.areaChanged();
     if (!scene_.isEmpty())
         prepareFollowing();
 }

@@ -81,7 +81,8 @@ public:
     // The scenes that can come next from the one on screen, by the rules of the handlers that
     // load them, as their files are named: both outcomes of a battle; none after a fatal failure.
     QStringList followingScenes() const;
-    // The scene area changed size: the pictures of the next scenes are decoded ahead for it.
+    // The scene area changed size: the held picture is stretched again and the pictures of the
+    // next scenes decoded ahead for it.
     void sceneAreaChanged();
     // The screen's pixels under the scene area changed (another scale factor): the held picture
     // is decoded again for them, and the next scenes' ahead, without a load.

@@ -40,11 +40,15 @@ std::optional<FileIdentity> identityOf(int fd)
     return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_ctim};
 }
 
-QImage stretch(const QImage& picture, QSize area)
+// The picture over the whole area, each axis scaled on its own, at `ratio` device pixels to one.
+QImage stretch(const QImage& picture, QSize area, double ratio)
 {
     if (picture.isNull() || area.isEmpty())
         return QImage();
-    return picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage stretched = picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Set on the one owner of the pixels: the view's copy for the screen then shares them.
+    stretched.setDevicePixelRatio(ratio);
+    return stretched;
 }
 
 PictureLimits limitsWith(FileMemory memory)
@@ -68,8 +72,9 @@ struct ScenePicture::Ahead {
         QSize area;
         State state;
         FileIdentity file{};
+        // Decoded alone: the load stretches it, so that a picture waiting for its scene holds
+        // one image, not two.
         QImage picture;
-        QImage stretched;
     };
 
     std::mutex mutex;
@@ -101,7 +106,6 @@ struct ScenePicture::Ahead {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
                 done.picture = loadPicture(file.fd(), file.name, area, limitsWith(memory));
-                done.stretched = stretch(done.picture, area);
                 done.file = *identity;
                 done.state = State::Ready;
             }
@@ -166,15 +170,16 @@ void ScenePicture::ShowPicture(const QString& name)
     if (!name.isEmpty()) {
         const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
         const QSize area = view_.sceneArea();
+        // The stretched copy of the picture held before goes first (the view let go of it as it
+        // cleared the area); the picture itself stays while the load may still fail.
+        stretched_ = QImage();
         if (auto ready = ahead_->take(name, area, identityOf(file.fd()))) {
             E_ = std::move(ready->picture);
-            stretched_ = std::move(ready->stretched);
             ++takenReady_;
         } else {
             // Decoded no larger than the scene area needs; painted over the whole of it as ever.
             try {
                 E_ = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
-                stretched_ = stretch(E_, area);
             } catch (const std::bad_alloc&) {
                 throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
                                   .arg(file.name));
@@ -182,6 +187,7 @@ void ScenePicture::ShowPicture(const QString& name)
             ++decodedAtLoad_;
         }
         name_ = name;
+        stretched_ = stretch(E_, area, view_.sceneRatio());
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted_ = true;
@@ -194,17 +200,29 @@ void ScenePicture::decodeAgain()
     if (name_.isEmpty() || !PicPainted_)
         return;
     const QSize area = view_.sceneArea();
+    const double ratio = view_.sceneRatio();
+    stretched_ = QImage(); // the copy for the old pixels goes before the new one is made
     try {
         const GameFile file = folder_.openFile(imgDir + name_ + QStringLiteral(".jpg"));
         QImage picture = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
-        stretched_ = stretch(picture, area);
+        stretched_ = stretch(picture, area, ratio);
         E_ = std::move(picture);
     } catch (const Failure&) {
-        stretched_ = stretch(E_, area);
+        stretched_ = stretch(E_, area, ratio);
     } catch (const std::bad_alloc&) {
-        stretched_ = stretch(E_, area);
+        stretched_ = stretch(E_, area, ratio);
     }
     view_.pictureChanged();
+}
+
+void ScenePicture::areaChanged()
+{
+    const QSize area = view_.sceneArea();
+    const double ratio = view_.sceneRatio();
+    if (!PicPainted_ || (stretched_.size() == area && stretched_.devicePixelRatio() == ratio))
+        return;
+    stretched_ = QImage();
+    stretched_ = stretch(E_, area, ratio);
 }
 
 void ScenePicture::prepare(const QStringList& names, QSize area)

@@ -46,6 +46,10 @@ public:
     // stretched: the scene goes on, and its next load reports the file as ever.
     void decodeAgain();
 
+    // The scene area changed size: the held picture is stretched again for it, the copy for the
+    // old size let go first.
+    void areaChanged();
+
     // Decodes ahead, on the worker, the pictures of the scenes `names` (the first two) for a
     // scene area of `area`, in place of any decoded ahead before. A failure is not kept: the
     // load meets it again, when and as it would have without this.

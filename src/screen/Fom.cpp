@@ -88,12 +88,13 @@ Fom::Fom(Seams seams)
     BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
     SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
 
-    // Resized, the box paints the held picture again, and the next scenes' are decoded for it.
+    // Resized, the box paints the held picture again, stretched anew for it (the copy for the old
+    // size gone first), and the next scenes' are decoded for it.
     Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] {
         if (followDevicePixels(true))
             return;
-        paintHeldPicture();
         run_.dispatch([this] { run_.sceneAreaChanged(); });
+        paintHeldPicture();
     });
     Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setGeometry(twips(2040, 240, 7695, 7695));

@@ -57,6 +57,7 @@ private:
     void popupSpeedMenu() override;
     void layOut() override { Form_Resize(); }
     QSize sceneArea() const override { return Pic->deviceSize(); }
+    double sceneRatio() const override { return Pic->devicePixelRatioF(); }
     void fatal(const QString& message) override;
 
     // A slot that runs `handler` (a member of Run, or a callable taking the run) as the event

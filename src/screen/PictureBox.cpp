@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace olvenna {
@@ -40,10 +41,9 @@ void PictureBox::moveChild(QWidget* child, const QRectF& units) const { child->s
 
 void PictureBox::Cls()
 {
-    if (surface_.size() != deviceSize() || surface_.devicePixelRatio() != devicePixelRatioF()) {
-        surface_ = QImage(deviceSize(), QImage::Format_RGB32);
-        surface_.setDevicePixelRatio(devicePixelRatioF());
-    }
+    // Black until painted again: the surface goes (it may be the held picture's pixels, which
+    // the next picture's load frees) and is made again only when something needs it.
+    surface_ = QImage();
     cleared_ = true;
     update();
 }
@@ -112,7 +112,7 @@ void PictureBox::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The window learns its frame only after it is first shown, so the box can be resized under
     // a picture already painted: its owner paints it again at the new size.
-    if (surface_.isNull())
+    if (surface_.isNull() && !cleared_)
         return;
     Cls();
     if (redraw_)
@@ -122,17 +122,30 @@ void PictureBox::resizeEvent(QResizeEvent* event)
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // The rows on the box, beneath every other child and in their stacking order: the box draws
+    // their lines itself, so that the text costs no paint of a widget of its own.
+    QVarLengthArray<std::pair<QRectF, const QImage*>, 32> lines;
+    for (const QObject* child : children()) {
+        const auto* row = qobject_cast<const TextRow*>(child);
+        if (!row || row->isHidden())
+            continue;
+        const LineImages::Line* line = row->line();
+        if (line && !line->image.isNull())
+            lines.append({QRectF(row->pos() + line->at, line->image.deviceIndependentSize()), &line->image});
+    }
     // Each rectangle of what changed on its own: the rows' text is a few bands across the box,
     // and their bounding rectangle most of it. The surface is drawn whole, one of its pixels to
     // one device pixel, and clipped to the rectangle: no rounding of a fractional scale factor
     // moves it.
     for (const QRect& area : event->region()) {
-        if (surface_.isNull() || cleared_) {
-            painter.fillRect(area, Qt::black);
-            continue;
-        }
         painter.setClipRect(area);
-        painter.drawImage(QPointF(0, 0), surface_);
+        if (surface_.isNull() || cleared_)
+            painter.fillRect(area, Qt::black);
+        else
+            painter.drawImage(QPointF(0, 0), surface_);
+        for (const auto& [at, image] : lines)
+            if (at.intersects(area))
+                painter.drawImage(at.topLeft(), *image);
     }
 }
 

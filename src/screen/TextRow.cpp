@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -20,46 +21,55 @@ std::pair<QImage, QPoint> drawn(const QString& text, QColor color, const QFont& 
         return {};
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
     const QRectF row(0, 0, size.width() / scale, size.height() / scale);
-    // Around the text's advances, room for glyphs that reach past them; moved by whole pixels,
-    // every glyph falls on the pixels it would cover drawn straight onto the row.
+    // The row's width, and from its top the line's height with room for glyphs that reach below
+    // it: laying the text out once more to measure it would cost as much as drawing it.
     const QFontMetricsF metrics(font);
-    const qreal margin = metrics.height() / 2 + 2;
-    const QRectF box = metrics.boundingRect(row, flags, text).adjusted(-margin, -margin, margin, margin);
-    const QRect part
-        = QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale).toAlignedRect()
-        & QRect(QPoint(), size);
+    const qreal below = metrics.height() * 3 / 2 + 2;
+    const QRect part = QRectF(0, 0, size.width(), below * scale).toAlignedRect() & QRect(QPoint(), size);
     if (part.isEmpty())
         return {};
     QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-part.topLeft());
-    painter.setFont(font);
-    painter.setPen(color);
-    if (scale == 1) {
-        painter.drawText(QRect(QPoint(), size), flags, text);
-        return {image, part.topLeft()};
+    {
+        // Ended before the image is handed on: an image copied while painted on is copied whole.
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(color);
+        if (scale == 1) {
+            painter.drawText(QRect(QPoint(), size), flags, text);
+        } else {
+            // Scaling the painter rather than the font keeps every glyph's place in proportion:
+            // a font of a larger pixel size rounds each advance to whole pixels of its own.
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.scale(scale, scale);
+            painter.drawText(row, flags, text);
+        }
     }
-    // Scaling the painter rather than the font keeps every glyph's place in proportion: a
-    // font of a larger pixel size rounds each advance to whole pixels of its own.
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.drawText(row, flags, text);
     return {image, part.topLeft()};
 }
 
-// The smallest rectangle that holds every pixel with some ink (premultiplied: none is 0).
+// Whether a scan line holds no ink (premultiplied: none is 0). A plain loop the compiler widens.
+bool blank(const QRgb* line, int width)
+{
+    QRgb any = 0;
+    for (int x = 0; x < width; ++x)
+        any |= line[x];
+    return any == 0;
+}
+
+// The smallest rectangle that holds every pixel with some ink.
 QRect inkOf(const QImage& image)
 {
-    int top = image.height(), bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = 0;
-        while (first < image.width() && line[first] == 0)
-            ++first;
-        if (first == image.width())
+        if (blank(line, width))
             continue;
-        int last = image.width() - 1;
+        int first = 0;
+        while (line[first] == 0)
+            ++first;
+        int last = width - 1;
         while (line[last] == 0)
             --last;
         top = std::min(top, y);
@@ -70,27 +80,71 @@ QRect inkOf(const QImage& image)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Opaque, and each channel full or empty: drawn over transparency, such a colour leaves in
+// every pixel the coverage alone, in the alpha and in each full channel alike.
+bool pure(QColor color)
+{
+    const QRgb c = color.rgba();
+    auto full = [](int v) { return v == 0 || v == 255; };
+    return qAlpha(c) == 255 && full(qRed(c)) && full(qGreen(c)) && full(qBlue(c));
+}
+
+// The drawing of a line in one pure colour turned into its drawing in another: the same
+// pixels, exactly, as drawing the text in that colour gives.
+QImage tinted(const QImage& drawing, QColor color)
+{
+    QImage image(drawing.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb c = color.rgba();
+    const QRgb mask = (qRed(c) ? 0xff0000u : 0) | (qGreen(c) ? 0xff00u : 0) | (qBlue(c) ? 0xffu : 0);
+    const int width = drawing.width(), height = drawing.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(drawing.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb a = qAlpha(from[x]);
+            to[x] = (a << 24) | ((a * 0x010101u) & mask);
+        }
+    }
+    image.setDevicePixelRatio(drawing.devicePixelRatio());
+    return image;
+}
+
 } // namespace
 
 std::shared_ptr<const LineImages::Line> LineImages::line(
     const QString& text, QColor color, const QFont& font, double scale, QSize size, qreal ratio)
 {
-    const QString fontKey = font.key();
-    const auto same = [&](const Entry& e) {
-        return e.text == text && e.color == color.rgba() && e.scale == scale && e.size == size && e.ratio == ratio
-            && e.font == fontKey;
+    // Every row asks with the same font: its key is made once.
+    if (font != lastFont_ || lastFontKey_.isEmpty()) {
+        lastFont_ = font;
+        lastFontKey_ = font.key();
+    }
+    const QString& fontKey = lastFontKey_;
+    const auto sameLine = [&](const Entry& e) {
+        return e.text == text && e.scale == scale && e.size == size && e.ratio == ratio && e.font == fontKey;
     };
+    const auto same = [&](const Entry& e) { return e.color == color.rgba() && sameLine(e); };
     if (const auto it = std::find_if(entries_.begin(), entries_.end(), same); it != entries_.end()) {
         entries_.splice(entries_.begin(), entries_, it);
         return it->line;
     }
-    // Drawn in device pixels: at a scale factor of 2, a line has the screen's own sharpness.
-    const QSize device(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
-    const auto [part, at] = drawn(text, color, font, scale * ratio, device);
-    const QRect ink = inkOf(part);
-    QImage image = ink.isEmpty() ? QImage() : part.copy(ink);
-    image.setDevicePixelRatio(ratio);
-    auto made = std::make_shared<Line>(Line{image, QPointF(at + ink.topLeft()) / ratio});
+    std::shared_ptr<const Line> made;
+    // A shadow shows the line of the row before it in another colour: the row's drawing tinted.
+    const auto sibling = pure(color) ? std::find_if(entries_.begin(), entries_.end(),
+                             [&](const Entry& e) { return pure(QColor::fromRgba(e.color)) && sameLine(e); })
+                                     : entries_.end();
+    if (sibling != entries_.end()) {
+        const Line& other = *sibling->line;
+        made = std::make_shared<Line>(Line{other.image.isNull() ? QImage() : tinted(other.image, color), other.at});
+    } else {
+        // Drawn in device pixels: at a scale factor of 2, a line has the screen's own sharpness.
+        const QSize device(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+        const auto [part, at] = drawn(text, color, font, scale * ratio, device);
+        const QRect ink = inkOf(part);
+        QImage image = ink.isEmpty() ? QImage() : part.copy(ink);
+        image.setDevicePixelRatio(ratio);
+        made = std::make_shared<Line>(Line{image, QPointF(at + ink.topLeft()) / ratio});
+    }
     entries_.push_front(Entry{text, color.rgba(), fontKey, scale, size, ratio, made});
     // Beyond what is kept, the drawings no row shows go first, the least recently used first.
     for (auto it = entries_.end(); entries_.size() > Kept && it != entries_.begin();) {
@@ -109,6 +163,9 @@ TextRow::TextRow(QWidget* parent, QColor color, const QString& text, std::functi
     , ownImages_(images ? nullptr : std::make_unique<LineImages>())
     , images_(images ? images : ownImages_.get())
 {
+    // On a scene area the area paints the row: Qt skips a child whose updates are off.
+    if (parent)
+        setUpdatesEnabled(false);
 }
 
 const LineImages::Line* TextRow::line() const
@@ -131,6 +188,20 @@ QRect TextRow::inkRect() const
     return QRectF(drawn->at, drawn->image.deviceIndependentSize()).toAlignedRect();
 }
 
+void TextRow::repaintBand(const QRect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    QWidget* area = parentWidget();
+    if (!area) {
+        update(rect);
+        return;
+    }
+    // Across the scene area's whole width, so that a row's band and its shadow's make one
+    // rectangle, each painted and sent to the screen in one piece.
+    area->update(QRect(0, y() + rect.top(), area->width(), rect.height()));
+}
+
 void TextRow::drawLine()
 {
     // A hidden row draws its line once it shows: the start-up lays out and captions every row
@@ -141,18 +212,8 @@ void TextRow::drawLine()
     }
     const QRect before = stale_ ? rect() : inkRect();
     stale_ = true;
-    // Only the band where the old or the new line leaves ink changes. It is asked of the scene
-    // area across its whole width, so that a row's band and its shadow's make one rectangle,
-    // each painted and sent to the screen in one piece.
-    const QRect ink = before | inkRect();
-    if (ink.isEmpty())
-        return;
-    QWidget* area = parentWidget();
-    if (!area) {
-        update(ink);
-        return;
-    }
-    area->update(QRect(0, y() + ink.top(), area->width(), ink.height()));
+    // Only the band where the old or the new line leaves ink changes.
+    repaintBand(before | inkRect());
 }
 
 void TextRow::setText(const QString& text)
@@ -182,6 +243,31 @@ void TextRow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         drawLine();
+}
+
+void TextRow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!isVisible())
+        return;
+    if (QWidget* area = parentWidget()) {
+        area->update(QRect(event->oldPos(), size()));
+        area->update(geometry());
+    }
+}
+
+void TextRow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    repaintBand(inkRect());
+}
+
+void TextRow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Where it was drawn: a line not drawn since its caption changed may have left the old ink
+    // anywhere in the row.
+    repaintBand(stale_ ? rect() : inkRect());
 }
 
 void TextRow::paintEvent(QPaintEvent*)

@@ -5,8 +5,12 @@
 // row's text scale, so that a line takes the same share of its row at every screen size.
 //
 // A line is drawn once, into an image of its own, when a row first shows it (the bottom row, as
-// the text rises): the rows it rises through draw the same image, and a new caption repaints
-// only where the old and the new line leave ink.
+// the text rises): the rows it rises through show the same image, its shadow the same drawing
+// in black, and a new caption repaints only where the old and the new line leave ink.
+//
+// A row on a scene area is drawn by the area's own paint (PictureBox), over the picture, so that
+// a tick of the text is one paint of one widget: the row is there for its place, its caption and
+// its clicks, and Qt never paints it. Rendered alone, it draws its line itself.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -44,6 +48,8 @@ private:
     // one entering the bottom.
     static constexpr size_t Kept = 24;
     std::list<Entry> entries_; // the last used first
+    QFont lastFont_;
+    QString lastFontKey_;
 };
 
 class TextRow : public QWidget {
@@ -68,6 +74,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent*) override {}
@@ -75,6 +84,9 @@ protected:
 private:
     // The line drawn for the caption, size, scale and font the row has now.
     void drawLine();
+    // Asks the scene area to paint again the band across it where `rect` (the row's own pixels)
+    // stands.
+    void repaintBand(const QRect& rect);
 
     QColor color_;
     QString text_;

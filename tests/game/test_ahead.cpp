@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <atomic>
 #include <future>
 #include <sys/stat.h>
 
@@ -47,6 +48,35 @@ void toNextScene(Game& game)
         break;
     }
 }
+
+// Holds the first reading of a file off the test's thread, once its file is open and before its
+// picture is made, until released: a picture half decoded ahead, for as long as a test needs.
+class HeldReading final : public FileMemory::Watcher {
+public:
+    HeldReading() { memory.watcher = this; }
+    void asked(qint64) const override
+    {
+        if (std::this_thread::get_id() == mainThread_ || holding_.exchange(true))
+            return;
+        reading_.set_value();
+        go_.wait();
+    }
+    void waitUntilReading() { reading_.get_future().wait(); }
+    void letGo()
+    {
+        if (!released_.exchange(true))
+            release_.set_value();
+    }
+    FileMemory memory;
+
+private:
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+    mutable std::atomic<bool> holding_{false};
+    std::atomic<bool> released_{false};
+    mutable std::promise<void> reading_;
+    std::promise<void> release_;
+    std::shared_future<void> go_ = release_.get_future().share();
+};
 
 QRgb middleOf(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
 
@@ -174,15 +204,78 @@ private slots:
         QCOMPARE(game.run.picture().takenReady(), 1);
     }
 
+    // A click while a picture is still being decoded ahead, its file open and its pixels not yet
+    // made: the load takes the whole picture once the decoding ends (and waits for nothing
+    // else), the very picture a load without the worker shows; a follower the click passed by
+    // ends late, and its picture is neither shown nor held.
+    void clickDuringTheDecoding_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("the scene loaded") << "0_";
+        QTest::newRow("the scene passed by") << "badend";
+    }
+    void clickDuringTheDecoding()
+    {
+        QFETCH(QString, held);
+        GameFolder folder;
+        folder.complete();
+        folder.picture(QStringLiteral("0_"), QSize(64, 48), Qt::darkGreen);
+        folder.picture(QStringLiteral("badend"), QSize(64, 48), Qt::darkRed);
+        auto plain = std::make_unique<Game>(folder.path(), QStringLiteral("0"));
+        plain->startUp();
+        toNextScene(*plain);
+        QCOMPARE(plain->run.picture().decodedAtLoad(), 2);
+
+        HeldReading hold;
+        Game game(folder.path(), QStringLiteral("0"), hold.memory);
+        game.startUp();
+        Run& run = game.run;
+        QCOMPARE(run.followingScenes(), (QStringList{"0_", "badend"}));
+        if (held == QLatin1String("badend")) {
+            std::function<void()> first = std::move(game.ahead.jobs.front());
+            game.ahead.jobs.pop_front();
+            first();
+        }
+        std::thread decoding = game.ahead.startOneElsewhere();
+        hold.waitUntilReading();
+        // Read while the decoding is held, compared once it has ended: a failed comparison
+        // returns, and the thread must not be left behind.
+        const Prepared halfway = run.picture().prepared();
+        // Let go as the load begins: the decoding goes on while the load looks for it.
+        game.view.noticed = [&](const QString& kind) {
+            if (kind == QLatin1String("picture"))
+                hold.letGo();
+        };
+        toNextScene(game);
+        game.view.noticed = nullptr;
+        hold.letGo();
+        decoding.join();
+
+        // Half made, a picture is not among those held.
+        QCOMPARE(halfway, held == QLatin1String("badend") ? preparedFor({"0_"}) : Prepared());
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(openScene(run), QStringLiteral("0_"));
+        QCOMPARE(run.picture().takenReady(), 1);
+        QCOMPARE(run.picture().decodedAtLoad(), 1); // the battle scene's own, at the start
+        QCOMPARE(run.picture().E(), plain->run.picture().E());
+        QCOMPARE(run.picture().stretched(), plain->run.picture().stretched());
+        QVERIFY(near(middleOf(run.picture().E()), Qt::darkGreen));
+        // The late job kept nothing, nor does one of the old scene still waiting when it runs:
+        // what is held is the new scene's follower's, once decoded.
+        QVERIFY(run.picture().prepared().isEmpty());
+        QCOMPARE(game.ahead.runAll(), held == QLatin1String("0_") ? 2 : 1);
+        QCOMPARE(run.picture().prepared(), preparedFor({"1"}));
+    }
+
     // A failure meets the player where and as it would without decoding ahead: the same report,
     // at the same load, whether the fault came before the picture was decoded ahead or after;
     // and a fault mended before the load is no failure.
     void failuresNotHidden_data()
     {
-        QTest::addColumn<QString>("when");  // "before" or "after" the picture is decoded ahead
+        QTest::addColumn<QString>("when");  // "before", "during" or "after" the decoding ahead
         QTest::addColumn<QString>("fault"); // what is wrong with the next scene's picture
         QTest::addColumn<bool>("mended");   // mended again before the load
-        for (const char* when : {"before", "after"})
+        for (const char* when : {"before", "during", "after"})
             for (const char* fault : {"missing", "corrupt", "a folder"}) {
                 QTest::addRow("%s, %s", fault, when) << when << fault << false;
                 if (QByteArray(when) == "before")
@@ -208,13 +301,23 @@ private slots:
                     QDir().mkdir(path);
                 }
             };
-            Game game(folder.path());
+            HeldReading hold;
+            Game game(folder.path(), QString(), hold.memory);
             game.startUp();
             if (when == QLatin1String("before"))
                 spoil();
-            if (ahead)
+            const bool during = ahead && when == QLatin1String("during");
+            if (during) {
+                // Its file open, its picture not yet made.
+                std::thread decoding = game.ahead.startOneElsewhere();
+                hold.waitUntilReading();
+                spoil();
+                hold.letGo();
+                decoding.join();
+            } else if (ahead) {
                 game.ahead.runAll();
-            if (when == QLatin1String("after"))
+            }
+            if (when != QLatin1String("before") && !during)
                 spoil();
             if (mended) {
                 QDir().rmdir(path);

@@ -75,6 +75,8 @@ private slots:
         QCOMPARE(pic->deviceSize(), device);
         QCOMPARE(pic->surface().size(), device);
         QCOMPARE(pic->surface().devicePixelRatio(), ratio);
+        // The surface is the held picture's stretched copy itself, not a copy of it per load.
+        QCOMPARE(pic->surface().constBits(), window.run().picture().stretched().constBits());
 
         // As the window draws it, in device pixels: no text yet, only the picture.
         const QImage shown = pic->grab().toImage();

@@ -1,6 +1,6 @@
 // The rows over the picture as the window paints them: each line drawn once and its drawing
-// reused as it rises, pixel for pixel what drawing its text straight onto the picture gives; a
-// tick repaints where the text is, not the whole scene area.
+// reused as it rises (its shadow's too), pixel for pixel what drawing its text straight onto the
+// picture gives; a tick is one paint of the scene area where the text is, not the whole area.
 #include "playing.h"
 #include "screen/fonts.h"
 #include "support/GameFolder.h"
@@ -8,7 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtTest>
+#include <memory>
 #include <random>
+#include <vector>
 
 using namespace olvenna;
 
@@ -162,6 +164,9 @@ private slots:
                     ink += QRect(0, drawn.top(), Pic->width(), drawn.height());
             }
         PaintRegions painted(Pic);
+        std::vector<std::unique_ptr<PaintRegions>> rowsPainted;
+        for (TextRow* row : window.fom->findChildren<TextRow*>())
+            rowsPainted.push_back(std::make_unique<PaintRegions>(row));
         playing::tick(run);
         for (const char* kind : {"lblBak", "Lbl"})
             for (int i = 0; i < 11; ++i) {
@@ -171,7 +176,10 @@ private slots:
                     ink += QRect(0, drawn.top(), Pic->width(), drawn.height());
             }
         QCoreApplication::processEvents();
+        // One paint of one widget: the scene area draws the rows' lines, no row paints itself.
         QCOMPARE(painted.regions.size(), 1);
+        for (const auto& row : rowsPainted)
+            QVERIFY(row->regions.isEmpty());
         const QRegion region = painted.regions[0];
         QVERIFY(ink.contains(region.boundingRect().center()));
         QCOMPARE(region - ink, QRegion());

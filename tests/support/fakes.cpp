@@ -25,6 +25,15 @@ void ManualWorker::runOneElsewhere()
     std::thread(std::move(job)).join();
 }
 
+std::thread ManualWorker::startOneElsewhere()
+{
+    if (jobs.empty())
+        return {};
+    std::function<void()> job = std::move(jobs.front());
+    jobs.pop_front();
+    return std::thread(std::move(job));
+}
+
 float ScriptedRandom::draw()
 {
     ++drawn;

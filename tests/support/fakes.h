@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <thread>
 
 namespace olvenna {
 
@@ -58,6 +59,8 @@ public:
     int runAll();
     // Runs the first job waiting on a thread of its own, up to its end.
     void runOneElsewhere();
+    // Starts the first job waiting on a thread of its own and leaves it running: the caller joins it.
+    std::thread startOneElsewhere();
     std::deque<std::function<void()>> jobs;
 };
 
