@@ -1,6 +1,10 @@
 #include "pictures.h"
 
+#include "support/bytes.h"
+
 #include <png.h>
+
+#include <vector>
 
 #include <map>
 #include <utility>
@@ -8,18 +12,6 @@
 namespace olvenna {
 
 namespace {
-
-void le16(QByteArray& out, quint32 v)
-{
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void le32(QByteArray& out, quint32 v)
-{
-    le16(out, v & 0xFFFF);
-    le16(out, v >> 16);
-}
 
 void palette(QByteArray& out, const std::vector<QRgb>& colours)
 {
@@ -340,31 +332,61 @@ QByteArray icoWithPng(const QByteArray& png)
     return out + png;
 }
 
+namespace {
+
+// libpng writing a PNG of `size` into `out`, its header written; the caller writes the rows.
+struct PngWriter {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+
+    PngWriter(QByteArray& out, QSize size, int colour, int interlace)
+    {
+        png_set_write_fn(
+            png, &out,
+            [](png_structp p, png_bytep data, size_t n) {
+                static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(n));
+            },
+            nullptr);
+        png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, colour, interlace,
+            PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+    }
+    ~PngWriter()
+    {
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+    }
+};
+
+} // namespace
+
 QByteArray writePng(const QImage& picture, bool interlaced, bool alpha)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
     QByteArray out;
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, size_t n) {
-            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(n));
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
-        alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < image.height(); ++y)
-            png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+    {
+        PngWriter w(out, image.size(), alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+            interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE);
+        png_set_bgr(w.png);
+        if (!alpha)
+            png_set_filler(w.png, 0, PNG_FILLER_AFTER);
+        const int passes = png_set_interlace_handling(w.png);
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < image.height(); ++y)
+                png_write_row(w.png, const_cast<png_bytep>(image.constScanLine(y)));
+    }
+    return out;
+}
+
+QByteArray blankPng(QSize size)
+{
+    QByteArray out;
+    {
+        PngWriter w(out, size, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE);
+        std::vector<png_byte> row(size_t(size.width()) * 3, 90);
+        for (int y = 0; y < size.height(); ++y)
+            png_write_row(w.png, row.data());
+    }
     return out;
 }
 

@@ -44,5 +44,7 @@ QByteArray icoWithBmp(const QImage& picture, int bits, const std::vector<QRgb>& 
 QByteArray icoWithPng(const QByteArray& png);
 // A PNG of `picture` written by libpng, interlaced or not.
 QByteArray writePng(const QImage& picture, bool interlaced, bool alpha);
+// A PNG of `size` in one colour, written a row at a time: no picture of that size is ever held.
+QByteArray blankPng(QSize size);
 
 } // namespace olvenna

@@ -1,5 +1,7 @@
 #include "wavfiles.h"
 
+#include "support/bytes.h"
+
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -13,18 +15,6 @@ namespace olvenna {
 namespace wav {
 
 namespace {
-
-void le16(QByteArray& out, int value)
-{
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-void le32(QByteArray& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out += char((value >> shift) & 0xFF);
-}
 
 QByteArray chunk(const char* id, const QByteArray& body)
 {
