@@ -57,8 +57,11 @@ constexpr int ProgramEndsMs = 60'000;
 constexpr int ProgramEndsMs = 5000;
 #endif
 
-// The opening's first line, as testGame() writes it.
-const QString OpeningFirstLine = QString(5, QChar(0x25A0)) + QStringLiteral(" はじまり 1");
+// The opening's k-th line, from 1, as testGame() writes it.
+QString openingLine(int k)
+{
+    return QString(k % 3 + 4, QChar(0x25A0)) + QStringLiteral(" はじまり ") + QString::number(k);
+}
 
 std::unique_ptr<GameFolder> testGame()
 {
@@ -80,8 +83,7 @@ std::unique_ptr<GameFolder> testGame()
     // Short lines of solid squares: many pixels of the text colour, well clear of the corners.
     QByteArray opening_text;
     for (int k = 1; k <= 8; ++k)
-        opening_text
-            += sjis(QString(k % 3 + 4, QChar(0x25A0)) + QStringLiteral(" はじまり ") + QString::number(k)) + "\r\n";
+        opening_text += sjis(openingLine(k)) + "\r\n";
     folder->text(QStringLiteral("opn"), opening_text);
     folder->text(QStringLiteral("0"), "1\r\n" + sjis(QStringLiteral("■■■ たたかい 0")) + "\r\n");
     folder->text(QStringLiteral("0_"), sjis(QStringLiteral("■■■ かち 0")) + "\r\n");
@@ -667,9 +669,21 @@ private:
     {
         QElapsedTimer waited;
         waited.start();
-        while (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty()
-            && waited.elapsed() < WindowGoneMs)
+        // On a loaded machine the manager may let a press of alt+F4 go by: a player presses it
+        // again, and so does this, twice at most; a program that ignores the close still fails.
+        int asked = 1;
+        while (process.state() == QProcess::Running && waited.elapsed() < WindowGoneMs) {
+            const QList<qulonglong> windows = session.windowsOf(process.processId());
+            if (windows.isEmpty())
+                break;
+            if (waited.elapsed() > asked * WindowGoneMs / 3 && asked < 3) {
+                ++asked;
+                std::fprintf(stderr, "the window was still shown %lld ms after alt+F4: pressed again\n",
+                    static_cast<long long>(waited.elapsed()));
+                closeWindow(session, windows.first());
+            }
             QThread::msleep(50);
+        }
         QString late;
         if (process.state() == QProcess::Running && !session.windowsOf(process.processId()).isEmpty())
             late = QStringLiteral("its window was still shown %1 s after it was closed").arg(WindowGoneMs / 1000);
@@ -1141,16 +1155,20 @@ void EndToEndTest::screenSizes()
                        .arg(frame.right())
                        .arg(frame.bottom())));
 
-    // The first line, drawn as the test draws it in the default font, magnified by the unit.
+    // The line in the bottom row, drawn as the test draws it in the default font, magnified by
+    // the unit. A large screen takes long to read back, and a loaded machine longer: the text
+    // may have risen by then, and the rows that hold text tell which line is at the bottom.
     const auto line = waitFor(
         session, id, [](const QImage& s, const Places& at) { return cyanInRow(s, at, 10) >= 20; }, 10'000, 100);
     QVERIFY2(line, failed(QStringLiteral("no text came into the bottom row")));
-    const QRect ink = inkInRow(*line, Places{session.clientRect(id)}, 10);
+    const Places at{session.clientRect(id)};
+    const QRect ink = inkInRow(*line, at, 10);
+    const QString bottom = openingLine(int(textRows(*line, at).count(u'#')));
     const double scale = textScale(layoutUnit(expected));
     // Across, the line is laid out at the 1024-pixel size and magnified; down, its glyphs are
     // as tall as in the font at the magnified size (at 16 pixels hinting makes them taller).
-    const int across = QFontMetrics(defaultFont()).tightBoundingRect(OpeningFirstLine).width();
-    const int down = QFontMetrics(scaledFont(scale)).tightBoundingRect(OpeningFirstLine).height();
+    const int across = QFontMetrics(defaultFont()).tightBoundingRect(bottom).width();
+    const int down = QFontMetrics(scaledFont(scale)).tightBoundingRect(bottom).height();
     const QString sizes = QStringLiteral("the line is %1 × %2 pixels, not %3 × %4 (scale %5)")
                               .arg(ink.width())
                               .arg(ink.height())
