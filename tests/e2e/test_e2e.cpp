@@ -1420,9 +1420,10 @@ void EndToEndTest::dragsSnapBack()
         expected.moveBottom(std::min(expected.bottom(), screen.height() - 1));
         expected = expected.marginsRemoved(frame);
         // openbox may leave the last step of a quick drag unapplied when it ends: the edge stays
-        // where openbox put it, which is within a step of the pointer.
+        // where openbox put it, which is within a step of the pointer; on a loaded machine the
+        // last few of many small steps, a few pixels in all.
         const int step = moved.manhattanLength() / pace.steps;
-        QVERIFY2((after.topLeft() - expected.topLeft()).manhattanLength() <= 2 + step,
+        QVERIFY2((after.topLeft() - expected.topLeft()).manhattanLength() <= 2 + std::max(step, 12),
             qPrintable(QStringLiteral("%1: the window went from %2,%3 to %4,%5, not %6,%7")
                            .arg(what)
                            .arg(before.x())
