@@ -202,16 +202,18 @@ void ScenePicture::decodeAgain()
     const QSize area = view_.sceneArea();
     const double ratio = view_.sceneRatio();
     stretched_ = QImage(); // the copy for the old pixels goes before the new one is made
+    QImage picture;
     try {
         const GameFile file = folder_.openFile(imgDir + name_ + QStringLiteral(".jpg"));
-        QImage picture = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
-        stretched_ = stretch(picture, area, ratio);
-        E_ = std::move(picture);
+        picture = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
     } catch (const Failure&) {
-        stretched_ = stretch(E_, area, ratio);
     } catch (const std::bad_alloc&) {
-        stretched_ = stretch(E_, area, ratio);
     }
+    // A file that no longer decodes leaves the picture held, stretched for the new pixels: the
+    // next load of the scene reports it.
+    if (!picture.isNull())
+        E_ = std::move(picture);
+    stretched_ = stretch(E_, area, ratio);
     view_.pictureChanged();
 }
 
