@@ -390,7 +390,7 @@ void loadSceneFigures(int runs)
             continue;
         }
         const QSize area = fom.findChild<QWidget*>(QStringLiteral("Pic"))->size();
-        const QSize held = fom.run().picture().E().size();
+        const QSize held = decoded(path, area).size(); // before it is stretched over the area
         const double scaled = spread(timed(runs, [&] { decoded(path, area); })).median;
         const double whole = spread(timed(runs, [&] { decoded(path, QSize()); })).median;
         const double byQt = spread(timed(runs, [&] {

@@ -4,9 +4,11 @@
 //
 // - the scene change: from the click on the advance button at the ending to the opening's
 //   picture on the screen, for photograph-like JPEGs of 1024 × 768, 1920 × 1080 and 3840 × 2160
-//   (quality 90); the bare program loads and stretches its next picture on the click. The X
-//   server's damage events say when the screen changed, and a line of the scene area read back
-//   then says whether it shows the new picture;
+//   (quality 90); the bare program loads and stretches its next picture on the click. Both
+//   show the scene's text rising at 100 ms a line meanwhile, as the game does from its start,
+//   so that the floor pays for the font and the text too. The X server's damage events say when
+//   the screen changed, and a line of the scene area read back then says whether it shows the
+//   new picture;
 // - from the same launches, start-up to the first picture on the screen, and peak memory;
 // - the CPU time of the process and of the X server over 20 s while the text rises at 100 ms a
 //   line, and over 10 s once all of it is shown.
@@ -348,7 +350,8 @@ void sceneChangeOnce(
     const QStringList arguments = program.game
         ? QStringList{QStringLiteral("--scene"), QStringLiteral("end"), folder}
         : QStringList{QStringLiteral("%1x%2").arg(bareSize.width()).arg(bareSize.height()),
-            folder + QStringLiteral("/img/end.jpg"), folder + QStringLiteral("/img/opn.jpg")};
+            folder + QStringLiteral("/img/end.jpg"), folder + QStringLiteral("/img/opn.jpg"),
+            folder + QStringLiteral("/lines.txt"), QStringLiteral("100")};
     screen.settle();
     Launch launch(x, program, arguments);
     const xcb_window_t window = launch.window(10'000);
@@ -501,11 +504,15 @@ int main(int argc, char** argv)
         }
         std::printf("\n%d x %d screen:\n", screenSize.width(), screenSize.height());
         for (qsizetype f = 0; scenes && f < folders.size(); ++f) {
-            for (const Program& program : programs) {
-                SceneChange change;
-                for (int run = 0; run < runs; ++run) {
-                    sceneChangeOnce(x, screen, program, folders[f], bareSize, change);
-                }
+            // The programs' launches taken in turn, so that what the machine does meanwhile
+            // (and which of them the caches last served) falls on each alike.
+            std::vector<SceneChange> changes(programs.size());
+            for (int run = 0; run < runs; ++run)
+                for (size_t p = 0; p < programs.size(); ++p)
+                    sceneChangeOnce(x, screen, programs[p], folders[f], bareSize, changes[p]);
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const Program& program = programs[p];
+                const SceneChange& change = changes[p];
                 std::printf("  %-8s %4d x %-4d JPEG: click to picture median %6.1f ms (min %.1f, max %.1f);"
                             " first picture %6.1f ms; peak %5.1f MB%s\n",
                     qPrintable(program.name), pictures[f].width(), pictures[f].height(), median(change.click),

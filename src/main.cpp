@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <future>
 #include <optional>
 
 using namespace olvenna;
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
 {
     CommandLine command;
     {
-        // What comes before the window (the command line, a missing display or font) is told
+        // What comes before the window (the command line, a missing display) is told
         // in the player's language too, through a bare application that needs no display.
         int coreArgc = 1;
         QCoreApplication core(coreArgc, argv);
@@ -38,15 +39,18 @@ int main(int argc, char** argv)
             writeToTerminal(stderr, QStringLiteral("olvenna: ") + problem + u'\n');
             return 1;
         }
-        if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
-            writeToTerminal(stderr, QCoreApplication::translate("Start", "olvenna: warning: %1").arg(missing) + u'\n');
     }
+    // The font configuration is read while Qt connects to the display, not before: the first
+    // frame waits for both.
+    std::future<JapaneseFont> japaneseFont = std::async(std::launch::async, findJapaneseFont);
 
     // The command line is read: none of it is Qt's (a folder named like one of its options
     // must stay a folder).
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     installTranslation();
+    if (const QString missing = missingJapaneseFont(japaneseFont.get()); !missing.isEmpty())
+        writeToTerminal(stderr, QCoreApplication::translate("Start", "olvenna: warning: %1").arg(missing) + u'\n');
     app.setFont(defaultFont());
 
     GameDir folder;

@@ -45,7 +45,9 @@ QImage stretch(const QImage& picture, QSize area, double ratio)
 {
     if (picture.isNull() || area.isEmpty())
         return QImage();
-    QImage stretched = picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage stretched = picture.size() == area
+        ? picture
+        : picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Set on the one owner of the pixels: the view's copy for the screen then shares them.
     stretched.setDevicePixelRatio(ratio);
     return stretched;
@@ -72,8 +74,7 @@ struct ScenePicture::Ahead {
         QSize area;
         State state;
         FileIdentity file{};
-        // Decoded alone: the load stretches it, so that a picture waiting for its scene holds
-        // one image, not two.
+        // Stretched to the area, as the load holds it; its device pixel ratio set when taken.
         QImage picture;
     };
 
@@ -105,7 +106,7 @@ struct ScenePicture::Ahead {
         try {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
-                done.picture = loadPicture(file.fd(), file.name, area, limitsWith(memory));
+                done.picture = stretch(loadPicture(file.fd(), file.name, area, limitsWith(memory)), area, 1);
                 done.file = *identity;
                 done.state = State::Ready;
             }
@@ -170,16 +171,15 @@ void ScenePicture::ShowPicture(const QString& name)
     if (!name.isEmpty()) {
         const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
         const QSize area = view_.sceneArea();
-        // The stretched copy of the picture held before goes first (the view let go of it as it
-        // cleared the area); the picture itself stays while the load may still fail.
-        stretched_ = QImage();
+        // The picture held before stays while the load may still fail.
+        QImage picture;
         if (auto ready = ahead_->take(name, area, identityOf(file.fd()))) {
-            E_ = std::move(ready->picture);
+            picture = std::move(ready->picture);
             ++takenReady_;
         } else {
             // Decoded no larger than the scene area needs; painted over the whole of it as ever.
             try {
-                E_ = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
+                picture = stretch(loadPicture(file.fd(), file.name, area, limitsWith(memory_)), area, 1);
             } catch (const std::bad_alloc&) {
                 throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
                                   .arg(file.name));
@@ -187,7 +187,8 @@ void ScenePicture::ShowPicture(const QString& name)
             ++decodedAtLoad_;
         }
         name_ = name;
-        stretched_ = stretch(E_, area, view_.sceneRatio());
+        picture.setDevicePixelRatio(view_.sceneRatio());
+        E_ = std::move(picture);
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted_ = true;
@@ -197,11 +198,23 @@ void ScenePicture::ShowPicture(const QString& name)
 
 void ScenePicture::decodeAgain()
 {
+    if (fitArea())
+        view_.pictureChanged();
+}
+
+void ScenePicture::areaChanged()
+{
+    const QSize area = view_.sceneArea();
+    if (E_.size() != area || E_.devicePixelRatio() != view_.sceneRatio())
+        fitArea();
+}
+
+bool ScenePicture::fitArea()
+{
     if (name_.isEmpty() || !PicPainted_)
-        return;
+        return false;
     const QSize area = view_.sceneArea();
     const double ratio = view_.sceneRatio();
-    stretched_ = QImage(); // the copy for the old pixels goes before the new one is made
     QImage picture;
     try {
         const GameFile file = folder_.openFile(imgDir + name_ + QStringLiteral(".jpg"));
@@ -209,22 +222,11 @@ void ScenePicture::decodeAgain()
     } catch (const Failure&) {
     } catch (const std::bad_alloc&) {
     }
-    // A file that no longer decodes leaves the picture held, stretched for the new pixels: the
+    // A file that no longer decodes leaves the picture held, stretched for the new area: the
     // next load of the scene reports it.
-    if (!picture.isNull())
-        E_ = std::move(picture);
-    stretched_ = stretch(E_, area, ratio);
-    view_.pictureChanged();
-}
-
-void ScenePicture::areaChanged()
-{
-    const QSize area = view_.sceneArea();
-    const double ratio = view_.sceneRatio();
-    if (!PicPainted_ || (stretched_.size() == area && stretched_.devicePixelRatio() == ratio))
-        return;
-    stretched_ = QImage();
-    stretched_ = stretch(E_, area, ratio);
+    decodedAgain_ += !picture.isNull();
+    E_ = stretch(picture.isNull() ? E_ : picture, area, ratio);
+    return true;
 }
 
 void ScenePicture::prepare(const QStringList& names, QSize area)

@@ -1,7 +1,9 @@
 #pragma once
 // The scene picture: the one held picture `E`, stretched over the whole scene area beneath
 // the text rows and gauges; and the pictures of the scenes that can follow, decoded ahead on a
-// worker while the scene plays.
+// worker while the scene plays. Each is held once, as the scene area shows it: decoded no larger
+// than the area needs and stretched to its device pixels, so that a picture costs the memory of
+// the area, whatever its file's size.
 #include "base/FileMemory.h"
 #include "base/GameDir.h"
 #include "base/View.h"
@@ -24,11 +26,9 @@ public:
     ScenePicture& operator=(const ScenePicture&) = delete;
 
     // ---- what the view reads
-    // The picture loaded last, decoded no larger than the scene area needs.
+    // The picture loaded last, stretched over the scene area it was loaded for, in its device
+    // pixels: ready to copy while the area keeps that size.
     const QImage& E() const { return E_; }
-    // E stretched over the scene area it was loaded for, as the view paints it: ready to copy
-    // while the area keeps that size.
-    const QImage& stretched() const { return stretched_; }
     // Whether the scene area shows E, stretched over it, or black.
     bool PicPainted() const { return PicPainted_; }
     bool PicVisible() const { return PicVisible_; }
@@ -42,12 +42,12 @@ public:
     // The held picture decoded again from its scene's file for the scene area as it is now, and
     // nothing else of a load: the screen's pixels under the area changed (the window moved to a
     // screen of another scale factor), and a picture decoded for the old ones would be blurred
-    // or wasted there. A file that no longer decodes leaves the held picture as it was,
-    // stretched: the scene goes on, and its next load reports the file as ever.
+    // or wasted there. A file that no longer decodes leaves the held picture stretched to the new
+    // pixels as it is: the scene goes on, and its next load reports the file as ever.
     void decodeAgain();
 
-    // The scene area changed size: the held picture is stretched again for it, the copy for the
-    // old size let go first.
+    // The scene area changed size: the held picture is decoded again for it, as for new pixels,
+    // unless it already fits.
     void areaChanged();
 
     // Decodes ahead, on the worker, the pictures of the scenes `names` (the first two) for a
@@ -64,8 +64,14 @@ public:
     // The loads that took a picture decoded ahead, and those that decoded their own.
     int takenReady() const { return takenReady_; }
     int decodedAtLoad() const { return decodedAtLoad_; }
+    // The times the held picture was decoded again for a new area or new pixels.
+    int decodedAgain() const { return decodedAgain_; }
 
 private:
+    // E decoded again from its scene's file for the area as it is now, or, when the file no
+    // longer decodes, stretched from itself; whether E was a scene's picture to fit.
+    bool fitArea();
+
     View& view_;
     const GameDir& folder_;
     FileMemory memory_;
@@ -73,11 +79,11 @@ private:
     std::shared_ptr<Ahead> ahead_;
     QString name_; // the scene whose picture E_ is
     QImage E_;
-    QImage stretched_;
     bool PicPainted_ = false;
     bool PicVisible_ = false;
     int takenReady_ = 0;
     int decodedAtLoad_ = 0;
+    int decodedAgain_ = 0;
 };
 
 } // namespace olvenna

@@ -461,7 +461,7 @@ void Fom::paintHeldPicture()
     const QImage& picture = run_.picture().E();
     if (run_.picture().PicPainted())
         Pic->PaintPicture(picture, QRectF(0, 0, Pic->scaleWidth(), Pic->scaleHeight()), QRectF(picture.rect()),
-            run_.picture().stretched());
+            run_.picture().E());
 }
 
 void Fom::gaugesChanged()

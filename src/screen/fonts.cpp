@@ -39,14 +39,12 @@ QFont reportFont(double scale)
     return font;
 }
 
-QString missingJapaneseFont()
+JapaneseFont findJapaneseFont()
 {
     // Asks fontconfig itself, as Qt does when it picks a font: a font that covers the Japanese
     // language, whatever its name. The configuration is the one Qt goes on to use.
     if (!FcInit())
-        return QCoreApplication::translate("Fonts",
-            "cannot read the font configuration: Japanese text may show as boxes; "
-            "the Debian package fonts-ipafont-gothic brings a Japanese font");
+        return JapaneseFont::NoConfiguration;
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
     const std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> japanese(FcLangSetCreate(), FcLangSetDestroy);
     FcLangSetAdd(japanese.get(), reinterpret_cast<const FcChar8*>("ja"));
@@ -55,8 +53,21 @@ QString missingJapaneseFont()
         FcObjectSetBuild(FC_FAMILY, nullptr), FcObjectSetDestroy);
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
         FcFontList(nullptr, pattern.get(), fields.get()), FcFontSetDestroy);
-    if (fonts && fonts->nfont > 0)
+    return fonts && fonts->nfont > 0 ? JapaneseFont::Found : JapaneseFont::Missing;
+}
+
+QString missingJapaneseFont(JapaneseFont found)
+{
+    switch (found) {
+    case JapaneseFont::Found:
         return QString();
+    case JapaneseFont::NoConfiguration:
+        return QCoreApplication::translate("Fonts",
+            "cannot read the font configuration: Japanese text may show as boxes; "
+            "the Debian package fonts-ipafont-gothic brings a Japanese font");
+    case JapaneseFont::Missing:
+        break;
+    }
     return QCoreApplication::translate("Fonts",
         "no font with Japanese glyphs is installed: Japanese text shows as boxes; "
         "the Debian package fonts-ipafont-gothic brings one");

@@ -23,8 +23,14 @@ QFont scaledFont(double scale);
 // `scale` times the default font's size.
 QFont reportFont(double scale);
 
-// Empty when fontconfig knows a font with Japanese glyphs; otherwise the one warning to give,
-// naming what is missing and the Debian package that brings it.
-QString missingJapaneseFont();
+// Whether fontconfig knows a font with Japanese glyphs. Safe on any thread, and before any
+// Qt application exists: fontconfig reads its configuration (some 10 ms) here, which Qt then
+// shares.
+enum class JapaneseFont { Found, NoConfiguration, Missing };
+JapaneseFont findJapaneseFont();
+
+// Empty when the font was found; otherwise the one warning to give, naming what is missing and
+// the Debian package that brings it.
+QString missingJapaneseFont(JapaneseFont found);
 
 } // namespace olvenna

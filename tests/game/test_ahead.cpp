@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(run.picture().takenReady(), 1);
         QCOMPARE(run.picture().decodedAtLoad(), decoded);
         QVERIFY(run.picture().PicPainted());
-        QCOMPARE(run.picture().stretched().size(), Area);
+        QCOMPARE(run.picture().E().size(), Area);
     }
 
     // A picture decoded ahead is taken only for the very file the load opens and an area of the
@@ -181,11 +181,11 @@ private slots:
         QCOMPARE(game.run.picture().decodedAtLoad(), taken ? 1 : 2); // the opening's, and this
         QVERIFY2(
             near(middleOf(game.run.picture().E()), shown), qPrintable(QColor(middleOf(game.run.picture().E())).name()));
-        QCOMPARE(game.run.picture().stretched().size(), game.view.area);
+        QCOMPARE(game.run.picture().E().size(), game.view.area);
     }
 
-    // When the scene area changes size while a scene plays, its followers are decoded again for
-    // the new size; the same size asks for nothing new.
+    // When the scene area changes size while a scene plays, its picture and its followers' are
+    // decoded again for the new size; the same size asks for nothing new.
     void areaChanged()
     {
         GameFolder folder;
@@ -195,8 +195,12 @@ private slots:
         game.ahead.runAll();
         game.run.sceneAreaChanged();
         QVERIFY(game.ahead.jobs.empty());
+        QCOMPARE(game.run.picture().decodedAgain(), 0);
         game.view.area = QSize(600, 500);
         game.run.sceneAreaChanged();
+        // The held picture decoded again for the new size, not stretched from the old one.
+        QCOMPARE(game.run.picture().decodedAgain(), 1);
+        QCOMPARE(game.run.picture().E().size(), QSize(600, 500));
         QVERIFY(game.run.picture().prepared().isEmpty());
         game.ahead.runAll();
         QCOMPARE(game.run.picture().prepared(), preparedFor({"0"}, QSize(600, 500)));
@@ -258,7 +262,6 @@ private slots:
         QCOMPARE(run.picture().takenReady(), 1);
         QCOMPARE(run.picture().decodedAtLoad(), 1); // the battle scene's own, at the start
         QCOMPARE(run.picture().E(), plain->run.picture().E());
-        QCOMPARE(run.picture().stretched(), plain->run.picture().stretched());
         QVERIFY(near(middleOf(run.picture().E()), Qt::darkGreen));
         // The late job kept nothing, nor does one of the old scene still waiting when it runs:
         // what is held is the new scene's follower's, once decoded.

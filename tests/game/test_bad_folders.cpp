@@ -269,16 +269,12 @@ private slots:
         window.startUp();
         QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
         QVERIFY(window.run().picture().PicPainted());
-        // E holds the whole picture, shrunk as it was decoded when it is much larger than the
-        // scene area, but never below the area's size.
-        const QSize held = window.run().picture().E().size();
-        QCOMPARE(qint64(held.width()) * size.height(), qint64(held.height()) * size.width());
-        QVERIFY2(held == size
-                || (held.width() >= window.control<PictureBox>("Pic")->width()
-                    && held.height() >= window.control<PictureBox>("Pic")->height() && held.width() < size.width()),
-            qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
+        // E holds the whole picture at the scene area's size, whatever the file's, and the
+        // screen's surface is E itself.
         const QImage& surface = window.control<PictureBox>("Pic")->surface();
         QCOMPARE(surface.size(), window.control<PictureBox>("Pic")->size());
+        QCOMPARE(window.run().picture().E().size(), surface.size());
+        QCOMPARE(window.run().picture().E().constBits(), surface.constBits());
         const int w = surface.width(), h = surface.height();
         const QPoint corners[] = {{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}};
         for (int i = 0; i < 4; ++i) {

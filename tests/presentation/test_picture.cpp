@@ -471,7 +471,7 @@ private slots:
         // The marks are a tenth of the picture each way.
         const QPoint mark(size.width() / 10, size.height() / 10);
         QVERIFY(surface.pixelColor(mark * 0.8).red() > 180 && surface.pixelColor(mark * 1.2).red() < 100);
-        QCOMPARE(window.run().picture().E().size(), QSize(320, 240));
+        QCOMPARE(window.run().picture().E().size(), size);
         QVERIFY(Pic->isPixelScale());
     }
 

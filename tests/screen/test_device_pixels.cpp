@@ -64,19 +64,12 @@ private slots:
         auto* pic = window.control<PictureBox>(QStringLiteral("Pic"));
         const QSize device(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio)));
 
-        // Decoded no smaller than the device pixels need, and the surface has them all.
-        const QImage& held = window.run().picture().E();
-        QVERIFY2(held.width() >= device.width() && held.height() >= device.height(),
-            qPrintable(QStringLiteral("the picture was decoded at %1 × %2 for a scene area of %3 × %4 device pixels")
-                           .arg(held.width())
-                           .arg(held.height())
-                           .arg(device.width())
-                           .arg(device.height())));
+        // Held at the area's device pixels, and the surface is the held picture itself, not a
+        // copy of it per load.
         QCOMPARE(pic->deviceSize(), device);
-        QCOMPARE(pic->surface().size(), device);
-        QCOMPARE(pic->surface().devicePixelRatio(), ratio);
-        // The surface is the held picture's stretched copy itself, not a copy of it per load.
-        QCOMPARE(pic->surface().constBits(), window.run().picture().stretched().constBits());
+        QCOMPARE(window.run().picture().E().size(), device);
+        QCOMPARE(window.run().picture().E().devicePixelRatio(), ratio);
+        QCOMPARE(pic->surface().constBits(), window.run().picture().E().constBits());
 
         // As the window draws it, in device pixels: no text yet, only the picture.
         const QImage shown = pic->grab().toImage();

@@ -79,6 +79,7 @@ private slots:
             window.run().dispatch([&window] { window.run().text().LblTim_Timer(); });
         const QStringList rows = window.rows();
         const int loads = window.run().picture().decodedAtLoad() + window.run().picture().takenReady();
+        int decodes = window.run().picture().decodedAgain();
 
         auto* pic = window.control<PictureBox>(QStringLiteral("Pic"));
         auto* bottom = window.control<TextRow>(QStringLiteral("Lbl10"));
@@ -89,18 +90,10 @@ private slots:
             const QSize device(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio)));
             QCOMPARE(pic->deviceSize(), device);
 
-            // Decoded for the new pixels: no smaller than they need, and no larger than a
-            // step of the decoder above them; the surface has them all.
-            const QImage& held = window.run().picture().E();
-            QVERIFY2(
-                held.width() >= device.width() && held.height() >= device.height() && held.width() < 2 * device.width(),
-                qPrintable(QStringLiteral("on %1 the picture is %2 × %3 for a scene area of %4 × %5 device pixels")
-                               .arg(name)
-                               .arg(held.width())
-                               .arg(held.height())
-                               .arg(device.width())
-                               .arg(device.height())));
-            QCOMPARE(window.run().picture().stretched().size(), device);
+            // Decoded again from its file for the new pixels, not stretched from the old ones,
+            // and held at their size; the surface has them all.
+            QCOMPARE(window.run().picture().decodedAgain(), ++decodes);
+            QCOMPARE(window.run().picture().E().size(), device);
             QCOMPARE(pic->surface().size(), device);
             QCOMPARE(pic->surface().devicePixelRatio(), ratio);
 
@@ -140,18 +133,13 @@ private slots:
         const QSize before = pic->size();
 
         moveTo(*window.fom, QStringLiteral("handed"), screenNamed(QStringLiteral("two")));
+        const int decodes = window.run().picture().decodedAgain();
         window.screen = Screen{1366, QRect(0, 0, 1366, 1024)};
         window.fom->Form_Resize();
         QVERIFY(pic->width() > before.width());
         const QSize device = pic->deviceSize();
-        const QImage& held = window.run().picture().E();
-        QVERIFY2(held.width() >= device.width() && held.height() >= device.height(),
-            qPrintable(QStringLiteral("the picture is %1 × %2 for a scene area of %3 × %4 device pixels")
-                           .arg(held.width())
-                           .arg(held.height())
-                           .arg(device.width())
-                           .arg(device.height())));
-        QCOMPARE(window.run().picture().stretched().size(), device);
+        QCOMPARE(window.run().picture().decodedAgain(), decodes + 1);
+        QCOMPARE(window.run().picture().E().size(), device);
         QCOMPARE(pic->surface().size(), device);
     }
 
@@ -176,9 +164,11 @@ private slots:
         moveTo(*window.fom, QStringLiteral("handed"), screenNamed(QStringLiteral("two")));
         auto* pic = window.control<PictureBox>(QStringLiteral("Pic"));
         QCOMPARE(window.fom->devicePixelRatioF(), 2.0);
-        QCOMPARE(window.run().picture().E(), before);
+        QCOMPARE(window.run().picture().decodedAgain(), 0);
+        QImage stretched = before.scaled(pic->deviceSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        stretched.setDevicePixelRatio(2);
+        QCOMPARE(window.run().picture().E(), stretched);
         QVERIFY(window.run().picture().PicPainted());
-        QCOMPARE(window.run().picture().stretched().size(), pic->deviceSize());
         QCOMPARE(pic->surface().size(), pic->deviceSize());
         QVERIFY(window.fatal.reports.isEmpty());
         QVERIFY(!window.run().isHalted());

@@ -167,7 +167,7 @@ public:
         music();
         // The texts are Japanese: without a font that has the glyphs, every character shows
         // as a box, as it will in the game.
-        if (const QString missing = missingJapaneseFont(); !missing.isEmpty())
+        if (const QString missing = missingJapaneseFont(findJapaneseFont()); !missing.isEmpty())
             add(QStringLiteral("txt"), 0, 0, Severity::Warning,
                 QCoreApplication::translate("Checker", "%1 (the game plays on)").arg(missing));
     }
