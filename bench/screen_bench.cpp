@@ -5,7 +5,7 @@
 // - the scene change: from the click on the advance button at the ending to the opening's
 //   picture on the screen, for photograph-like JPEGs of 1024 × 768, 1920 × 1080 and 3840 × 2160
 //   (quality 90); the bare program loads and stretches its next picture on the click. Both
-//   show the scene's text rising at 100 ms a line meanwhile, as the game does from its start,
+//   show the scene's text rising a line a second meanwhile, as the game does from its start,
 //   so that the floor pays for the font and the text too. The X server's damage events say when
 //   the screen changed, and a line of the scene area read back then says whether it shows the
 //   new picture;
@@ -351,7 +351,7 @@ void sceneChangeOnce(
         ? QStringList{QStringLiteral("--scene"), QStringLiteral("end"), folder}
         : QStringList{QStringLiteral("%1x%2").arg(bareSize.width()).arg(bareSize.height()),
             folder + QStringLiteral("/img/end.jpg"), folder + QStringLiteral("/img/opn.jpg"),
-            folder + QStringLiteral("/lines.txt"), QStringLiteral("100")};
+            folder + QStringLiteral("/lines.txt"), QStringLiteral("1000")};
     screen.settle();
     Launch launch(x, program, arguments);
     const xcb_window_t window = launch.window(10'000);

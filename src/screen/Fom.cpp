@@ -88,8 +88,8 @@ Fom::Fom(Seams seams)
     BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
     SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
 
-    // Resized, the box paints the held picture again, stretched anew for it (the copy for the old
-    // size gone first), and the next scenes' are decoded for it.
+    // Resized, the box paints the held picture again, decoded anew for it, and the next scenes'
+    // are decoded for it.
     Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] {
         if (followDevicePixels(true))
             return;
@@ -149,11 +149,23 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
 
 void Fom::start()
 {
+    // The frame known before the window shows gives the first layout its final size: the scene
+    // is not laid out, and its picture decoded, a second time once the window is framed.
+    if (const std::optional<QMargins> frame = frameAhead(*this)) {
+        // Each side as Qt turns it into the window's pixels once the window shows.
+        const qreal ratio = devicePixelRatioF();
+        auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
+        frameAhead_ = QMargins(side(frame->left()), side(frame->top()), side(frame->right()), side(frame->bottom()));
+    }
     run_.dispatch([this] { run_.Form_Load(); });
     const Screen screen = seams_.screen(*this);
     const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    const QSize outer = size() + frameSize();
+    QPoint place(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    // With the frame known, Qt places the inside where it is asked, and the frame around it.
+    if (frameAhead_)
+        place += QPoint(frameAhead_->left(), frameAhead_->top());
+    move(place);
     show();
 }
 
@@ -345,7 +357,13 @@ bool Fom::textEnded() const
     return run_.text().nextLine().contains(EndMarker);
 }
 
-QSize Fom::frameSize() const { return frameGeometry().size() - geometry().size(); }
+QSize Fom::frameSize() const
+{
+    // Qt knows no frame before the window shows; the one its manager told ahead stands in.
+    if (!isVisible() && frameAhead_)
+        return QSize(frameAhead_->left() + frameAhead_->right(), frameAhead_->top() + frameAhead_->bottom());
+    return frameGeometry().size() - geometry().size();
+}
 
 QSize Fom::layoutSize(const Screen& screen) const { return outerWindowSize(screen) - frameSize(); }
 

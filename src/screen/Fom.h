@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QList>
+#include <QMargins>
 #include <QMenu>
 #include <QPushButton>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace olvenna {
 
@@ -125,6 +127,7 @@ private:
     bool shown_ = false;
     bool activated_ = false;
     QSize laidOutFrame_;
+    std::optional<QMargins> frameAhead_; // the frame the window manager said it will give
     double captionScale_ = 1;
     qreal pictureRatio_ = 0;     // the scale factor the held picture was decoded at
     bool ratioSettling_ = false; // that factor is new, and the window's size for it not yet checked

@@ -4,8 +4,12 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 namespace olvenna {
 
@@ -19,7 +23,76 @@ xcb_connection_t* connectionFor(const QWidget& window)
     return x11 ? x11->connection() : nullptr;
 }
 
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr),
+        std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool managerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature)
+{
+    const xcb_atom_t supported = atomNamed(connection, "_NET_SUPPORTED");
+    if (supported == XCB_ATOM_NONE || feature == XCB_ATOM_NONE)
+        return false;
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr),
+        std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + n, feature) != atoms + n;
+}
+
 } // namespace
+
+std::optional<QMargins> frameAhead(QWidget& window)
+{
+    if (!window.isWindow() || !qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return std::nullopt;
+    window.winId();
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return std::nullopt;
+    const auto id = xcb_window_t(window.internalWinId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
+    const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    if (!geometry || extents == XCB_ATOM_NONE || !managerOffers(connection, geometry->root, request))
+        return std::nullopt;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(connection, 0, geometry->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    // A manager answers within a few milliseconds; one that does not costs the start no more
+    // than this, and the layout follows the frame once it is known, as without the request.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    for (;;) {
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+            std::free);
+        if (reply && reply->format == 32 && reply->value_len == 4) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+            // left, right, top, bottom
+            return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 std::optional<QSize> serverSize(const QWidget& window)
 {
