@@ -1,8 +1,8 @@
 // The floor the screen benchmark holds the game to: a bare Qt program that does what the game
 // shows, in the plainest way Qt offers. It shows a picture stretched over a window of the given
 // size; a click loads the next picture from its file, as Qt reads it, and stretches it smoothly;
-// with a text file, its lines rise over the picture one a tick, each with a black shadow, in
-// eleven rows, the whole window repainted each tick.
+// with a text file, its lines rise over the picture one a tick, the first shown at once, each
+// with a black shadow, in eleven rows, the whole window repainted each tick.
 //
 //   bare_viewer WIDTHxHEIGHT FIRST.jpg NEXT.jpg [LINES.txt [INTERVAL_MS]]
 #include <QApplication>
@@ -35,6 +35,8 @@ public:
         load();
         rows_.fill(QString(), 11);
         if (!lines_.isEmpty()) {
+            // The first line shows with the first picture, as the game's captions do.
+            rise();
             connect(&timer_, &QTimer::timeout, this, [this] { rise(); });
             timer_.start(interval);
         }

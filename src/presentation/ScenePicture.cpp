@@ -224,8 +224,13 @@ bool ScenePicture::fitArea()
     }
     // A file that no longer decodes leaves the picture held, stretched for the new area: the
     // next load of the scene reports it.
-    decodedAgain_ += !picture.isNull();
-    E_ = stretch(picture.isNull() ? E_ : picture, area, ratio);
+    if (picture.isNull()) {
+        E_ = stretch(E_, area, ratio);
+    } else {
+        ++decodedAgain_;
+        E_ = QImage(); // the picture for the old area goes before the new one is made
+        E_ = stretch(picture, area, ratio);
+    }
     return true;
 }
 

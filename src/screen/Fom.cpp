@@ -150,14 +150,18 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
 void Fom::start()
 {
     // The frame known before the window shows gives the first layout its final size: the scene
-    // is not laid out, and its picture decoded, a second time once the window is framed.
-    if (const std::optional<QMargins> frame = frameAhead(*this)) {
+    // is not laid out, and its picture decoded, a second time once the window is framed. The
+    // window manager answers while the game loads.
+    FrameAhead frame(*this);
+    run_.dispatch([this] { run_.Form_Load(); });
+    if (const std::optional<QMargins> margins = frame.answer()) {
         // Each side as Qt turns it into the window's pixels once the window shows.
         const qreal ratio = devicePixelRatioF();
         auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
-        frameAhead_ = QMargins(side(frame->left()), side(frame->top()), side(frame->right()), side(frame->bottom()));
+        frameAhead_
+            = QMargins(side(margins->left()), side(margins->top()), side(margins->right()), side(margins->bottom()));
+        relayout();
     }
-    run_.dispatch([this] { run_.Form_Load(); });
     const Screen screen = seams_.screen(*this);
     const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
     const QSize outer = size() + frameSize();

@@ -51,21 +51,21 @@ bool managerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t f
 
 } // namespace
 
-std::optional<QMargins> frameAhead(QWidget& window)
+FrameAhead::FrameAhead(QWidget& window)
 {
     if (!window.isWindow() || !qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return std::nullopt;
+        return;
     window.winId();
     xcb_connection_t* connection = connectionFor(window);
     if (!connection)
-        return std::nullopt;
+        return;
     const auto id = xcb_window_t(window.internalWinId());
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
     const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
     if (!geometry || extents == XCB_ATOM_NONE || !managerOffers(connection, geometry->root, request))
-        return std::nullopt;
+        return;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -75,13 +75,23 @@ std::optional<QMargins> frameAhead(QWidget& window)
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+    connection_ = connection;
+    window_ = id;
+    extents_ = extents;
+}
+
+std::optional<QMargins> FrameAhead::answer()
+{
+    auto* connection = static_cast<xcb_connection_t*>(connection_);
+    if (!connection)
+        return std::nullopt;
     // A manager answers within a few milliseconds; one that does not costs the start no more
     // than this, and the layout follows the frame once it is known, as without the request.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     for (;;) {
         const Reply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+                connection, xcb_get_property(connection, 0, window_, extents_, XCB_ATOM_CARDINAL, 0, 4), nullptr),
             std::free);
         if (reply && reply->format == 32 && reply->value_len == 4) {
             const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -90,7 +100,7 @@ std::optional<QMargins> frameAhead(QWidget& window)
         }
         if (std::chrono::steady_clock::now() >= until)
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
 

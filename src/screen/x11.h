@@ -5,6 +5,7 @@
 // holds a drag of the border) leaves that record wrong with nothing to tell.
 #include <QMargins>
 #include <QSize>
+#include <QtGlobal>
 #include <optional>
 
 class QWidget;
@@ -20,9 +21,19 @@ std::optional<QSize> serverSize(const QWidget& window);
 bool askServerSize(const QWidget& window, QSize size);
 
 // The frame the window manager will give the top-level `window` once it is shown, asked of it
-// before (_NET_REQUEST_FRAME_EXTENTS), in device pixels; nothing where the manager does not
-// offer the request, does not answer within a moment, or the window is not an X11 window.
-// The native window is made here if it was not yet.
-std::optional<QMargins> frameAhead(QWidget& window);
+// before (_NET_REQUEST_FRAME_EXTENTS) when it offers the request; the native window is made here
+// if it was not yet. The answer is read later, so that the start goes on meanwhile.
+class FrameAhead {
+public:
+    explicit FrameAhead(QWidget& window);
+    // The frame in device pixels; nothing where the manager does not offer the request, does
+    // not answer within a moment, or the window is not an X11 window.
+    std::optional<QMargins> answer();
+
+private:
+    void* connection_ = nullptr; // the X connection, when the request was made
+    quint32 window_ = 0;
+    quint32 extents_ = 0; // the atom _NET_FRAME_EXTENTS
+};
 
 } // namespace olvenna
