@@ -10,7 +10,6 @@
 #include "screen/fonts.h"
 
 #include <QApplication>
-#include <malloc.h>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -19,10 +18,6 @@ using namespace olvenna;
 
 int main(int argc, char** argv)
 {
-    // The pictures are the game's large blocks, made and let go at every scene: each is mapped on
-    // its own and given back whole when let go. glibc's moving threshold would put the next ones
-    // in the heap once the first is freed, where what they leave stays resident.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     CommandLine command;
     {
         // What comes before the window (the command line, a missing display) is told
