@@ -74,7 +74,9 @@ struct ScenePicture::Ahead {
         QSize area;
         State state;
         FileIdentity file{};
-        // Stretched to the area, as the load holds it; its device pixel ratio set when taken.
+        // In the smaller of its two forms: stretched to the area, as the load holds it, or, when
+        // it has fewer pixels than the area, as decoded, for the load to stretch. Its device
+        // pixel ratio is set when taken.
         QImage picture;
     };
 
@@ -106,7 +108,9 @@ struct ScenePicture::Ahead {
         try {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
-                done.picture = stretch(loadPicture(file.fd(), file.name, area, limitsWith(memory)), area, 1);
+                const QImage decoded = loadPicture(file.fd(), file.name, area, limitsWith(memory));
+                const bool smaller = qint64(decoded.width()) * decoded.height() < qint64(area.width()) * area.height();
+                done.picture = smaller ? decoded : stretch(decoded, area, 1);
                 done.file = *identity;
                 done.state = State::Ready;
             }
@@ -174,7 +178,7 @@ void ScenePicture::ShowPicture(const QString& name)
         // The picture held before stays while the load may still fail.
         QImage picture;
         if (auto ready = ahead_->take(name, area, identityOf(file.fd()))) {
-            picture = std::move(ready->picture);
+            picture = stretch(ready->picture, area, 1);
             ++takenReady_;
         } else {
             // Decoded no larger than the scene area needs; painted over the whole of it as ever.

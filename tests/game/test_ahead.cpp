@@ -132,6 +132,39 @@ private slots:
         QCOMPARE(run.picture().E().size(), Area);
     }
 
+    // A picture decoded ahead shows, once taken, exactly as the load shows the file it decodes
+    // itself: one smaller than the area waits as decoded and is stretched at the click, a larger
+    // one waits stretched.
+    void takenAsTheLoadShowsIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smaller than the area") << QSize(200, 150);
+        QTest::newRow("larger than the area") << QSize(1600, 1200);
+    }
+    void takenAsTheLoadShowsIt()
+    {
+        QFETCH(QSize, size);
+        GameFolder folder;
+        folder.complete();
+        QImage detail(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                detail.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
+        QVERIFY(detail.save(folder.path() + QStringLiteral("/img/0.jpg"), "JPEG", 90));
+        Game plain(folder.path()); // its followers never decoded: the load decodes its own
+        plain.startUp();
+        toNextScene(plain);
+        QCOMPARE(plain.run.picture().takenReady(), 0);
+
+        Game game(folder.path());
+        game.startUp();
+        game.ahead.runAll();
+        toNextScene(game);
+        QCOMPARE(game.run.picture().takenReady(), 1);
+        QCOMPARE(game.run.picture().E().size(), Area);
+        QCOMPARE(game.run.picture().E(), plain.run.picture().E());
+    }
+
     // A picture decoded ahead is taken only for the very file the load opens and an area of the
     // same size; otherwise the load decodes the file as it is now.
     void takenOnlyWhenTheSame_data()
