@@ -41,12 +41,12 @@ std::optional<FileIdentity> identityOf(int fd)
 }
 
 // The picture over the whole area, each axis scaled on its own, at `ratio` device pixels to one.
-QImage stretch(const QImage& picture, QSize area, double ratio)
+QImage stretch(QImage picture, QSize area, double ratio)
 {
     if (picture.isNull() || area.isEmpty())
         return QImage();
     QImage stretched = picture.size() == area
-        ? picture
+        ? std::move(picture)
         : picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Set on the one owner of the pixels: the view's copy for the screen then shares them.
     stretched.setDevicePixelRatio(ratio);
@@ -108,9 +108,9 @@ struct ScenePicture::Ahead {
         try {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
-                const QImage decoded = loadPicture(file.fd(), file.name, area, limitsWith(memory));
+                QImage decoded = loadPicture(file.fd(), file.name, area, limitsWith(memory));
                 const bool smaller = qint64(decoded.width()) * decoded.height() < qint64(area.width()) * area.height();
-                done.picture = smaller ? decoded : stretch(decoded, area, 1);
+                done.picture = smaller ? std::move(decoded) : stretch(std::move(decoded), area, 1);
                 done.file = *identity;
                 done.state = State::Ready;
             }
@@ -175,24 +175,30 @@ void ScenePicture::ShowPicture(const QString& name)
     if (!name.isEmpty()) {
         const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
         const QSize area = view_.sceneArea();
-        // The picture held before stays while the load may still fail.
+        auto noMemory = [&] {
+            return Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
+                               .arg(file.name));
+        };
+        // The picture held before stays while the load may still fail: until the new one is
+        // decoded, or taken from ahead.
         QImage picture;
         if (auto ready = ahead_->take(name, area, identityOf(file.fd()))) {
-            picture = stretch(ready->picture, area, 1);
+            picture = std::move(ready->picture);
             ++takenReady_;
         } else {
             // Decoded no larger than the scene area needs; painted over the whole of it as ever.
             try {
-                picture = stretch(loadPicture(file.fd(), file.name, area, limitsWith(memory_)), area, 1);
+                picture = loadPicture(file.fd(), file.name, area, limitsWith(memory_));
             } catch (const std::bad_alloc&) {
-                throw Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
-                                  .arg(file.name));
+                throw noMemory();
             }
             ++decodedAtLoad_;
         }
         name_ = name;
-        picture.setDevicePixelRatio(view_.sceneRatio());
-        E_ = std::move(picture);
+        E_ = QImage(); // the old picture goes before the new one is stretched in its place
+        E_ = stretch(std::move(picture), area, view_.sceneRatio());
+        if (E_.isNull())
+            throw noMemory();
     }
     // The whole held picture over the whole scene area, each axis scaled on its own.
     PicPainted_ = true;
@@ -233,7 +239,7 @@ bool ScenePicture::fitArea()
     } else {
         ++decodedAgain_;
         E_ = QImage(); // the picture for the old area goes before the new one is made
-        E_ = stretch(picture, area, ratio);
+        E_ = stretch(std::move(picture), area, ratio);
     }
     return true;
 }
