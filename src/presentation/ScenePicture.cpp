@@ -41,15 +41,16 @@ std::optional<FileIdentity> identityOf(int fd)
 }
 
 // The picture over the whole area, each axis scaled on its own, at `ratio` device pixels to one.
+// An area not laid out yet leaves the picture as decoded: the area's first size stretches it.
+// Null only when there was no picture, or no memory for the stretched one.
 QImage stretch(QImage picture, QSize area, double ratio)
 {
-    if (picture.isNull() || area.isEmpty())
-        return QImage();
-    QImage stretched = picture.size() == area
+    QImage stretched = picture.isNull() || area.isEmpty() || picture.size() == area
         ? std::move(picture)
         : picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Set on the one owner of the pixels: the view's copy for the screen then shares them.
-    stretched.setDevicePixelRatio(ratio);
+    if (!stretched.isNull())
+        stretched.setDevicePixelRatio(ratio);
     return stretched;
 }
 

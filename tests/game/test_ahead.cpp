@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(game.run.picture().takenReady(), 1);
     }
 
+    // A scene loaded before the scene area has a size holds its picture as decoded, reports
+    // nothing, and has it decoded for the area's first size.
+    void loadedBeforeTheAreaHasASize()
+    {
+        GameFolder folder;
+        folder.complete();
+        Game game(folder.path());
+        game.view.area = QSize(0, 0);
+        game.startUp();
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QVERIFY(game.run.picture().PicPainted());
+        QCOMPARE(game.run.picture().E().size(), QSize(64, 48));
+        game.view.area = Area;
+        game.run.sceneAreaChanged();
+        QCOMPARE(game.run.picture().E().size(), Area);
+        QCOMPARE(game.run.picture().decodedAgain(), 1);
+    }
+
     // A click while a picture is still being decoded ahead, its file open and its pixels not yet
     // made: the load takes the whole picture once the decoding ends (and waits for nothing
     // else), the very picture a load without the worker shows; a follower the click passed by
