@@ -34,14 +34,6 @@ void Run::sceneAreaChanged()
         prepareFollowing();
 }
 
-void Run::devicePixelsChanged()
-{
-    if (scene_.isEmpty())
-        return;
-    picture_.decodeAgain();
-    prepareFollowing();
-}
-
 void Run::loadSceneFiles(const QString& name, uint8_t mode)
 {
     text_.takeFreeFile();

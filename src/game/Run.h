@@ -81,12 +81,9 @@ public:
     // The scenes that can come next from the one on screen, by the rules of the handlers that
     // load them, as their files are named: both outcomes of a battle; none after a fatal failure.
     QStringList followingScenes() const;
-    // The scene area changed size: the held picture is stretched again and the pictures of the
-    // next scenes decoded ahead for it.
+    // The scene area's device pixels changed (its size, or the screen's scale factor): the held
+    // picture is decoded again for them and the next scenes' ahead, without a load.
     void sceneAreaChanged();
-    // The screen's pixels under the scene area changed (another scale factor): the held picture
-    // is decoded again for them, and the next scenes' ahead, without a load.
-    void devicePixelsChanged();
 
 private:
     // Where a battle hands back: the scene that follows it.

@@ -207,25 +207,12 @@ void ScenePicture::ShowPicture(const QString& name)
     view_.pictureChanged();
 }
 
-void ScenePicture::decodeAgain()
-{
-    if (fitArea())
-        view_.pictureChanged();
-}
-
 void ScenePicture::areaChanged()
 {
     const QSize area = view_.sceneArea();
-    if (E_.size() != area || E_.devicePixelRatio() != view_.sceneRatio())
-        fitArea();
-}
-
-bool ScenePicture::fitArea()
-{
-    if (name_.isEmpty() || !PicPainted_)
-        return false;
-    const QSize area = view_.sceneArea();
     const double ratio = view_.sceneRatio();
+    if (name_.isEmpty() || !PicPainted_ || (E_.size() == area && E_.devicePixelRatio() == ratio))
+        return;
     QImage picture;
     try {
         const GameFile file = folder_.openFile(imgDir + name_ + QStringLiteral(".jpg"));
@@ -242,7 +229,6 @@ bool ScenePicture::fitArea()
         E_ = QImage(); // the picture for the old area goes before the new one is made
         E_ = stretch(std::move(picture), area, ratio);
     }
-    return true;
 }
 
 void ScenePicture::prepare(const QStringList& names, QSize area)

@@ -39,15 +39,11 @@ public:
     // size now; otherwise the file is decoded here. Either way the pictures decoded ahead for
     // the scene that ends go.
     void ShowPicture(const QString& name);
-    // The held picture decoded again from its scene's file for the scene area as it is now, and
-    // nothing else of a load: the screen's pixels under the area changed (the window moved to a
-    // screen of another scale factor), and a picture decoded for the old ones would be blurred
-    // or wasted there. A file that no longer decodes leaves the held picture stretched to the new
-    // pixels as it is: the scene goes on, and its next load reports the file as ever.
-    void decodeAgain();
-
-    // The scene area changed size: the held picture is decoded again for it, as for new pixels,
-    // unless it already fits.
+    // The scene area's device pixels changed (a new size, or a screen of another scale
+    // factor): the held picture is decoded again from its scene's file for them, and nothing
+    // else of a load, unless it already fits them. A picture made for the old ones would be
+    // blurred or wasted. A file that no longer decodes leaves the held picture stretched to the
+    // new pixels as it is: the scene goes on, and its next load reports the file as ever.
     void areaChanged();
 
     // Decodes ahead, on the worker, the pictures of the scenes `names` (the first two) for a
@@ -68,10 +64,6 @@ public:
     int decodedAgain() const { return decodedAgain_; }
 
 private:
-    // E decoded again from its scene's file for the area as it is now, or, when the file no
-    // longer decodes, stretched from itself; whether E was a scene's picture to fit.
-    bool fitArea();
-
     View& view_;
     const GameDir& folder_;
     FileMemory memory_;

@@ -90,12 +90,7 @@ Fom::Fom(Seams seams)
 
     // Resized, the box paints the held picture again, decoded anew for it, and the next scenes'
     // are decoded for it.
-    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] {
-        if (followDevicePixels(true))
-            return;
-        run_.dispatch([this] { run_.sceneAreaChanged(); });
-        paintHeldPicture();
-    });
+    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] { followSceneArea(); });
     Pic->setObjectName(QStringLiteral("Pic"));
     Pic->setGeometry(twips(2040, 240, 7695, 7695));
     Pic->hide();
@@ -183,7 +178,8 @@ void Fom::showEvent(QShowEvent* event)
         connect(handle, &QWindow::screenChanged, this, [this] {
             followScreen();
             relayout();
-            followDevicePixels(false);
+            // The same size on a screen of another scale factor is other device pixels.
+            followSceneArea();
         });
         followScreen();
     }
@@ -239,19 +235,10 @@ void Fom::followScreen()
     screenArea_ = connect(current, &QScreen::availableGeometryChanged, this, [this] { relayout(); });
 }
 
-bool Fom::followDevicePixels(bool resized)
+void Fom::followSceneArea()
 {
-    if (!run_.picture().PicPainted())
-        return false;
-    const bool newRatio = pictureRatio_ != devicePixelRatioF();
-    // The layout for the new screen may ask for another size, which a window manager gives
-    // later: until the size is checked right, each new size decodes the picture again too.
-    if (newRatio)
-        ratioSettling_ = true;
-    else if (!(resized && ratioSettling_))
-        return false;
-    run_.dispatch([this] { run_.devicePixelsChanged(); });
-    return true;
+    run_.dispatch([this] { run_.sceneAreaChanged(); });
+    paintHeldPicture();
 }
 
 void Fom::relayout()
@@ -301,7 +288,6 @@ void Fom::checkSize()
         = !real || QSize(int(std::lround(real->width() / ratio)), int(std::lround(real->height() / ratio))) == client;
     if (size() == client && frameSize() == laidOutFrame_ && realRight) {
         sizeAsked_ = 0;
-        ratioSettling_ = false;
         return;
     }
     // The frame may have changed with no move to tell of it (a window restored from maximized
@@ -469,7 +455,6 @@ void Fom::pictureChanged()
 {
     Pic->Cls();
     if (run_.picture().PicPainted()) {
-        pictureRatio_ = devicePixelRatioF();
         // Both rectangles in pixels: the whole picture over the whole scene area.
         Pic->setPixelScale();
         paintHeldPicture();

@@ -82,10 +82,9 @@ private:
     // made full screen or restored: laid out again for it, and the bars put back onto their
     // frames at once.
     void relayout();
-    // Where the screen's pixels under the window are no longer those the held picture was
-    // decoded for, or the box was `resized` soon after they changed, the run decodes it again
-    // for them; true when it was asked to.
-    bool followDevicePixels(bool resized);
+    // The scene area's device pixels may have changed: the run fits the held picture to them,
+    // and the area paints it.
+    void followSceneArea();
     // Runs the layout for an event of the window itself; also after a fatal failure, so that
     // the window keeps its size behind the report.
     void layOutForWindow();
@@ -129,8 +128,6 @@ private:
     QSize laidOutFrame_;
     std::optional<QMargins> frameAhead_; // the frame the window manager said it will give
     double captionScale_ = 1;
-    qreal pictureRatio_ = 0;     // the scale factor the held picture was decoded at
-    bool ratioSettling_ = false; // that factor is new, and the window's size for it not yet checked
     QMetaObject::Connection screenGeometry_;
     QMetaObject::Connection screenArea_;
 };

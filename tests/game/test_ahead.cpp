@@ -2,6 +2,7 @@
 // when a picture decoded ahead is taken and when the load decodes its own, that no failure is
 // hidden by it, and that none outlives its scene. The worker's jobs run when a test runs them.
 #include "support/GameFolder.h"
+#include "support/pictures.h"
 #include "support/phases.h"
 
 #include <QDir>
@@ -146,11 +147,7 @@ private slots:
         QFETCH(QSize, size);
         GameFolder folder;
         folder.complete();
-        QImage detail(size, QImage::Format_RGB32);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                detail.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
-        QVERIFY(detail.save(folder.path() + QStringLiteral("/img/0.jpg"), "JPEG", 90));
+        QVERIFY(detailedImage(size).save(folder.path() + QStringLiteral("/img/0.jpg"), "JPEG", 90));
         Game plain(folder.path()); // its followers never decoded: the load decodes its own
         plain.startUp();
         toNextScene(plain);

@@ -2,6 +2,7 @@
 // the new screen's pixels at once, not at the next scene, and the rows draw their lines again
 // for them; the text goes on where it was. Two offscreen screens side by side, at 1 and 2.
 #include "support/GameFolder.h"
+#include "support/pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,12 +27,19 @@ QScreen* screenNamed(const QString& name)
 // A picture with detail at every pixel, as large as a photograph.
 void detailedPicture(const QString& path, int side = 1600)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
-    if (!image.save(path, "JPEG", 90))
+    if (!detailedImage(QSize(side, side)).save(path, "JPEG", 90))
         qFatal("cannot write %s", qPrintable(path));
+}
+
+// The game started in a window shown on the screen of ratio 1.
+bool startedOnScreenOne(Window& window)
+{
+    window.fom->move(screenNamed(QStringLiteral("one"))->geometry().topLeft() + QPoint(40, 40));
+    window.fom->show();
+    if (!QTest::qWaitForWindowExposed(window.fom.get()))
+        return false;
+    window.startUp();
+    return true;
 }
 
 // The window onto `target`: moved over it, as a drag across the screens ends, or handed to it.
@@ -70,10 +78,7 @@ private slots:
         folder.complete(12);
         detailedPicture(folder.path() + QStringLiteral("/img/opn.jpg"));
         Window window(folder.path());
-        window.fom->move(screenNamed(QStringLiteral("one"))->geometry().topLeft() + QPoint(40, 40));
-        window.fom->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.fom.get()));
-        window.startUp();
+        QVERIFY(startedOnScreenOne(window));
         QCOMPARE(window.fom->screen()->name(), QStringLiteral("one"));
         for (int i = 0; i < 3; ++i)
             window.run().dispatch([&window] { window.run().text().LblTim_Timer(); });
@@ -125,10 +130,7 @@ private slots:
         // which the larger one (1369) outgrows.
         detailedPicture(folder.path() + QStringLiteral("/img/opn.jpg"), 2400);
         Window window(folder.path());
-        window.fom->move(screenNamed(QStringLiteral("one"))->geometry().topLeft() + QPoint(40, 40));
-        window.fom->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.fom.get()));
-        window.startUp();
+        QVERIFY(startedOnScreenOne(window));
         auto* pic = window.control<PictureBox>(QStringLiteral("Pic"));
         const QSize before = pic->size();
 
@@ -151,10 +153,7 @@ private slots:
         folder.complete();
         detailedPicture(folder.path() + QStringLiteral("/img/opn.jpg"));
         Window window(folder.path());
-        window.fom->move(screenNamed(QStringLiteral("one"))->geometry().topLeft() + QPoint(40, 40));
-        window.fom->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.fom.get()));
-        window.startUp();
+        QVERIFY(startedOnScreenOne(window));
         const QImage before = window.run().picture().E();
         QFile file(folder.path() + QStringLiteral("/img/opn.jpg"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -390,4 +390,13 @@ QByteArray blankPng(QSize size)
     return out;
 }
 
+QImage detailedImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
+    return image;
+}
+
 } // namespace olvenna

@@ -46,5 +46,8 @@ QByteArray icoWithPng(const QByteArray& png);
 QByteArray writePng(const QImage& picture, bool interlaced, bool alpha);
 // A PNG of `size` in one colour, written a row at a time: no picture of that size is ever held.
 QByteArray blankPng(QSize size);
+// A picture with detail at every pixel, so that one decoded for the wrong size, or stretched
+// from another, shows it.
+QImage detailedImage(QSize size);
 
 } // namespace olvenna
