@@ -63,17 +63,15 @@ int main(int argc, char** argv)
 
     RealSeams real(folder, command.scene);
     Fom fom(real.seams());
-    // For authors: the scene on screen follows its files. Made before the first scene loads,
-    // so that what it loads is what the watcher compares with.
+    // For authors: the scene on screen follows its files, and a file that breaks is reported
+    // in the window while the game goes on. Made before the first scene loads, so that what it
+    // loads is what the watcher compares with.
     std::optional<SceneWatcher> watcher;
     if (command.watch) {
-        watcher.emplace(folder, fom.run());
-        if (watcher->watched().isEmpty()) // no inotify, or no /proc to reach the folder through
-            writeToTerminal(stderr,
-                QCoreApplication::translate("Start", "olvenna: warning: %1")
-                        .arg(QCoreApplication::translate(
-                            "Start", "--watch: the game folder cannot be watched, so its changes do not show"))
-                    + u'\n');
+        fom.run().keepGoingOnFailure();
+        watcher.emplace(folder, fom.run(), [](const QString& problem) {
+            writeToTerminal(stderr, QCoreApplication::translate("Start", "olvenna: warning: %1").arg(problem) + u'\n');
+        });
     }
     fom.start();
     return app.exec();

@@ -551,6 +551,15 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     </message>
 </context>
 <context>
+    <name>Fom</name>
+    <message>
+        <source>%1
+The game goes on: once the file is saved again, the scene loads again.</source>
+        <translation>%1
+ゲームは続きます: ファイルを保存し直すと、シーンを読み込み直します。</translation>
+    </message>
+</context>
+<context>
     <name>Fonts</name>
     <message>
         <source>cannot read the font configuration: Japanese text may show as boxes; the Debian package fonts-ipafont-gothic brings a Japanese font</source>
@@ -836,6 +845,21 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     <message>
         <source>Olvenna</source>
         <translation>Olvenna - エラー</translation>
+    </message>
+</context>
+<context>
+    <name>SceneWatcher</name>
+    <message>
+        <source>the system&apos;s limit of watches is reached: see fs.inotify.max_user_watches</source>
+        <translation>システムの監視数の上限に達しています: fs.inotify.max_user_watches を参照してください</translation>
+    </message>
+    <message>
+        <source>the game folder</source>
+        <translation>ゲームフォルダー</translation>
+    </message>
+    <message>
+        <source>--watch: cannot watch %1, so its changes do not show</source>
+        <translation>--watch: %1 を監視できないため、その変更は反映されません</translation>
     </message>
 </context>
 <context>

@@ -107,6 +107,17 @@ GameDir GameDir::open(const QByteArray& path)
     return dir;
 }
 
+bool GameDir::followPath()
+{
+    struct stat open {};
+    struct stat named {};
+    if (!isOpen() || ::fstat(fd(), &open) != 0 || ::stat(path_.constData(), &named) != 0 || !S_ISDIR(named.st_mode)
+        || (named.st_dev == open.st_dev && named.st_ino == open.st_ino))
+        return false;
+    const FileHandle fresh(::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fresh.isOpen() && ::dup3(fresh.fd(), fd(), O_CLOEXEC) >= 0;
+}
+
 QString GameDir::find(const QString& name) const
 {
     const QList<QByteArray> parts = fileNameBytes(name).split('/');

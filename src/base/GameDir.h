@@ -55,8 +55,12 @@ public:
 
     int fd() const { return handle_.fd(); }
     bool isOpen() const { return handle_.isOpen(); }
-    // The path it was opened from, for messages only.
+    // The path it was opened from, for messages and for followPath().
     const QByteArray& path() const { return path_; }
+    // For authors: when path() now names another folder than the one open (the folder was
+    // deleted and made again), that one is opened in its place under the same descriptor, so
+    // that whoever holds fd() reaches the new folder, on any thread. Whether it did.
+    bool followPath();
 
     // `name` as the folder spells it, part by part: each part's exact name when the folder
     // holds it, otherwise the one entry that matches it ignoring letter case. From the first

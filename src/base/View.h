@@ -67,6 +67,8 @@ public:
     virtual double sceneRatio() const { return 1; }
     // A failure nothing recovered from: the report, after which the program ends.
     virtual void fatal(const QString& message) = 0;
+    // For authors, where failures are not fatal: the run's loadReport() was set or cleared.
+    virtual void reportChanged() {}
 };
 
 // Sets a timer and tells the view, which starts or stops the real one; a timer that stays as it

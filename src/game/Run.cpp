@@ -30,4 +30,22 @@ void Run::halt(const QString& message)
     view_.fatal(message);
 }
 
+void Run::report(const QString& message)
+{
+    // What failed may fail again on every tick (a line too long for the scroller): the text
+    // stands until the next load, which starts it again.
+    text_.halt();
+    picture_.dropPrepared();
+    view_.timersChanged();
+    setReport(message);
+}
+
+void Run::setReport(const QString& message)
+{
+    if (loadReport_ == message)
+        return;
+    loadReport_ = message;
+    view_.reportChanged();
+}
+
 } // namespace olvenna

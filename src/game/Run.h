@@ -46,6 +46,16 @@ public:
     void dispatch(Handler&& handler);
     bool isHalted() const { return halted_; }
 
+    // ---- for authors (olvenna --watch): a failure is reported and the run goes on
+    // From now on a failure is never fatal: it becomes loadReport() and the run takes events
+    // as before. A load first reads the scene's files as it will (the picture decoded, the
+    // text to its end marker, a battle's first line): one that fails changes nothing of the
+    // scene on screen, and the scene it was to show stays the one that loads again.
+    void keepGoingOnFailure() { keepGoing_ = true; }
+    bool keepsGoingOnFailure() const { return keepGoing_; }
+    // What the last failure said, until a load succeeds; empty when none.
+    const QString& loadReport() const { return loadReport_; }
+
     // ---- the subsystems: their state to read, their handlers to call
     const Battle& battle() const { return battle_; }
     Battle& battle() { return battle_; }
@@ -92,6 +102,11 @@ private:
     void waitOver() override;
 
     void loadSceneFiles(const QString& name, uint8_t mode);
+    // Reads the files of `scene` as its load in `mode` will, without touching the scene on
+    // screen; throws what the load would.
+    void trySceneFiles(const QString& scene, uint8_t mode);
+    void report(const QString& message);
+    void setReport(const QString& message);
     void prepareFollowing();
     void showAdvance(bool visible);
     void halt(const QString& message);
@@ -108,6 +123,8 @@ private:
     Control BtlStrCom_;
     Control SetCom_;
     bool halted_ = false;
+    bool keepGoing_ = false;
+    QString loadReport_;
 };
 
 template <class Handler>
@@ -118,9 +135,9 @@ void Run::dispatch(Handler&& handler)
     try {
         handler();
     } catch (const Failure& failure) {
-        halt(failure.message());
+        keepGoing_ ? report(failure.message()) : halt(failure.message());
     } catch (const std::exception& error) {
-        halt(QString::fromLocal8Bit(error.what()));
+        keepGoing_ ? report(QString::fromLocal8Bit(error.what())) : halt(QString::fromLocal8Bit(error.what()));
     }
 }
 

@@ -54,11 +54,24 @@ QImage stretch(QImage picture, QSize area, double ratio)
     return stretched;
 }
 
+Failure noMemoryFor(const QString& name)
+{
+    return Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)").arg(name));
+}
+
 PictureLimits limitsWith(FileMemory memory)
 {
     PictureLimits limits = GamePictureLimits;
     limits.memory = memory;
     return limits;
+}
+
+// A picture as it waits to be taken: stretched to the area, or as decoded when it has fewer
+// pixels than the area, for the load to stretch.
+QImage heldAhead(QImage decoded, QSize area)
+{
+    const bool smaller = qint64(decoded.width()) * decoded.height() < qint64(area.width()) * area.height();
+    return smaller ? std::move(decoded) : stretch(std::move(decoded), area, 1);
 }
 
 } // namespace
@@ -109,9 +122,7 @@ struct ScenePicture::Ahead {
         try {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
-                QImage decoded = loadPicture(file.fd(), file.name, area, limitsWith(memory));
-                const bool smaller = qint64(decoded.width()) * decoded.height() < qint64(area.width()) * area.height();
-                done.picture = smaller ? std::move(decoded) : stretch(std::move(decoded), area, 1);
+                done.picture = heldAhead(loadPicture(file.fd(), file.name, area, limitsWith(memory)), area);
                 done.file = *identity;
                 done.state = State::Ready;
             }
@@ -176,10 +187,7 @@ void ScenePicture::ShowPicture(const QString& name)
     if (!name.isEmpty()) {
         const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
         const QSize area = view_.sceneArea();
-        auto noMemory = [&] {
-            return Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (not enough memory)")
-                               .arg(file.name));
-        };
+        auto noMemory = [&] { return noMemoryFor(file.name); };
         // The picture held before stays while the load may still fail: until the new one is
         // decoded, or taken from ahead.
         QImage picture;
@@ -229,6 +237,31 @@ void ScenePicture::areaChanged()
         E_ = QImage(); // the picture for the old area goes before the new one is made
         E_ = stretch(std::move(picture), area, ratio);
     }
+}
+
+void ScenePicture::tryPicture(const QString& name)
+{
+    const GameFile file = folder_.openFile(imgDir + name + QStringLiteral(".jpg"));
+    const QSize area = view_.sceneArea();
+    const auto identity = identityOf(file.fd());
+    QImage picture;
+    try {
+        picture = heldAhead(loadPicture(file.fd(), file.name, area, limitsWith(memory_)), area);
+    } catch (const std::bad_alloc&) {
+        throw noMemoryFor(file.name);
+    }
+    if (!identity || picture.isNull())
+        return;
+    const std::lock_guard lock(ahead_->mutex);
+    Ahead::Entry* entry = ahead_->find(name);
+    if (entry && entry->state == Ahead::State::Running)
+        return; // the worker's own comes, and the load waits for it
+    if (!entry)
+        entry = &ahead_->entries.emplace_back(name, area);
+    entry->area = area;
+    entry->state = Ahead::State::Ready;
+    entry->file = *identity;
+    entry->picture = std::move(picture);
 }
 
 void ScenePicture::prepare(const QStringList& names, QSize area)

@@ -46,6 +46,10 @@ public:
     // new pixels as it is: the scene goes on, and its next load reports the file as ever.
     void areaChanged();
 
+    // Decodes the picture of scene `name` for the scene area now, as ShowPicture would, and
+    // keeps it for ShowPicture to take; throws what ShowPicture would. The held picture stays.
+    void tryPicture(const QString& name);
+
     // Decodes ahead, on the worker, the pictures of the scenes `names` (the first two) for a
     // scene area of `area`, in place of any decoded ahead before. A failure is not kept: the
     // load meets it again, when and as it would have without this.

@@ -3,15 +3,18 @@
 #include "Fom.h"
 
 #include "base/Places.h"
+#include "base/Terminal.h"
 #include "fonts.h"
 #include "layout.h"
 #include "x11.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
@@ -401,6 +404,48 @@ void Fom::Form_Resize()
         unit = float(std::min(Pic->width(), Pic->height()) * TwipsPerPixel) / 5.0f;
     setTextScale(textScale(unit));
     Pic->setVisible(true);
+    placeReport();
+}
+
+void Fom::reportChanged()
+{
+    const QString& message = run_.loadReport();
+    if (!message.isEmpty())
+        writeToTerminal(stderr, QStringLiteral("olvenna: ") + message + u'\n');
+    if (!reportBar_ && message.isEmpty())
+        return;
+    if (!reportBar_) {
+        // Over the top of the scene area, above the rows: the picture and text stay beneath.
+        reportBar_ = new QLabel(Pic);
+        reportBar_->setObjectName(QStringLiteral("report"));
+        reportBar_->setWordWrap(true);
+        reportBar_->setTextFormat(Qt::PlainText);
+        reportBar_->setAutoFillBackground(true);
+        QPalette colours = reportBar_->palette();
+        colours.setColor(QPalette::Window, QColor(110, 0, 0));
+        colours.setColor(QPalette::WindowText, Qt::white);
+        reportBar_->setPalette(colours);
+        // Clicks go on to the scene area beneath.
+        reportBar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    reportBar_->setText(
+        QCoreApplication::translate("Fom", "%1\nThe game goes on: once the file is saved again, the scene loads again.")
+            .arg(message));
+    reportBar_->setVisible(!message.isEmpty());
+    placeReport();
+}
+
+void Fom::placeReport()
+{
+    if (!reportBar_ || reportBar_->isHidden())
+        return;
+    QFont font = reportBar_->font();
+    font.setPixelSize(std::max(12, Pic->height() / 32));
+    reportBar_->setFont(font);
+    const int margin = font.pixelSize() / 2;
+    reportBar_->setContentsMargins(margin, margin, margin, margin);
+    reportBar_->setGeometry(0, 0, Pic->width(), std::min(Pic->height(), reportBar_->heightForWidth(Pic->width())));
+    reportBar_->raise();
 }
 
 void Fom::setTextScale(double scale)

@@ -10,6 +10,7 @@
 #include "game/Run.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QList>
 #include <QMargins>
 #include <QMenu>
@@ -61,6 +62,9 @@ private:
     QSize sceneArea() const override { return Pic->deviceSize(); }
     double sceneRatio() const override { return Pic->devicePixelRatioF(); }
     void fatal(const QString& message) override;
+    // For authors: the failure the game went on from, over the scene area and on stderr.
+    void reportChanged() override;
+    void placeReport();
 
     // A slot that runs `handler` (a member of Run, or a callable taking the run) as the event
     // loop runs a handler: through the run's dispatch.
@@ -122,6 +126,7 @@ private:
     Shape* ClickMe;
     QMenu* menu;
     std::array<QAction*, 5> speedmenu;
+    QLabel* reportBar_ = nullptr; // made at the first report
 
     bool shown_ = false;
     bool activated_ = false;
