@@ -36,6 +36,7 @@ FOLDER is by default the folder that holds this program. The folder is only read
 
   -q, --quiet  print only the errors and warnings
   -h, --help   show this help and exit
+  --version    show the version and exit
 
 The folder&apos;s format, and how to convert a text saved on Linux: man 5 olvenna-folder.
 
@@ -60,6 +61,7 @@ with one, 2 when the folder could not be checked or the command line is wrong.
 
   -q, --quiet  エラーと警告だけを書きます
   -h, --help   このヘルプを表示して終わります
+  --version    バージョンを表示して終わります
 
 フォルダーの形式と、Linux で保存した文章の変換のしかた: man 5 olvenna-folder
 

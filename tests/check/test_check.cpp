@@ -623,6 +623,9 @@ private slots:
             << QStringList{"usage: olvenna-check [-q] [FOLDER]", "  -q, --quiet  print only the errors and warnings",
                    "The folder's format, and how to convert a text saved on Linux: man 5 olvenna-folder."}
             << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: version")
+            << QStringList{"--version"} << 0 << QStringList{"olvenna-check " OLVENNA_VERSION}
+            << QStringLiteral("C.UTF-8");
         QTest::newRow("English: unknown option")
             << QStringList{"--fix"} << 2
             << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [-q] [FOLDER]"}

@@ -34,6 +34,7 @@ const char* const help = QT_TRANSLATE_NOOP("Check",
     "\n"
     "  -q, --quiet  print only the errors and warnings\n"
     "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
     "\n"
     "The folder's format, and how to convert a text saved on Linux: man 5 olvenna-folder.\n"
     "\n"
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
         if (options && (argument == "--help" || argument == "-h")) {
             writeToTerminal(stdout, translated(help));
             return 0;
+        }
+        if (options && argument == "--version") {
+            return writeToTerminal(stdout, QStringLiteral("olvenna-check " OLVENNA_VERSION "\n")) ? 0 : 1;
         }
         if (options && (argument == "--quiet" || argument == "-q")) {
             quiet = true;
