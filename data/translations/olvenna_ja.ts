@@ -377,10 +377,6 @@ with one, 2 when the folder could not be checked or the command line is wrong.
         <translation>行が LF だけで終わっているため</translation>
     </message>
     <message>
-        <source>to fix it, convert it: iconv -f UTF-8 -t CP932 %1 | sed &apos;s/\r*$/\r/&apos; &gt; NEW, and put NEW in place of %1</source>
-        <translation>直すには変換してください: iconv -f UTF-8 -t CP932 %1 | sed &apos;s/\r*$/\r/&apos; &gt; NEW として、NEW を %1 と置き換えます</translation>
-    </message>
-    <message>
         <source>to fix it, end its lines with CR LF: sed -i &apos;s/\r*$/\r/&apos; %1</source>
         <translation>直すには改行を CR LF にしてください: sed -i &apos;s/\r*$/\r/&apos; %1</translation>
     </message>
@@ -445,8 +441,68 @@ with one, 2 when the folder could not be checked or the command line is wrong.
         <translation>。その前の文章を表示するには、終わりの印を単独の行に書いてください</translation>
     </message>
     <message>
-        <source>the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows other characters; save it in code page 932 (iconv -f UTF-8 -t CP932)</source>
-        <translation>UTF-8 の文章のようですが、ゲームはコードページ 932（シフト JIS）として読むため、別の文字が表示されます。コードページ 932 で保存してください（iconv -f UTF-8 -t CP932）</translation>
+        <source>JPEG, GIF, BMP and ICO</source>
+        <translation>JPEG、GIF、BMP、ICO</translation>
+    </message>
+    <message>
+        <source>%1 lies there under another name</source>
+        <translation>%1 が別の名前で置いてあります</translation>
+    </message>
+    <message>
+        <source>%1 lies there, perhaps meant for it</source>
+        <translation>%1 が置いてあり、このファイルのつもりかもしれません</translation>
+    </message>
+    <message>
+        <source>, a picture of a kind the game does not read (%1; it reads %2): convert it: %3</source>
+        <translation>。ゲームが読まない種類の画像です（%1。読むのは %2）。変換してください: %3</translation>
+    </message>
+    <message>
+        <source>: rename it: mv %1 %2</source>
+        <translation>。名前を変えてください: mv %1 %2</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> ほか %1 個</translation>
+    </message>
+    <message>
+        <source>the game never reads %1 here: %2</source>
+        <translation>ここにある %1 をゲームは読みません: %2</translation>
+    </message>
+    <message>
+        <source>%1 entry</source>
+        <translation>%1 個の項目</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 個の項目</translation>
+    </message>
+    <message>
+        <source>; the game reads %1 pictures: convert it: %2</source>
+        <translation>。ゲームが読む画像は %1 です。変換してください: %2</translation>
+    </message>
+    <message>
+        <source>to fix it, %1</source>
+        <translation>直すには%1</translation>
+    </message>
+    <message>
+        <source>convert it: iconv -f UTF-8 -t CP932 %1 &gt; %2 &amp;&amp; sed -i &apos;s/\r*$/\r/&apos; %2 &amp;&amp; mv %2 %1 (it stays as it is when iconv meets a character that code page 932 lacks); or save it so in vim, :set fileencoding=cp932 fileformat=dos then :w, or in Emacs, C-x RET f japanese-cp932-dos RET then C-x C-s</source>
+        <translation>変換してください: iconv -f UTF-8 -t CP932 %1 &gt; %2 &amp;&amp; sed -i &apos;s/\r*$/\r/&apos; %2 &amp;&amp; mv %2 %1（iconv がコードページ 932 にない文字で止まったときは、元のファイルはそのまま残ります）。または、vim では :set fileencoding=cp932 fileformat=dos としてから :w、Emacs では C-x RET f japanese-cp932-dos RET としてから C-x C-s で保存します</translation>
+    </message>
+    <message>
+        <source>the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows other characters; to fix it, %1</source>
+        <translation>UTF-8 の文章のようですが、ゲームはコードページ 932（シフト JIS）として読むため、別の文字が表示されます。直すには%1</translation>
+    </message>
+    <message>
+        <source>; %1 about it, which may follow from this, left out until then</source>
+        <translation>。このファイルについてのほかの %1は、これが原因かもしれないため、直すまで省きます</translation>
+    </message>
+    <message>
+        <source>%1 more finding</source>
+        <translation>%1 件の指摘</translation>
+    </message>
+    <message>
+        <source>%1 more findings</source>
+        <translation>%1 件の指摘</translation>
     </message>
 </context>
 <context>

@@ -98,13 +98,16 @@ private slots:
             "a line feed without a carriage return: the game ends lines only at CR or CR LF, so it reads ");
         const QString noBonus
             = QStringLiteral(": no action earns the bonus in this battle (0 is 微笑み, 1 is 泣き声, 2 is 歌い唄)");
-        const QString utf8 = QStringLiteral("the file looks like UTF-8 text, but the game reads code page 932 "
-                                            "(Shift JIS) and shows other characters; save it in code page 932 "
-                                            "(iconv -f UTF-8 -t CP932)");
+        // A text saved in UTF-8: the one finding that says so, with how to convert it, and what
+        // else there is about the file summed up.
+        const QString utf8 = QStringLiteral(
+            "the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows other characters; "
+            "to fix it, convert it: iconv -f UTF-8 -t CP932 txt/%1.txt > txt/%1.txt.new && sed -i 's/\\r*$/\\r/' "
+            "txt/%1.txt.new && mv txt/%1.txt.new txt/%1.txt (it stays as it is when iconv meets a character that code "
+            "page 932 lacks); or save it so in vim, :set fileencoding=cp932 fileformat=dos then :w, or in Emacs, C-x "
+            "RET f japanese-cp932-dos RET then C-x C-s; %2 about it, which may follow from this, left out until then");
         // How each text is mended, saved as Linux saves it: with LF alone, and in UTF-8 too.
         const QString fixLf = QStringLiteral("to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' txt/%1.txt");
-        const QString fixUtf8 = QStringLiteral("to fix it, convert it: iconv -f UTF-8 -t CP932 txt/%1.txt | "
-                                               "sed 's/\\r*$/\\r/' > NEW, and put NEW in place of txt/%1.txt");
         const QString pictures = QStringLiteral("64 × 48 pixels, stretched over the scene area, which is about square: "
                                                 "each shows 1.33 times as tall as it is");
         auto others = [](const QStringList& left) {
@@ -144,6 +147,52 @@ private slots:
                            "letter case"}
             << false;
 
+        // What lies beside a missing file, meant for it: named, with the command that puts it in place.
+        const QString missingScene
+            = QStringLiteral("error: missing: the game stops with a fatal error when it loads the scene \"%1\"; ");
+        QTest::newRow("a PNG beside the picture's name")
+            << Setup([](GameFolder& f) {
+                   f.remove("img/opn.jpg");
+                   QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.png", "PNG");
+               })
+            << QStringList{"img/opn.jpg: " + missingScene.arg("opn")
+                   + "img/opn.png lies there under another name, a picture of a kind the game does not read (png; "
+                     "it reads JPEG, GIF, BMP and ICO): convert it: convert img/opn.png img/new.jpg && mv "
+                     "img/new.jpg img/opn.jpg"}
+            << true;
+        QTest::newRow("a JPEG named .jpeg")
+            << Setup([](GameFolder& f) { rename(f, "img/opn.jpg", "img/opn.jpeg"); })
+            << QStringList{"img/opn.jpg: " + missingScene.arg("opn")
+                   + "img/opn.jpeg lies there under another name: rename it: mv img/opn.jpeg img/opn.jpg"}
+            << true;
+        QTest::newRow("a JPEG named in capitals and .JPEG")
+            << Setup([](GameFolder& f) { rename(f, "img/3_.jpg", "img/3_.JPEG"); })
+            << QStringList{"img/3_.jpg: " + missingScene.arg("3_")
+                   + "img/3_.JPEG lies there under another name: rename it: mv img/3_.JPEG img/3_.jpg"}
+            << true;
+        QTest::newRow("a text named with a letter O for the digit")
+            << Setup([](GameFolder& f) { rename(f, "txt/0_.txt", "txt/O_.txt"); })
+            << QStringList{"txt/0_.txt: " + missingScene.arg("0_")
+                   + "txt/O_.txt lies there, perhaps meant for it: rename it: mv txt/O_.txt txt/0_.txt"}
+            << true;
+        QTest::newRow("a picture's name with a letter left out")
+            << Setup([](GameFolder& f) { rename(f, "img/badend.jpg", "img/badnd.jpg"); })
+            << QStringList{"img/badend.jpg: " + missingScene.arg("badend")
+                   + "img/badnd.jpg lies there, perhaps meant for it: rename it: mv img/badnd.jpg img/badend.jpg"}
+            << true;
+        QTest::newRow("files the game never reads, once each")
+            << Setup([](GameFolder& f) {
+                   write(f, "notes.md", "plan");
+                   write(f, "txt/opn.txt~", "a\r\n");
+                   write(f, "txt/.opn.txt.swp", "");
+                   rename(f, "txt/5.txt", "txt/5.text");
+               })
+            << QStringList{"txt/5.txt: " + missingScene.arg("5")
+                       + "txt/5.text lies there under another name: rename it: mv txt/5.text txt/5.txt",
+                   ".: note: the game never reads 1 entry here: notes.md",
+                   "txt: note: the game never reads 2 entries here: .opn.txt.swp, opn.txt~"}
+            << true;
+
         // Scenario files
         QTest::newRow("invalid bytes") << Setup(
             [](GameFolder& f) { f.text("opn", "ok\r\n" + sjis("あ") + "\x80 \x82\r\n\x85\x40\r\n"); })
@@ -151,10 +200,8 @@ private slots:
                                                   + "; 2 such places on this line",
                                               "txt/opn.txt:3:1: warning: " + invalid.arg("85")}
                                        << false;
-        QTest::newRow("UTF-8") << Setup([](GameFolder& f) {
-            f.text("opn", QStringLiteral("山の村\r\n").toUtf8());
-        }) << QStringList{"txt/opn.txt: warning: " + utf8, "txt/opn.txt:1:9: warning: " + invalid.arg("91")}
-                               << false;
+        QTest::newRow("UTF-8") << Setup([](GameFolder& f) { f.text("opn", QStringLiteral("山の村\r\n").toUtf8()); })
+                               << QStringList{"txt/opn.txt: warning: " + utf8.arg("opn", "1 more finding")} << false;
         // What a text saved on Linux shows: one line, and what an end marker on it leaves.
         QTest::newRow("LF line ends")
             << Setup([](GameFolder& f) { f.text("opn", "a\nb\nc\n"); })
@@ -166,14 +213,7 @@ private slots:
             << false;
         QTest::newRow("UTF-8 and LF, with the end marker")
             << Setup([](GameFolder& f) { f.text("opn", QStringLiteral("村\n*** end\nmemo\n").toUtf8()); })
-            << QStringList{"txt/opn.txt: warning: " + utf8, "txt/opn.txt:1:3: warning: " + invalid.arg("91"),
-                   "txt/opn.txt:1:4: warning: " + feed
-                       + "the whole file as one line; save it with CR LF (Windows) line ends",
-                   "txt/opn.txt:2:1: warning: the scene shows no text: the game reads the whole file as one line, "
-                   "since it was saved as UTF-8 with LF line ends, and the end marker on it ends the scene before "
-                   "anything shows; "
-                       + fixUtf8.arg("opn")}
-            << false;
+            << QStringList{"txt/opn.txt: warning: " + utf8.arg("opn", "3 more findings")} << false;
         QTest::newRow("battle scene in LF lines")
             << Setup([](GameFolder& f) { f.text("4", "1\nnarration\n"); })
             << QStringList{"txt/4.txt:1:1: note: the correct-action line: the game reads 1: \"泣き声\" earns the bonus "
@@ -280,13 +320,15 @@ private slots:
             << QStringList{"txt/2.txt:1:1: warning: the correct-action line is empty: the game reads 0: \"微笑み\" "
                            "earns the bonus in this battle"}
             << false;
-        QTest::newRow("action 1 with blanks") << Setup([](GameFolder& f) { f.text("2", " +1 \r\nnarration\r\n"); })
-                                              << QStringList{"txt/2.txt:1:1: note: the correct-action line: the game "
-                                                             "reads 1: \"泣き声\" earns the bonus in this battle"}
-                                              << false;
+        QTest::newRow("action 1 with blanks")
+            << Setup([](GameFolder& f) { f.text("2", " +1 \r\nnarration\r\n"); })
+            << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game "
+                           "reads 1: \"泣き声\" earns the bonus in this battle"}
+            << false;
         QTest::newRow("action 2.5")
             << Setup([](GameFolder& f) { f.text("2", "2.5\r\nsay *** END\r\n"); })
-            << QStringList{"txt/2.txt:1:1: note: the correct-action line: the game reads 2.5, rounded to 2: \"歌い唄\" "
+            << QStringList{"txt/2.txt:1:1: warning: the correct-action line: the game reads 2.5, rounded to 2: "
+                           "\"歌い唄\" "
                            "earns the bonus in this battle",
                    "txt/2.txt:2:5: note: \"*** END\" is not the end marker: only \"*** end\" in lower case ends "
                    "a scene, so the game shows this line"}
@@ -312,10 +354,12 @@ private slots:
             write(f, "img/opn.jpg", "not a picture");
         }) << QStringList{"img/opn.jpg: error: cannot load the picture (Unsupported image format); " + fatalAtLoad}
                                        << true;
-        QTest::newRow("a PNG") << Setup([](GameFolder& f) {
-            QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.jpg", "PNG");
-        }) << QStringList{"img/opn.jpg: error: not a picture of a kind the game reads (png); " + fatalAtLoad}
-                               << true;
+        QTest::newRow("a PNG")
+            << Setup([](GameFolder& f) { QImage(8, 8, QImage::Format_RGB32).save(f.path() + "/img/opn.jpg", "PNG"); })
+            << QStringList{"img/opn.jpg: error: not a picture of a kind the game reads (png); " + fatalAtLoad
+                   + "; the game reads JPEG, GIF, BMP and ICO pictures: convert it: convert img/opn.jpg "
+                     "img/new.jpg && mv img/new.jpg img/opn.jpg"}
+            << true;
         // The scene area is about square: a note for each size, one for the folder when they share it.
         QTest::newRow("distorted")
             << Setup([](GameFolder& f) { f.picture("opn", QSize(200, 50)); })
@@ -357,9 +401,14 @@ private slots:
             << QStringList{"bgm.wav: warning: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.0 seconds long (1 frame): "
                            "shorter than 0.1 s, it repeats more than ten times a second; the game plays it in a loop"}
             << false;
+        QTest::newRow("music of 0.05 s")
+            << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 1, 400)); })
+            << QStringList{"bgm.wav: warning: 16-bit PCM, 8000 Hz, 1 channel (mono), 0.05 seconds long (400 frames): "
+                           "shorter than 0.1 s, it repeats more than ten times a second; the game plays it in a loop"}
+            << false;
         QTest::newRow("music a frame short of 0.1 s")
             << Setup([](GameFolder& f) { write(f, "bgm.wav", pcmWav(8000, 2, 799)); })
-            << QStringList{"bgm.wav: warning: 16-bit PCM, 8000 Hz, 2 channels (stereo), 0.1 seconds long (799 "
+            << QStringList{"bgm.wav: warning: 16-bit PCM, 8000 Hz, 2 channels (stereo), 0.0999 seconds long (799 "
                            "frames): shorter than 0.1 s, it repeats more than ten times a second; the game plays it "
                            "in a loop"}
             << false;
@@ -428,18 +477,14 @@ private slots:
             << Setup([](GameFolder& f) { f.text("end", QStringLiteral("おわり\n*** end\n").toUtf8()); })
             << QStringList{"txt/end.txt: warning: UTF-8 の文章のようですが、ゲームはコードページ 932（シフト "
                            "JIS）として"
-                           "読むため、別の文字が表示されます。コードページ 932 で保存してください（iconv -f UTF-8 -t "
-                           "CP932）",
-                   "txt/end.txt:1:9: warning: コードページ 932 として不正なバイトです（0x8a）: ゲームは代わりに "
-                   "\uFFFD（U+FFFD）を表示します",
-                   "txt/end.txt:1:10: warning: CR のない改行（LF）です: ゲームは CR か CR LF でしか行を区切らないため、"
-                   "ファイル全体を 1 行として読みます。CR LF（Windows）の改行で保存してください",
-                   "txt/end.txt:2:1: warning: シーンに文章は表示されません: UTF-8 と LF "
-                   "の改行で保存されているため、ゲームは"
-                   "ファイル全体を 1 "
-                   "行として読み、その行にある終わりの印で、何も表示しないうちにシーンが終わります。直すには"
-                   "変換してください: iconv -f UTF-8 -t CP932 txt/end.txt | sed 's/\\r*$/\\r/' > NEW として、NEW を "
-                   "txt/end.txt と置き換えます"}
+                           "読むため、別の文字が表示されます。直すには変換してください: iconv -f UTF-8 -t CP932 "
+                           "txt/end.txt > txt/end.txt.new && sed -i 's/\\r*$/\\r/' txt/end.txt.new && mv "
+                           "txt/end.txt.new txt/end.txt（iconv がコードページ 932 "
+                           "にない文字で止まったときは、元のファイル"
+                           "はそのまま残ります）。または、vim では :set fileencoding=cp932 fileformat=dos としてから "
+                           ":w、"
+                           "Emacs では C-x RET f japanese-cp932-dos RET としてから C-x C-s で保存します。このファイル"
+                           "についてのほかの 3 件の指摘は、これが原因かもしれないため、直すまで省きます"}
             << false;
         QTest::newRow("pictures of two sizes")
             << Setup([](GameFolder& f) { f.picture("opn", QSize(100, 100)); })
@@ -623,9 +668,8 @@ private slots:
             << QStringList{"usage: olvenna-check [-q] [FOLDER]", "  -q, --quiet  print only the errors and warnings",
                    "The folder's format, and how to convert a text saved on Linux: man 5 olvenna-folder."}
             << QStringLiteral("C.UTF-8");
-        QTest::newRow("English: version")
-            << QStringList{"--version"} << 0 << QStringList{"olvenna-check " OLVENNA_VERSION}
-            << QStringLiteral("C.UTF-8");
+        QTest::newRow("English: version") << QStringList{"--version"} << 0
+                                          << QStringList{"olvenna-check " OLVENNA_VERSION} << QStringLiteral("C.UTF-8");
         QTest::newRow("English: unknown option")
             << QStringList{"--fix"} << 2
             << QStringList{"olvenna-check: unknown option \"--fix\"", "usage: olvenna-check [-q] [FOLDER]"}
@@ -663,7 +707,7 @@ private slots:
                    "img: note: 画像はすべて 1536 × 1536 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: "
                    "どれも形は変わりません",
                    "olvenna-check: " SAMPLE_GAME_DIR
-                   ": エラー 0 件、警告 0 件、注記 10 件: ゲームは致命的エラーなしで遊べます"}
+                   ": エラー 0 件、警告 0 件、注記 11 件: ゲームは致命的エラーなしで遊べます"}
             << QStringLiteral("ja_JP.UTF-8");
         // A terminal of an older encoding reads it in that encoding.
         QTest::newRow("Japanese in EUC-JP: unknown option")
@@ -677,7 +721,7 @@ private slots:
                    "img: note: 画像はすべて 1536 × 1536 ピクセル。ほぼ正方形のシーン領域いっぱいに引き伸ばされます: "
                    "どれも形は変わりません",
                    "olvenna-check: " SAMPLE_GAME_DIR
-                   ": エラー 0 件、警告 0 件、注記 10 件: ゲームは致命的エラーなしで遊べます"}
+                   ": エラー 0 件、警告 0 件、注記 11 件: ゲームは致命的エラーなしで遊べます"}
             << QStringLiteral("ja_JP.SJIS");
     }
     void exitStatus()
@@ -814,7 +858,7 @@ private slots:
                 qPrintable(QString(start) + QStringLiteral(" not in:\n") + printed.join(u'\n')));
         }
         QVERIFY2(printed.last().endsWith(
-                     QStringLiteral(": 2 errors, 5 warnings, 6 notes: the game will stop with a fatal error")),
+                     QStringLiteral(": 2 errors, 4 warnings, 6 notes: the game will stop with a fatal error")),
             qPrintable(printed.last()));
         QCOMPARE(snapshot(folder.path()), before);
     }

@@ -9,6 +9,7 @@
 #include "music/MusicFile.h"
 #include "presentation/TextFiles.h"
 #include "presentation/cp932.h"
+#include "presentation/decoding.h"
 #include "presentation/picture.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
@@ -17,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
@@ -65,6 +68,55 @@ bool isPlainNumber(QStringView line)
 {
     static const QRegularExpression plain(QStringLiteral("^[ \\t]*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)[ \\t]*$"));
     return plain.match(line.toString()).hasMatch();
+}
+
+// The kinds of picture the game reads, whatever the file's name says.
+// The shortest music that is not a buzz, in seconds.
+constexpr double MinMusicSeconds = 0.1;
+
+// Decimals enough that a length on either side of MinMusicSeconds does not print as it.
+int secondsPrecision(double seconds)
+{
+    int decimals = 1;
+    while (decimals < 6
+        && (seconds < MinMusicSeconds)
+            != (std::round(seconds * std::pow(10, decimals)) / std::pow(10, decimals) < MinMusicSeconds))
+        ++decimals;
+    return decimals;
+}
+
+const char* const ReadKinds = QT_TRANSLATE_NOOP("Checker", "JPEG, GIF, BMP and ICO");
+
+// A scene's name as it is easily mistyped: letters that look like digits read as the digits.
+QString lookalike(const QString& stem)
+{
+    QString folded = stem.toLower();
+    folded.replace(u'o', u'0').replace(u'l', u'1').replace(u'i', u'1');
+    return folded;
+}
+
+// Whether two names differ by one letter left out, put in or changed.
+bool oneEditApart(const QString& a, const QString& b)
+{
+    if (a == b || std::abs(a.size() - b.size()) > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const QStringView restA = QStringView(a).mid(i + (a.size() >= b.size() ? 1 : 0));
+    const QStringView restB = QStringView(b).mid(i + (b.size() >= a.size() ? 1 : 0));
+    return restA == restB;
+}
+
+// A word for the shell: quoted when it holds anything but the plainest characters.
+QString shellWord(const QString& word)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
 }
 
 bool isBlank(QStringView line)
@@ -165,6 +217,11 @@ public:
         if (img)
             shapeNotes(*img);
         music();
+        unread(QString());
+        if (txt)
+            unread(*txt);
+        if (img)
+            unread(*img);
         // The texts are Japanese: without a font that has the glyphs, every character shows
         // as a box, as it will in the game.
         if (const QString missing = missingJapaneseFont(findJapaneseFont()); !missing.isEmpty())
@@ -222,7 +279,7 @@ private:
         struct stat info {};
         if (::fstatat(dir_.fd(), fileNameBytes(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT) {
-            add(expected, 0, 0, missingSeverity, missing);
+            add(expected, 0, 0, missingSeverity, missing + nearMisses(found, expected));
             return std::nullopt;
         }
         const QString name = fileNameOf(found);
@@ -240,6 +297,126 @@ private:
                         "Checker", "never read: the game reads %1, whose name differs only in letter case")
                         .arg(found));
         return found;
+    }
+
+    // Whether the game reads `entry` of the folder `folder` (as the folder spells it: "" is the
+    // game folder), in any letter case.
+    static bool gameReads(const QString& folder, const QString& entry)
+    {
+        auto among = [&entry](const QStringList& names) { return names.contains(entry, Qt::CaseInsensitive); };
+        const QString kind = fileNameOf(folder).toLower();
+        if (folder.isEmpty())
+            return among({QStringLiteral("txt"), QStringLiteral("img"), QStringLiteral("bgm.wav")});
+        if (folder.contains(u'/'))
+            return false;
+        QStringList names;
+        for (const QString& scene : sceneNames())
+            names << scene + (kind == QLatin1String("txt") ? QStringLiteral(".txt") : QStringLiteral(".jpg"));
+        return (kind == QLatin1String("txt") || kind == QLatin1String("img")) && among(names);
+    }
+
+    // What the first bytes of a file say it holds: a kind of picture the game reads ("JPEG"),
+    // or the name Qt's readers give another ("png"); empty when neither knows it.
+    QString pictureKindOf(const QString& path, bool& read) const
+    {
+        read = false;
+        int error = 0;
+        const FileHandle file = openRegularFile(dir_.fd(), fileNameBytes(path).constData(), error);
+        QByteArray head(4096, '\0');
+        const ssize_t got = file.isOpen() ? ::read(file.fd(), head.data(), size_t(head.size())) : -1;
+        if (got <= 0)
+            return QString();
+        head.truncate(got);
+        const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+        read = true;
+        if (got >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+            return QStringLiteral("JPEG");
+        if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+            return QStringLiteral("GIF");
+        if (head.startsWith("BM"))
+            return QStringLiteral("BMP");
+        if (decoding::looksLikeIco(bytes, got))
+            return QStringLiteral("ICO");
+        read = false;
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setDecideFormatFromContent(true);
+        return QString::fromLatin1(reader.format());
+    }
+
+    // The command that turns the picture at `from` into a JPEG at `to`, to run in the game
+    // folder: written beside it first, so that a failed conversion leaves nothing half made.
+    static QString conversion(const QString& from, const QString& to)
+    {
+        const QString made
+            = folderOf(to).isEmpty() ? QStringLiteral("new.jpg") : folderOf(to) + QStringLiteral("/new.jpg");
+        return QStringLiteral("convert %1 %2 && mv %2 %3").arg(shellWord(from), shellWord(made), shellWord(to));
+    }
+
+    // Files beside a missing one that look meant for it: its name with another extension or in
+    // another letter case, or mistyped; each with the command that puts it in its place. Each
+    // is named once, and then not among the files the game never reads.
+    QString nearMisses(const QString& found, const QString& expected)
+    {
+        const QString folder = folderOf(found);
+        const QString name = fileNameOf(expected);
+        const QString stem = name.left(name.indexOf(u'.'));
+        const QString extension = name.mid(stem.size());
+        const bool picture = extension == QLatin1String(".jpg");
+        const QString target = folder.isEmpty() ? name : folder + u'/' + name;
+        QString told;
+        for (const QString& entry : entriesOf(dir_, folder)) {
+            const QString path = folder.isEmpty() ? entry : folder + u'/' + entry;
+            if (gameReads(folder, entry) || claimed_.contains(path))
+                continue;
+            const qsizetype dot = entry.indexOf(u'.');
+            const QString entryStem = dot < 0 ? entry : entry.left(dot);
+            const bool sameStem = entryStem.compare(stem, Qt::CaseInsensitive) == 0;
+            const bool typo = !sameStem
+                && (lookalike(entryStem) == lookalike(stem)
+                    || (stem.size() >= 3 && oneEditApart(entryStem.toLower(), stem.toLower())));
+            if (!sameStem && !typo)
+                continue;
+            claimed_ << path;
+            bool readable = false;
+            const QString kind = picture ? pictureKindOf(path, readable) : QString();
+            QString what = sameStem
+                ? QCoreApplication::translate("Checker", "%1 lies there under another name").arg(path)
+                : QCoreApplication::translate("Checker", "%1 lies there, perhaps meant for it").arg(path);
+            if (picture && !readable && !kind.isEmpty())
+                what += QCoreApplication::translate(
+                    "Checker", ", a picture of a kind the game does not read (%1; it reads %2): convert it: %3")
+                            .arg(kind, QCoreApplication::translate("Checker", ReadKinds), conversion(path, target));
+            else
+                what += QCoreApplication::translate("Checker", ": rename it: mv %1 %2")
+                            .arg(shellWord(path), shellWord(target));
+            told += QStringLiteral("; ") + what;
+        }
+        return told;
+    }
+
+    // The files of a folder that the game never reads, once, in one note: a note of another
+    // finding already named those it told of.
+    void unread(const QString& folder)
+    {
+        QStringList names;
+        for (const QString& entry : entriesOf(dir_, folder)) {
+            const QString path = folder.isEmpty() ? entry : folder + u'/' + entry;
+            if (!gameReads(folder, entry) && !claimed_.contains(path))
+                names << entry;
+        }
+        if (names.isEmpty())
+            return;
+        constexpr qsizetype Listed = 12;
+        QString list = QStringList(names.mid(0, Listed)).join(QStringLiteral(", "));
+        if (names.size() > Listed)
+            list += QCoreApplication::translate("Checker", " and %1 more").arg(names.size() - Listed);
+        add(folder.isEmpty() ? QStringLiteral(".") : folder, 0, 0, Severity::Note,
+            QCoreApplication::translate("Checker", "the game never reads %1 here: %2")
+                .arg(plural(names.size(), QT_TRANSLATE_NOOP("Checker", "%1 entry"),
+                         QT_TRANSLATE_NOOP("Checker", "%1 entries")),
+                    list));
     }
 
     std::optional<QString> folder(const QString& name)
@@ -279,7 +456,7 @@ private:
             image = loadPicture(file.fd(), file.name, QSize(), limits);
             warnings = catcher.caught();
         } catch (const Failure& failure) {
-            addFailure(*path, failure, fatalAtLoad());
+            addFailure(*path, failure, fatalAtLoad() + kindHint(*path));
             return;
         } catch (const std::bad_alloc&) {
             add(*path, 0, 0, Severity::Error,
@@ -301,6 +478,18 @@ private:
                     .arg(sizeAndShape(image.size(), false)));
         else
             shapes_ << std::pair{*path, image.size()};
+    }
+
+    // For a picture that failed: when it is of a kind the game does not read, the kinds it
+    // reads and the command that converts it.
+    QString kindHint(const QString& path) const
+    {
+        bool readable = false;
+        const QString kind = pictureKindOf(path, readable);
+        if (readable || kind.isEmpty())
+            return QString();
+        return QCoreApplication::translate("Checker", "; the game reads %1 pictures: convert it: %2")
+            .arg(QCoreApplication::translate("Checker", ReadKinds), conversion(path, path));
     }
 
     // The pictures that keep about their shape, one note for each size: a folder whose
@@ -383,7 +572,7 @@ private:
                           : file->channels() == 2 ? QCoreApplication::translate("Checker", "2 channels (stereo)")
                                                   : plural(file->channels(), QT_TRANSLATE_NOOP("Checker", "%1 channel"),
                                                       QT_TRANSLATE_NOOP("Checker", "%1 channels")))
-                  .arg(file->seconds(), 0, 'f', 1);
+                  .arg(file->seconds(), 0, 'f', secondsPrecision(file->seconds()));
         std::vector<int16_t> piece(size_t(4096 * file->channels()));
         for (int64_t left = file->frames(); left > 0; left -= 4096) {
             if (!file->readLoop(piece.data(), std::min<int64_t>(left, 4096))) {
@@ -401,7 +590,7 @@ private:
             return;
         }
         const int64_t frames = file->frames();
-        const bool brief = file->seconds() < 0.1;
+        const bool brief = file->seconds() < MinMusicSeconds;
         const std::string unconvertible = Mixer::conversionFault(std::move(file));
         if (!unconvertible.empty()) {
             add(path, 0, 0, Severity::Warning,
@@ -695,8 +884,10 @@ private:
             }
             if (double(*action) != number)
                 read += QCoreApplication::translate("Checker", ", rounded to %1").arg(*action);
+            // Only the digit alone is the line as the documents have it written.
+            const bool alone = typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'2';
             if (*action < 3)
-                add(at, plain ? Severity::Note : Severity::Warning,
+                add(at, plain && alone ? Severity::Note : Severity::Warning,
                     read
                         + QCoreApplication::translate("Checker", ": \"%1\" earns the bonus in this battle")
                               .arg(QString::fromUtf8(actionNames[*action])));
@@ -739,14 +930,25 @@ private:
         }
         QString fix() const
         {
-            return looksUtf8() ? QCoreApplication::translate("Checker",
-                       "to fix it, convert it: iconv -f UTF-8 -t CP932 %1 | sed 's/\\r*$/\\r/' > NEW, "
-                       "and put NEW in place of %1")
-                                     .arg(path_)
+            return looksUtf8() ? QCoreApplication::translate("Checker", "to fix it, %1").arg(conversion())
                                : QCoreApplication::translate(
                                    "Checker", "to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' %1")
                                      .arg(path_);
         }
+        // How a text saved in UTF-8 becomes code page 932: converted into a new file that takes
+        // its place only when the conversion succeeded, or saved so by an editor.
+        QString conversion() const
+        {
+            const QString file = shellWord(path_);
+            const QString made = shellWord(path_ + QStringLiteral(".new"));
+            return QCoreApplication::translate("Checker",
+                "convert it: iconv -f UTF-8 -t CP932 %1 > %2 && sed -i 's/\\r*$/\\r/' %2 && mv %2 %1 (it stays as "
+                "it is when iconv meets a character that code page 932 lacks); or save it so in vim, :set "
+                "fileencoding=cp932 fileformat=dos then :w, or in Emacs, C-x RET f japanese-cp932-dos RET then "
+                "C-x C-s")
+                .arg(file, made);
+        }
+
         // The editor's lines that the game reads as the one holding the end marker.
         QString span() const
         {
@@ -838,13 +1040,24 @@ private:
             // Japanese text in code page 932 is almost never valid UTF-8: its lead bytes are
             // UTF-8's continuation bytes. The other way round, UTF-8 often decodes without a
             // single invalid byte, as other characters.
-            if (looksUtf8())
-                checker_.report_.findings.insert(first_,
-                    Finding{path_, 0, 0, Severity::Warning,
-                        QCoreApplication::translate("Checker",
-                            "the file looks like UTF-8 text, but the game reads code page 932 "
-                            "(Shift JIS) and shows other characters; save it in code page 932 "
-                            "(iconv -f UTF-8 -t CP932)")});
+            // What follows from that is summed up after it: converted, the file is another.
+            if (looksUtf8()) {
+                QList<Finding>& findings = checker_.report_.findings;
+                const auto rest = std::stable_partition(
+                    findings.begin() + first_, findings.end(), [](const Finding& finding) { return finding.fatal(); });
+                const auto left = findings.end() - rest;
+                findings.erase(rest, findings.end());
+                QString message = QCoreApplication::translate("Checker",
+                    "the file looks like UTF-8 text, but the game reads code page 932 (Shift JIS) and shows "
+                    "other characters; to fix it, %1")
+                                      .arg(conversion());
+                if (left > 0)
+                    message += QCoreApplication::translate(
+                        "Checker", "; %1 about it, which may follow from this, left out until then")
+                                   .arg(plural(left, QT_TRANSLATE_NOOP("Checker", "%1 more finding"),
+                                       QT_TRANSLATE_NOOP("Checker", "%1 more findings")));
+                findings.insert(first_, Finding{path_, 0, 0, Severity::Warning, message});
+            }
         }
 
         // Where the game stopped reading the scene's text.
@@ -882,6 +1095,7 @@ private:
     const GameDir& dir_;
     FileMemory memory_;
     QList<std::pair<QString, QSize>> shapes_; // the pictures whose shape is only a note
+    QStringList claimed_;                     // files named as meant for a missing one
     int pictures_ = 0;                        // the pictures that load
 };
 
