@@ -73,8 +73,8 @@ SceneWatcher::SceneWatcher(GameDir& folder, Run& run, std::function<void(const Q
     folderName_ = path.mid(slash + 1);
     const QByteArray parentPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
     if (!folderName_.isEmpty() && folderName_ != "." && folderName_ != "..")
-        parentWatch_ = ::inotify_add_watch(notices_.fd(), parentPath.constData(),
-            IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR);
+        parentWatch_ = ::inotify_add_watch(
+            notices_.fd(), parentPath.constData(), IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR);
     renew();
 }
 
@@ -142,9 +142,9 @@ void SceneWatcher::renew()
         } else if (errno != ENOENT && errno != ENOTDIR && !unwatchable_.contains(path)) {
             // Not there is not watched, and not told of: the folder's notice tells when it comes.
             unwatchable_.insert(path);
-            unwatchable << QStringLiteral("%1 (%2)").arg(path.isEmpty() ? QCoreApplication::translate("SceneWatcher", "the game folder")
-                                                   : path,
-                                   whyNotWatched(errno));
+            unwatchable << QStringLiteral("%1 (%2)").arg(
+                path.isEmpty() ? QCoreApplication::translate("SceneWatcher", "the game folder") : path,
+                whyNotWatched(errno));
         }
     }
     for (auto it = watches_.cbegin(); it != watches_.cend(); ++it)

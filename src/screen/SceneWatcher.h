@@ -97,8 +97,8 @@ private:
     std::unique_ptr<QSocketNotifier> reader_;
     QTimer settling_;
     QTimer stable_;
-    QStringList names_;          // every file the game reads, as it asks for it ("txt/3.txt")
-    QHash<QString, Stamp> seen_; // each of them when last compared
+    QStringList names_;           // every file the game reads, as it asks for it ("txt/3.txt")
+    QHash<QString, Stamp> seen_;  // each of them when last compared
     QHash<int, QString> watches_; // inotify's watch descriptors, and what each watches
     int parentWatch_ = -1;        // the folder that holds the game folder, for its name
     QByteArray folderName_;       // the game folder's name in it

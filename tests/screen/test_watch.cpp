@@ -259,16 +259,14 @@ private slots:
         QTest::addColumn<Change>("mends");
         QTest::addColumn<QString>("lastRow"); // at the end of the mended scene
 
-        QTest::newRow("picture removed")
-            << "opn" << Change([](GameFolder& f) { f.remove("img/opn.jpg"); })
-            << "img/opn.jpg: cannot open the file (No such file or directory)"
-            << Change([](GameFolder& f) { f.picture("opn", QSize(64, 48), Qt::red); }) << "opn 3";
-        QTest::newRow("picture cut short") << "2_" << Change([](GameFolder& f) {
-            writeFile(f.path() + "/img/2_.jpg", jpegBytes(Qt::red).first(300));
-        }) << "img/2_.jpg: "
-                                           << Change([](GameFolder& f) {
-                                                  writeFile(f.path() + "/img/2_.jpg", jpegBytes(Qt::red));
-                                              }) << "2_ 3";
+        QTest::newRow("picture removed") << "opn" << Change([](GameFolder& f) { f.remove("img/opn.jpg"); })
+                                         << "img/opn.jpg: cannot open the file (No such file or directory)"
+                                         << Change([](GameFolder& f) { f.picture("opn", QSize(64, 48), Qt::red); })
+                                         << "opn 3";
+        QTest::newRow("picture cut short")
+            << "2_" << Change([](GameFolder& f) { writeFile(f.path() + "/img/2_.jpg", jpegBytes(Qt::red).first(300)); })
+            << "img/2_.jpg: " << Change([](GameFolder& f) { writeFile(f.path() + "/img/2_.jpg", jpegBytes(Qt::red)); })
+            << "2_ 3";
         QTest::newRow("picture empty, as a writer leaves it at first")
             << "end" << Change([](GameFolder& f) { writeFile(f.path() + "/img/end.jpg", ""); }) << "img/end.jpg: "
             << Change([](GameFolder& f) { writeFile(f.path() + "/img/end.jpg", jpegBytes(Qt::red)); }) << "end 3";
@@ -277,13 +275,12 @@ private slots:
             << "txt/4.txt: line 1: overflow: the correct-action number 999 lies outside 0 to 255"
             << Change([](GameFolder& f) { f.text("4", "1\r\nmended\r\n"); }) << "mended";
         QTest::newRow("battle text empty")
-            << "1" << Change([](GameFolder& f) { f.text("1", ""); }) << "txt/1.txt: "
-            << Change([](GameFolder& f) { f.text("1", "0\r\nmended\r\n"); }) << "mended";
-        QTest::newRow("a line too long for the scroller, before the end marker")
-            << "opn" << Change([](GameFolder& f) {
-                   f.text("opn", "first\r\n" + QByteArray(LineReader::MaxLineBytes + 1, 'x') + "\r\n*** end\r\n");
-               }) << "txt/opn.txt: line 2: "
-            << Change([](GameFolder& f) { f.text("opn", "first\r\nmended\r\n"); }) << "mended";
+            << "1" << Change([](GameFolder& f) { f.text("1", ""); })
+            << "txt/1.txt: " << Change([](GameFolder& f) { f.text("1", "0\r\nmended\r\n"); }) << "mended";
+        QTest::newRow("a line too long for the scroller, before the end marker") << "opn" << Change([](GameFolder& f) {
+            f.text("opn", "first\r\n" + QByteArray(LineReader::MaxLineBytes + 1, 'x') + "\r\n*** end\r\n");
+        }) << "txt/opn.txt: line 2: " << Change([](GameFolder& f) { f.text("opn", "first\r\nmended\r\n"); })
+                                                                                 << "mended";
         QTest::newRow("text removed") << "0_" << Change([](GameFolder& f) { f.remove("txt/0_.txt"); })
                                       << "txt/0_.txt: cannot open the file (No such file or directory)"
                                       << Change([](GameFolder& f) { f.text("0_", "back\r\n"); }) << "back";
