@@ -26,13 +26,15 @@ FOLDER is by default the folder that holds this program. The folder is only read
 
   error    the game stops with a fatal error (a missing or unreadable file, a pipe or
            device in place of one, a picture that does not decode, a line over 1 MiB,
-           a correct-action number outside 0 to 255)
+           a correct-action number outside 0 to 255); a missing file is told with the
+           files beside it that look meant for it, and the command that puts each in place
   warning  the game plays on, but not as meant (a scene that shows less than its file
            holds, invalid code page 932 bytes, lone LF line ends, lines wider than a
            text row, a battle&apos;s first line that is not 0, 1 or 2, distorted pictures,
            a bgm.wav that the game plays silent)
   note     worth knowing (names in another letter case, what each battle&apos;s first line
-           gives, text after the end marker, picture sizes, the music&apos;s format)
+           gives, text after the end marker, picture sizes, the music&apos;s format, the files
+           the game never reads)
 
   -q, --quiet  print only the errors and warnings
   -h, --help   show this help and exit
@@ -51,13 +53,15 @@ with one, 2 when the folder could not be checked or the command line is wrong.
 
   error    ゲームが致命的エラーで止まります（ファイルがない・読めない、ファイルの代わりに
            パイプやデバイスがある、画像を展開できない、1 MiB を超える行、正解の番号が
-           0～255 の範囲外）
+           0～255 の範囲外）。ないファイルについては、そのつもりらしい横のファイルと、
+           それぞれを所定の場所に置くコマンドも示します
   warning  ゲームは進みますが、意図どおりにはなりません（ファイルの中身より表示が少ない
            シーン、コードページ 932 として不正なバイト、CR のない改行、文章の行より広い
            行、0・1・2 のどれでもない戦闘の 1 行目、ゆがむ画像、ゲームが音楽なしで進む
            bgm.wav）
   note     知っておくとよいこと（大文字・小文字の違う名前、各戦闘の 1 行目の意味、
-           終わりの印より後の文章、画像の大きさ、音楽の形式）
+           終わりの印より後の文章、画像の大きさ、音楽の形式、ゲームが読まない
+           ファイル）
 
   -q, --quiet  エラーと警告だけを書きます
   -h, --help   このヘルプを表示して終わります
