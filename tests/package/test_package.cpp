@@ -384,6 +384,20 @@ private slots:
                     .hasMatch());
     }
 
+    // The README installed is the player's and the author's, not the build's: it says how to
+    // play, where the game is and how to write one, and nothing of building it.
+    void readmeIsForThePlayer()
+    {
+        const Run readme = run(QStringLiteral("gzip"),
+            {QStringLiteral("-dc"), root_ + QStringLiteral("/usr/share/doc/olvenna/README.md.gz")});
+        QVERIFY2(readme.status == 0, qPrintable(readme.err));
+        for (const char* said : {"/usr/games/olvenna", "/usr/share/games/olvenna", "olvenna --watch", "olvenna-check",
+                 "F11", "cp -r /usr/share/games/olvenna"})
+            QVERIFY2(readme.out.contains(QLatin1String(said)), said);
+        for (const char* unsaid : {"cmake", "tools/setup", "build/"})
+            QVERIFY2(!readme.out.contains(QLatin1String(unsaid)), unsaid);
+    }
+
     // Each page as man shows it at a terminal, without a warning: in English under a C locale,
     // where the game's Japanese words are spelt out, and under a UTF-8 one, where they show;
     // in Japanese under a Japanese locale, its lines broken between characters.
@@ -412,7 +426,9 @@ private slots:
                                                     << "ja_JP.UTF-8" << QStringLiteral("エラーと警告だけを書きます。");
         QTest::newRow("ja/man5/olvenna-folder.5.gz")
             << "ja/man5/olvenna-folder.5.gz"
-            << "ja_JP.UTF-8" << QStringLiteral("iconv -f UTF-8 -t CP932 story.txt | sed 's/\\r*$/\\r/' > txt/opn.txt");
+            << "ja_JP.UTF-8"
+            << QStringLiteral("iconv -f UTF-8 -t CP932 story.txt > opn.new && sed -i 's/\\r*$/\\r/' opn.new && mv "
+                              "opn.new txt/opn.txt");
     }
     void manualsRender()
     {
