@@ -136,15 +136,16 @@ void SceneWatcher::renew()
         const QString& path = paths[i];
         const int wd = ::inotify_add_watch(notices_.fd(), fileNameBytes(throughHandle(path)).constData(),
             i < folders ? FolderNotices | IN_ONLYDIR : FileNotices);
+        const int error = errno;
         if (wd >= 0) {
             watches.insert(wd, path);
             watched_ << path;
-        } else if (errno != ENOENT && errno != ENOTDIR && !unwatchable_.contains(path)) {
+        } else if (error != ENOENT && error != ENOTDIR && !unwatchable_.contains(path)) {
             // Not there is not watched, and not told of: the folder's notice tells when it comes.
             unwatchable_.insert(path);
             unwatchable << QStringLiteral("%1 (%2)").arg(
                 path.isEmpty() ? QCoreApplication::translate("SceneWatcher", "the game folder") : path,
-                whyNotWatched(errno));
+                whyNotWatched(error));
         }
     }
     for (auto it = watches_.cbegin(); it != watches_.cend(); ++it)
