@@ -180,6 +180,9 @@ private slots:
             << QStringList{"img/badend.jpg: " + missingScene.arg("badend")
                    + "img/badnd.jpg lies there, perhaps meant for it: rename it: mv img/badnd.jpg img/badend.jpg"}
             << true;
+        QTest::newRow("music under another name: only never read")
+            << Setup([](GameFolder& f) { write(f, "bgm.mp3", "ID3"); })
+            << QStringList{".: note: the game never reads 1 entry here: bgm.mp3"} << false;
         QTest::newRow("files the game never reads, once each")
             << Setup([](GameFolder& f) {
                    write(f, "notes.md", "plan");

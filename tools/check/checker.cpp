@@ -279,7 +279,10 @@ private:
         struct stat info {};
         if (::fstatat(dir_.fd(), fileNameBytes(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT) {
-            add(expected, 0, 0, missingSeverity, missing + nearMisses(found, expected));
+            // Only a scene's file has a likely near miss: a folder or the music under another
+            // name is no rename away from what the game reads.
+            const bool scene = expected.startsWith(txtDir) || expected.startsWith(imgDir);
+            add(expected, 0, 0, missingSeverity, scene ? missing + nearMisses(found, expected) : missing);
             return std::nullopt;
         }
         const QString name = fileNameOf(found);
