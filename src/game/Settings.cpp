@@ -68,6 +68,9 @@ QString Settings::take(Choices& choices) const
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return systemReason(errno);
+    // Text has no NUL byte; Qt's reader would take what it could of a binary file.
+    if (file.read(MostBytes + 1).contains('\0'))
+        return QCoreApplication::translate("Settings", "not a settings file");
     file.close();
 
     QSettings settings(path_, QSettings::IniFormat);
