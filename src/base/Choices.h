@@ -6,8 +6,8 @@
 namespace olvenna {
 
 struct Choices {
-    int16_t speed = 2;  // the speed menu's entry: 普
-    int volume = 100;   // the music's level, 0 to 100: the file's own
+    int16_t speed = 2; // the speed menu's entry: 普
+    int volume = 100;  // the music's level, 0 to 100: the file's own
     bool muted = false;
     bool operator==(const Choices&) const = default;
 };

@@ -33,10 +33,6 @@ void Run::halt(const QString& message)
     view_.fatal(message);
 }
 
-} // namespace olvenna
-
-namespace olvenna {
-
 void Run::chooseSpeed(int16_t index)
 {
     text_.speedmenu_Click(index);

@@ -33,11 +33,11 @@ struct RunSeams {
     const GameDir& folder; // the game folder, beside the program unless told
     RandomSource& random;
     SoundDevice& audio;
-    QString startScene = {}; // the scene the run starts at; empty: the opening
-    FileMemory memory = {};  // what a file's contents may take
-    Worker* ahead = nullptr; // where the next scenes' pictures are decoded; none: each at its load
-    Choices choices = {};          // the speed and volume the run starts with
-    ChoiceStore* store = nullptr;  // where the player's changes are kept; none: nowhere
+    QString startScene = {};      // the scene the run starts at; empty: the opening
+    FileMemory memory = {};       // what a file's contents may take
+    Worker* ahead = nullptr;      // where the next scenes' pictures are decoded; none: each at its load
+    Choices choices = {};         // the speed and volume the run starts with
+    ChoiceStore* store = nullptr; // where the player's changes are kept; none: nowhere
 };
 
 class Run final : private BattleFlow {

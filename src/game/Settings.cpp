@@ -158,7 +158,8 @@ void Settings::keep(const Choices& choices)
     }
     // Told once; the game plays on, and the next change tries again.
     if (!writeFailed_)
-        warn(QCoreApplication::translate("Settings", "olvenna: warning: %1: cannot be written; the choices are not kept")
+        warn(
+            QCoreApplication::translate("Settings", "olvenna: warning: %1: cannot be written; the choices are not kept")
                 .arg(fileNameText(QFile::encodeName(path_))));
     writeFailed_ = true;
 }

@@ -18,7 +18,8 @@ namespace {
 
 QString usage()
 {
-    return QCoreApplication::translate("CommandLine", "usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]\n");
+    return QCoreApplication::translate(
+        "CommandLine", "usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]\n");
 }
 
 // Qt's own reasons for a wrong command line, translated with the program's.
@@ -152,8 +153,9 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
         bool ok = false;
         const int level = values.first().toInt(&ok);
         if (!ok || level < 0 || level > 100)
-            return usageError(QCoreApplication::translate("CommandLine", "--volume takes a whole number from 0 to 100, not \"%1\"")
-                                  .arg(echoedArgument(values.first())));
+            return usageError(
+                QCoreApplication::translate("CommandLine", "--volume takes a whole number from 0 to 100, not \"%1\"")
+                    .arg(echoedArgument(values.first())));
         result.volume = level;
     }
     if (parser.isSet(scene)) {

@@ -272,8 +272,7 @@ struct Mixer::Shared {
         }
         shared->ramp.setTarget(gain);
         if (ok)
-            ok = voice->fill(
-                reinterpret_cast<int16_t*>(out), length / (int(sizeof(int16_t)) * Channels), shared->ramp);
+            ok = voice->fill(reinterpret_cast<int16_t*>(out), length / (int(sizeof(int16_t)) * Channels), shared->ramp);
         if (!ok) {
             std::memset(out, 0, size_t(length));
             shared->broken = true;

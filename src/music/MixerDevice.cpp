@@ -145,10 +145,9 @@ SoundDevice::Result MixerDevice::status(Mode& mode)
 void nameSoundStream()
 {
     // The icon is the one the menu entry names. PulseAudio's library reads PULSE_PROP_*, and
-    // PipeWire's PIPEWIRE_PROPS, when a stream is made.
+    // PipeWire's PIPEWIRE_PROPS, when a stream is made; the name is SDL's to give, from its hints.
     ::setenv("PULSE_PROP_application.icon_name", "olvenna", 0);
-    ::setenv("PULSE_PROP_application.name", "Olvenna", 0);
-    ::setenv("PIPEWIRE_PROPS", "{ application.icon-name = olvenna application.name = Olvenna }", 0);
+    ::setenv("PIPEWIRE_PROPS", "{ application.icon-name = olvenna }", 0);
 }
 
 void MixerDevice::setGain(double gain) { mixer_->setGain(float(gain)); }

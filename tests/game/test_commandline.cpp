@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("out"); // a pattern the standard output must match
         QTest::addColumn<QString>("err"); // and the standard error
         const QString en = QStringLiteral("C.UTF-8");
-        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene NAME\\] \\[FOLDER\\]\n$");
+        const QString usage = QStringLiteral(
+            "[^\n]*\nusage: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene NAME\\] \\[FOLDER\\]\n$");
         QTest::newRow("--help") << en << QStringList{"--help"} << 0
                                 << "^usage: olvenna .*man 5 olvenna-folder.*--scene NAME.*--watch .*--version"
                                 << "^$";
@@ -102,8 +103,9 @@ private slots:
                                             << "^olvenna: Unexpected value after '--watch'." + usage;
         QTest::newRow("empty folder name") << en << QStringList{""} << 2 << "^$"
                                            << "empty" + usage;
-        QTest::newRow("volume above 100") << en << QStringList{"--volume", "101"} << 2 << "^$"
-                                          << "^olvenna: --volume takes a whole number from 0 to 100, not \"101\"" + usage;
+        QTest::newRow("volume above 100")
+            << en << QStringList{"--volume", "101"} << 2 << "^$"
+            << "^olvenna: --volume takes a whole number from 0 to 100, not \"101\"" + usage;
         QTest::newRow("volume not a number") << en << QStringList{"--volume=loud"} << 2 << "^$"
                                              << "not \"loud\"" + usage;
         QTest::newRow("volume without a value") << en << QStringList{"--volume"} << 2 << "^$"
@@ -114,8 +116,8 @@ private slots:
                                            << "^olvenna: Unexpected value after '--mute'." + usage;
 
         const QString ja = QStringLiteral("ja_JP.UTF-8");
-        const QString usageJa
-            = QStringLiteral("\n使い方: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        const QString usageJa = QStringLiteral(
+            "\n使い方: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
         QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0
                                     << "^使い方: olvenna .*man 5 olvenna-folder.*--scene 名前.*--watch .*--version"
                                     << "^$";
@@ -152,7 +154,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        const QString usage = QStringLiteral("\n使い方: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        const QString usage = QStringLiteral(
+            "\n使い方: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
         for (const auto& [locale, codeset] :
             {std::pair{"ja_JP.EUC-JP", "EUC-JP"}, std::pair{"ja_JP.SJIS", "SHIFT_JIS"}}) {
             QTest::addRow("%s, help", locale)

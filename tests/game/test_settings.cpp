@@ -107,16 +107,16 @@ private slots:
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0[xx", 13) << "not a settings file";
         QTest::newRow("a later version") << QByteArray("[General]\nversion=2\n[music]\nvolume=10\n")
                                          << "written by a later version (2)";
-        QTest::newRow("a version that is no number") << QByteArray("[General]\nversion=one\n")
-                                                     << "\"version\" holds no value";
-        QTest::newRow("a speed the menu has not") << QByteArray("[text]\nspeed=777\n")
-                                                  << "\"text/speed\" holds no value";
-        QTest::newRow("a volume above the file's") << QByteArray("[music]\nvolume=101\n")
-                                                   << "\"music/volume\" holds no value";
-        QTest::newRow("a volume below silence") << QByteArray("[music]\nvolume=-1\n")
-                                                << "\"music/volume\" holds no value";
-        QTest::newRow("a mute that is neither") << QByteArray("[music]\nmuted=perhaps\n")
-                                                << "\"music/muted\" holds no value";
+        QTest::newRow("a version that is no number")
+            << QByteArray("[General]\nversion=one\n") << "\"version\" holds no value";
+        QTest::newRow("a speed the menu has not")
+            << QByteArray("[text]\nspeed=777\n") << "\"text/speed\" holds no value";
+        QTest::newRow("a volume above the file's")
+            << QByteArray("[music]\nvolume=101\n") << "\"music/volume\" holds no value";
+        QTest::newRow("a volume below silence")
+            << QByteArray("[music]\nvolume=-1\n") << "\"music/volume\" holds no value";
+        QTest::newRow("a mute that is neither")
+            << QByteArray("[music]\nmuted=perhaps\n") << "\"music/muted\" holds no value";
         QTest::newRow("a pipe") << QByteArray("<fifo>") << "not a regular file";
         QTest::newRow("a folder") << QByteArray("<folder>") << "not a regular file";
         QTest::newRow("huge") << QByteArray("<huge>") << "larger than 64 KiB";
@@ -196,8 +196,7 @@ private slots:
         run.dispatch([&run] { run.chooseSpeed(1); });
         run.dispatch([&run] { run.toggleMute(); });
         run.dispatch([&run] { run.lowerVolume(); });
-        QCOMPARE(store.kept,
-            (QList<Choices>{Choices{1, 30, true}, Choices{1, 30, false}, Choices{1, 20, false}}));
+        QCOMPARE(store.kept, (QList<Choices>{Choices{1, 30, true}, Choices{1, 30, false}, Choices{1, 20, false}}));
         QCOMPARE(game.sound.gains.last(), MusicVolume::gainAt(20));
         // A key at the end of the range changes nothing, and nothing is handed on.
         for (int i = 0; i < 5; ++i)

@@ -1,7 +1,9 @@
 // The music's volume as the keys step it: the levels, each about 3 dB below the one above,
-// from the file's own down to silence and never above it; the mute that keeps the level; and
-// the ramp the audio side reaches a new gain in, frame by frame, without a jump.
+// from the file's own down to silence and never above it; the mute that keeps the level; the
+// ramp the audio side reaches a new gain in, frame by frame, without a jump; and the icon the
+// desktop's mixer shows beside the stream.
 #include "music/GainRamp.h"
+#include "music/MixerDevice.h"
 #include "music/MusicVolume.h"
 #include "support/fakes.h"
 
@@ -29,8 +31,8 @@ private slots:
         QCOMPARE(MusicVolume::gainAt(0), 0.0);
         QCOMPARE(MusicVolume::gainAt(MusicVolume::Full + 50), 1.0);
         for (int level = MusicVolume::Step; level < MusicVolume::Full; level += MusicVolume::Step) {
-            const double step = decibels(MusicVolume::gainAt(level + MusicVolume::Step))
-                - decibels(MusicVolume::gainAt(level));
+            const double step
+                = decibels(MusicVolume::gainAt(level + MusicVolume::Step)) - decibels(MusicVolume::gainAt(level));
             QVERIFY2(std::abs(step - MusicVolume::DecibelsPerStep) < 1e-9, qPrintable(QString::number(level)));
         }
     }
@@ -130,7 +132,8 @@ private slots:
         for (int64_t i = 0; i < frames; ++i) {
             const float gain = samples[size_t(i * 2)];
             QCOMPARE(samples[size_t(i * 2 + 1)], gain);
-            QVERIFY2(std::abs(gain - before) <= most, qPrintable(QStringLiteral("frame %1 jumps from %2 to %3").arg(i).arg(before).arg(gain)));
+            QVERIFY2(std::abs(gain - before) <= most,
+                qPrintable(QStringLiteral("frame %1 jumps from %2 to %3").arg(i).arg(before).arg(gain)));
             QVERIFY2(std::min(from, to) <= gain && gain <= std::max(from, to), qPrintable(QString::number(i)));
             if (i >= GainRamp::RampFrames - 1)
                 QCOMPARE(gain, to);
@@ -166,6 +169,20 @@ private slots:
         QVERIFY(!ramp.ramping());
         ramp.apply(samples.data(), 3, 2);
         QCOMPARE(samples[2], before[2] * 0.5f);
+    }
+
+    // The desktop's mixer finds the stream's icon in the environment the sound servers'
+    // libraries read; one the player set stays as it is.
+    void streamIconForTheDesktop()
+    {
+        qunsetenv("PULSE_PROP_application.icon_name");
+        qputenv("PIPEWIRE_PROPS", "{ media.role = Game }");
+        nameSoundStream();
+        QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"), QByteArray("olvenna"));
+        QCOMPARE(qgetenv("PIPEWIRE_PROPS"), QByteArray("{ media.role = Game }"));
+        qunsetenv("PIPEWIRE_PROPS");
+        nameSoundStream();
+        QVERIFY(qgetenv("PIPEWIRE_PROPS").contains("application.icon-name = olvenna"));
     }
 };
 

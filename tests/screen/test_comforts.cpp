@@ -50,8 +50,8 @@ class ComfortsTest : public QObject {
     {
         QWidget* pic = window_->control(QStringLiteral("Pic"));
         const QPointF at = pic->mapTo(window_->fom.get(), QPointF(pic->width() / 2.0, pic->height() / 2.0));
-        QWheelEvent event(at, window_->fom->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, window_->fom->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
         QApplication::sendEvent(window_->fom.get(), &event);
     }
 

@@ -114,8 +114,7 @@ private slots:
             << TextFolder + QStringLiteral(": warning: ") + NoFont + QStringLiteral(" (the game plays on)");
         // Settings the game cannot take are set aside in one line, and it plays.
         QTest::newRow("settings of a later version: the game plays")
-            << game << QStringList{"XDG_CONFIG_HOME=@scratch/later", "QT_QPA_PLATFORM=offscreen"} << Outcome::Plays
-            << 0
+            << game << QStringList{"XDG_CONFIG_HOME=@scratch/later", "QT_QPA_PLATFORM=offscreen"} << Outcome::Plays << 0
             << QStringLiteral("olvenna: warning: @scratch/later/olvenna/olvenna.ini: written by a later version (7); "
                               "the choices start afresh");
         // The same in the player's language.
