@@ -480,17 +480,26 @@ with one, 2 when the folder could not be checked or the command line is wrong.
 </translation>
     </message>
     <message>
+        <source>one --volume at a time</source>
+        <translation>--volume は一度に一つだけです</translation>
+    </message>
+    <message>
+        <source>--volume takes a whole number from 0 to 100, not &quot;%1&quot;</source>
+        <translation>--volume には 0～100 の整数を指定します（「%1」ではなく）</translation>
+    </message>
+    <message>
         <source>usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]
 
 Plays the game folder FOLDER (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;); without it, the folder
 that holds the program. The folder is only read. Its format: man 5 olvenna-folder.
 
-Keys: Space or Enter, the next line; M, the music on and off; - and + (or 9 and 0),
-the music softer and louder; Page Up and Page Down (or the mouse wheel), a look back
-at the scene&apos;s earlier lines; F11, full screen. The text speed and the volume are
-kept for the next start in ~/.config/olvenna/olvenna.ini.
+Keys: Space or Enter, the next line; M, the music off and on again; - and +
+(or 9 and 0), the music softer and louder; Page Up and Page Down (or the mouse
+wheel), a look back at the scene&apos;s earlier lines; F11, full screen. The text
+speed and the volume are kept for the next start in
+~/.config/olvenna/olvenna.ini.
 
-  --volume N    the music&apos;s level for this run, 0 (silent) to 100 (the file&apos;s own)
+  --volume N    the music&apos;s level for this run, 0 (silent) to 100 (the file&apos;s)
   --mute        start with the music muted (M brings it back)
   --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,
                 0_ to 5_, badend or end; both gauges are full
@@ -507,11 +516,12 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
 ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）を遊びます。フォルダーを省くと、プログラムの
 あるフォルダーを遊びます。フォルダーは読むだけです。形式: man 5 olvenna-folder
 
-キー: スペースか Enter で次の行、M で音楽の消音と再開、- と +（または 9 と 0）で音楽を
-小さく・大きく、Page Up と Page Down（またはマウスホイール）でシーンの前の行を振り返り、
-F11 で全画面。文字の速さと音量は ~/.config/olvenna/olvenna.ini に次の起動まで残ります。
+キー: スペースか Enter で次の行、M で音楽の消音と再開、- と +（または 9 と
+0）で音楽を小さく・大きく、Page Up と Page Down（またはマウスホイール）で
+シーンの前の行を振り返り、F11 で全画面。文字の速さと音量は次の起動まで
+~/.config/olvenna/olvenna.ini に残ります。
 
-  --volume N    この回の音楽の音量。0（無音）～100（ファイルのままの音量）
+  --volume N    この回の音楽の音量。0（無音）～100（ファイルのまま）
   --mute        音楽を消音して始めます（M で戻ります）
   --scene 名前  シーン「名前」から、遊んでそこに着いたときと同じように始めます。
                 名前は opn、0～5、0_～5_、badend、end。ゲージは両方とも満タンです
@@ -523,14 +533,6 @@ F11 で全画面。文字の速さと音量は ~/.config/olvenna/olvenna.ini に
 終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
 コマンドラインが正しくないとき 2。
 </translation>
-    </message>
-    <message>
-        <source>one --volume at a time</source>
-        <translation>--volume は一度に一つだけです</translation>
-    </message>
-    <message>
-        <source>--volume takes a whole number from 0 to 100, not &quot;%1&quot;</source>
-        <translation>--volume には 0～100 の整数を指定します（「%1」ではなく）</translation>
     </message>
 </context>
 <context>
