@@ -11,10 +11,10 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWheelEvent>
@@ -140,7 +140,10 @@ Fom::Fom(Seams seams)
         run.text().endLookBack();
         run.text().SetCom_Click();
     }));
+    for (int16_t i = 0; i < int16_t(Com.size()); ++i)
+        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
 
+    // The player's comforts, over the picture: the look back's mark and the volume's note.
     auto note = [this](const QString& name, QColor color) {
         auto* label = new QLabel(Pic);
         label->setObjectName(name);
@@ -164,8 +167,6 @@ Fom::Fom(Seams seams)
     volumeNoteFade_->setEndValue(0.0);
     connect(&volumeNoteTime_, &QTimer::timeout, volumeNoteFade_, [this] { volumeNoteFade_->start(); });
     connect(volumeNoteFade_, &QPropertyAnimation::finished, volumeNote_, &QWidget::hide);
-    for (int16_t i = 0; i < int16_t(Com.size()); ++i)
-        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
 }
 
 Fom::~Fom() = default;
@@ -556,6 +557,8 @@ void Fom::rowsChanged()
     if (back) {
         lookBackMark_->setText(QStringLiteral("▲ %1行前").arg(text.lookBack()));
         placeNotes();
+        // Above the rows made after it.
+        lookBackMark_->raise();
     }
     lookBackMark_->setVisible(back);
 }
