@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -18,12 +19,17 @@ using namespace olvenna;
 
 namespace {
 
+long recordedFrames(const QString& path) { return long(QFileInfo(path).size() / 4); }
+
+// The frames of one pass of the audio callback.
+constexpr long PassFrames = 2048;
+
 // Waits until the recording holds `frames` frames, or fails after a while.
 bool recordedAtLeast(const QString& path, long frames)
 {
     QElapsedTimer clock;
     clock.start();
-    while (long(wav::readRecording(path).size() / 2) < frames) {
+    while (recordedFrames(path) < frames) {
         if (clock.elapsed() > 30'000)
             return false;
         QThread::msleep(2);
@@ -71,25 +77,42 @@ private slots:
         changes.push_back({100, false});
 
         std::vector<double> expected{1.0};
+        std::vector<std::pair<long, long>> asked; // frames recorded before and after each change
+        long played = 0;
         {
             MixerDevice device;
             QCOMPARE(int(device.open(QFile::encodeName(file).toStdString())), int(SoundDevice::Ok));
             QCOMPARE(int(device.play(SoundDevice::From::Position)), int(SoundDevice::Ok));
             MusicVolume volume(device);
-            long frames = 8192;
-            QVERIFY(recordedAtLeast(output, frames));
+            // Some passes at the file's own level first, counted from the sound's start: the
+            // output may open late.
+            QElapsedTimer clock;
+            clock.start();
+            for (;;) {
+                const std::vector<int16_t> sound = wav::readRecording(output);
+                const auto first = std::find_if(sound.begin(), sound.end(), [](int16_t v) { return v != 0; });
+                if (sound.end() - first >= 4 * PassFrames * 2)
+                    break;
+                QVERIFY2(clock.elapsed() < 30'000, "the sound did not play");
+                QThread::msleep(2);
+            }
             for (const Change& change : changes) {
+                // What was played before the change, and what had been by the time it was
+                // made: the pass under way then is the last at the old gain.
+                asked.push_back({recordedFrames(output), 0});
                 volume.set(change.level, change.muted);
+                asked.back().second = recordedFrames(output);
                 expected.push_back(volume.gain());
                 // Two whole passes of the callback at the new gain, at the least.
-                frames = long(wav::readRecording(output).size() / 2) + 3 * 2048;
-                QVERIFY(recordedAtLeast(output, frames));
+                QVERIFY(recordedAtLeast(output, asked.back().second + 3 * PassFrames));
             }
+            played = recordedFrames(output);
             device.close();
         }
 
+        // Up to the close: the output plays silence after it.
         const std::vector<int16_t> recording = wav::readRecording(output);
-        const long total = long(recording.size() / 2);
+        const long total = std::min(long(recording.size() / 2), played);
         const long length = long(tone.size() / 2);
         long start = 0;
         while (start < total && recording[size_t(start * 2)] == 0 && recording[size_t(start * 2 + 1)] == 0)
@@ -116,21 +139,50 @@ private slots:
                                .arg(gain[i])
                                .arg(long(i) + start)));
 
-        // The steps, in order, each at its level; a loop that had moved under the mute would
-        // make no step after it.
+        // Each frame is at one of the levels played, or between two on a ramp.
+        auto levelOf = [&](double value) {
+            for (double level : expected)
+                if (std::abs(value - level) <= GainTolerance)
+                    return level;
+            return -1.0;
+        };
         std::vector<double> steps;
         for (size_t i = 0; i < gain.size();) {
-            size_t end = i;
-            while (end < gain.size() && std::abs(gain[end] - gain[i]) <= GainTolerance)
+            const double level = levelOf(gain[i]);
+            size_t end = i + 1;
+            while (end < gain.size() && levelOf(gain[end]) == level)
                 ++end;
-            if (long(end - i) >= PlateauFrames && (steps.empty() || std::abs(steps.back() - gain[i]) > GainTolerance))
-                steps.push_back(gain[i]);
+            if (level >= 0 && long(end - i) >= PlateauFrames && (steps.empty() || steps.back() != level))
+                steps.push_back(level);
             i = end;
         }
-        QCOMPARE(steps.size(), expected.size());
-        for (size_t i = 0; i < steps.size(); ++i)
-            QVERIFY2(std::abs(steps[i] - expected[i]) <= GainTolerance,
-                qPrintable(QStringLiteral("step %1 plays at %2, not %3").arg(i).arg(steps[i]).arg(expected[i])));
+        // Each change is heard from the next pass of the callback after the one under way when
+        // it was made (46 ms of sound each), never before it, and takes one ramp.
+        // (A ramp's first frames stand within the tolerance of where it starts: a few frames'
+        // slack.)
+        constexpr long Slack = 16;
+        size_t at = 0;
+        for (size_t k = 1; k < expected.size(); ++k) {
+            while (at < gain.size() && std::abs(gain[at] - expected[k - 1]) <= GainTolerance)
+                ++at;
+            const long began = long(at) + start;
+            const auto [before, after] = asked[k - 1];
+            QVERIFY2(began >= before && began <= after + PassFrames + Slack,
+                qPrintable(QStringLiteral("change %1, asked for between frames %2 and %3, began at %4")
+                               .arg(k)
+                               .arg(before)
+                               .arg(after)
+                               .arg(began)));
+            at += size_t(GainRamp::RampFrames);
+            QVERIFY2(at < gain.size() && std::abs(gain[at] - expected[k]) <= GainTolerance,
+                qPrintable(QStringLiteral("change %1 had not reached %2 after a ramp").arg(k).arg(expected[k])));
+        }
+        QStringList found;
+        for (double step : steps)
+            found << QString::number(step, 'f', 4);
+        // The level of each step, in the order played: a level off its step, or a loop that
+        // had moved under the mute (no frame would match the file's there), finds none.
+        QVERIFY2(steps == expected, qPrintable(QStringLiteral("steps at %1").arg(found.join(u' '))));
     }
 };
 
