@@ -3,6 +3,8 @@
 #include "base/Terminal.h"
 #include "game/commandline.h"
 #include "game/language.h"
+#include "game/Settings.h"
+#include "music/MixerDevice.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"
 #include "screen/SceneWatcher.h"
@@ -18,6 +20,8 @@ using namespace olvenna;
 
 int main(int argc, char** argv)
 {
+    // Before any thread: it sets the environment.
+    nameSoundStream();
     CommandLine command;
     {
         // What comes before the window (the command line, a missing display) is told
@@ -61,8 +65,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The player's choices of the last run; the command line's level is this run's.
+    Settings settings;
+    Choices choices = settings.read();
+    if (command.volume)
+        choices.volume = *command.volume;
+    if (command.mute)
+        choices.muted = true;
     RealSeams real(folder, command.scene);
-    Fom fom(real.seams());
+    Seams seams = real.seams();
+    seams.run.choices = choices;
+    seams.run.store = &settings;
+    Fom fom(std::move(seams));
     // For authors: the scene on screen follows its files, and a file that breaks is reported
     // in the window while the game goes on. Made before the first scene loads, so that what it
     // loads is what the watcher compares with.

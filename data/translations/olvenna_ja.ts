@@ -536,17 +536,33 @@ with one, 2 when the folder could not be checked or the command line is wrong.
         <translation>%1: 現在のフォルダーを読み取れません（%2）</translation>
     </message>
     <message>
-        <source>usage: olvenna [--watch] [--scene NAME] [FOLDER]
+        <source>usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]
 </source>
-        <translation>使い方: olvenna [--watch] [--scene 名前] [フォルダー]
+        <translation>使い方: olvenna [--volume N] [--mute] [--watch] [--scene 名前] [フォルダー]
 </translation>
     </message>
     <message>
-        <source>usage: olvenna [--watch] [--scene NAME] [FOLDER]
+        <source>one --volume at a time</source>
+        <translation>--volume は一度に一つだけです</translation>
+    </message>
+    <message>
+        <source>--volume takes a whole number from 0 to 100, not &quot;%1&quot;</source>
+        <translation>--volume には 0～100 の整数を指定します（「%1」ではなく）</translation>
+    </message>
+    <message>
+        <source>usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]
 
 Plays the game folder FOLDER (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;); without it, the folder
 that holds the program. The folder is only read. Its format: man 5 olvenna-folder.
 
+Keys: Space or Enter, the next line; M, the music off and on again; - and +
+(or 9 and 0), the music softer and louder; Page Up and Page Down (or the mouse
+wheel), a look back at the scene&apos;s earlier lines; F11, full screen. The text
+speed and the volume are kept for the next start in
+~/.config/olvenna/olvenna.ini.
+
+  --volume N    the music&apos;s level for this run, 0 (silent) to 100 (the file&apos;s)
+  --mute        start with the music muted (M brings it back)
   --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,
                 0_ to 5_, badend or end; both gauges are full
   --watch       for authors: when the text or picture of the scene on screen, or
@@ -557,11 +573,18 @@ that holds the program. The folder is only read. Its format: man 5 olvenna-folde
 Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
 2 when the command line is wrong.
 </source>
-        <translation>使い方: olvenna [--watch] [--scene 名前] [フォルダー]
+        <translation>使い方: olvenna [--volume N] [--mute] [--watch] [--scene 名前] [フォルダー]
 
 ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）を遊びます。フォルダーを省くと、プログラムの
 あるフォルダーを遊びます。フォルダーは読むだけです。形式: man 5 olvenna-folder
 
+キー: スペースか Enter で次の行、M で音楽の消音と再開、- と +（または 9 と
+0）で音楽を小さく・大きく、Page Up と Page Down（またはマウスホイール）で
+シーンの前の行を振り返り、F11 で全画面。文字の速さと音量は次の起動まで
+~/.config/olvenna/olvenna.ini に残ります。
+
+  --volume N    この回の音楽の音量。0（無音）～100（ファイルのまま）
+  --mute        音楽を消音して始めます（M で戻ります）
   --scene 名前  シーン「名前」から、遊んでそこに着いたときと同じように始めます。
                 名前は opn、0～5、0_～5_、badend、end。ゲージは両方とも満タンです
   --watch       作者向け: 表示中のシーンの文章か画像、または bgm.wav がディスク上で
@@ -922,6 +945,37 @@ The game goes on: once the file is saved again, the scene loads again.</source>
     <message>
         <source>--watch: cannot watch %1, so its changes do not show</source>
         <translation>--watch: %1 を監視できないため、その変更は反映されません</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>olvenna: warning: %1: %2; the choices start afresh</source>
+        <translation>olvenna: 警告: %1: %2。設定は初めからになります</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>larger than %1 KiB: not a settings file</source>
+        <translation>%1 KiB を超えています。設定ファイルではありません</translation>
+    </message>
+    <message>
+        <source>not a settings file</source>
+        <translation>設定ファイルではありません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no value the game knows</source>
+        <translation>「%1」の値はゲームの知らないものです</translation>
+    </message>
+    <message>
+        <source>written by a later version (%1)</source>
+        <translation>新しいバージョン（%1）が書いたものです</translation>
+    </message>
+    <message>
+        <source>olvenna: warning: %1: cannot be written; the choices are not kept</source>
+        <translation>olvenna: 警告: %1: 書き込めません。設定は残りません</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 #pragma once
 // The sound device the music plays on: one sound at a time, opened by name, played, sent back
 // to its start, asked whether it plays, and closed; and a notice each time a sound stops by
-// itself. The real one is the mixer's (music/MixerDevice.h); tests hand in a fake.
+// itself; and the level it plays at. The real one is the mixer's (music/MixerDevice.h); tests
+// hand in a fake.
 #include <QObject>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,10 @@ public:
     virtual Result close() = 0;
     // Whether the open sound plays; `mode` is left as it was on a failure.
     virtual Result status(Mode& mode) = 0;
+
+    // The factor the sound is played at from now on, 0 (silent, playing on) to 1 (as the file
+    // holds it), kept across opens. A device that plays nothing aloud need not hear it.
+    virtual void setGain(double gain) { (void)gain; }
 
     // Asks for `notice` to run on the thread of `receiver`, as a queued call, each time a
     // playing sound stops by itself, for as long as `receiver` lives. A device whose sounds

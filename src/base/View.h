@@ -65,6 +65,9 @@ public:
     // The scene area's device pixels to one of its own: the held picture is made at this ratio,
     // so that the view shows it without a copy.
     virtual double sceneRatio() const { return 1; }
+    // The music's level or mute changed, or a volume key was pressed: the window's note says
+    // where it stands.
+    virtual void volumeChanged() {}
     // A failure nothing recovered from: the report, after which the program ends.
     virtual void fatal(const QString& message) = 0;
     // For authors, where failures are not fatal: the run's loadReport() was set or cleared.

@@ -1,5 +1,7 @@
 #include "Run.h"
 
+#include "presentation/speed.h"
+
 namespace olvenna {
 
 Run::Run(RunSeams seams, View& view)
@@ -9,6 +11,7 @@ Run::Run(RunSeams seams, View& view)
     , text_(view, seams_.memory)
     , picture_(view, seams_.folder, seams_.memory, seams_.ahead)
     , bgm_(seams_.audio)
+    , volume_(seams_.audio)
 {
 }
 
@@ -46,6 +49,41 @@ void Run::setReport(const QString& message)
         return;
     loadReport_ = message;
     view_.reportChanged();
+}
+
+void Run::chooseSpeed(int16_t index)
+{
+    text_.speedmenu_Click(index);
+    keepChoices();
+}
+
+void Run::toggleMute() { volumeChanged(volume_.toggleMute()); }
+
+void Run::lowerVolume() { volumeChanged(volume_.lower()); }
+
+void Run::raiseVolume() { volumeChanged(volume_.raise()); }
+
+void Run::volumeChanged(bool changed)
+{
+    // A key at the end of the range changes nothing, but the note still says where it stands.
+    view_.volumeChanged();
+    if (changed)
+        keepChoices();
+}
+
+Choices Run::choices() const
+{
+    Choices choices;
+    choices.speed = speedIndex(text_.LblTim().interval);
+    choices.volume = volume_.level();
+    choices.muted = volume_.muted();
+    return choices;
+}
+
+void Run::keepChoices()
+{
+    if (seams_.store)
+        seams_.store->keep(choices());
 }
 
 } // namespace olvenna

@@ -7,6 +7,7 @@
 // Events reach a handler through dispatch(), where a failure nothing recovered from becomes
 // the fatal report. The view reads what it shows through the const accessors and is told by
 // each subsystem what changed.
+#include "base/Choices.h"
 #include "base/Failure.h"
 #include "base/FileMemory.h"
 #include "base/GameDir.h"
@@ -16,6 +17,7 @@
 #include "base/Worker.h"
 #include "battle/Battle.h"
 #include "game/scenario.h"
+#include "music/MusicVolume.h"
 #include "music/procedures.h"
 #include "presentation/ScenePicture.h"
 #include "presentation/Text.h"
@@ -31,9 +33,11 @@ struct RunSeams {
     const GameDir& folder; // the game folder, beside the program unless told
     RandomSource& random;
     SoundDevice& audio;
-    QString startScene = {}; // the scene the run starts at; empty: the opening
-    FileMemory memory = {};  // what a file's contents may take
-    Worker* ahead = nullptr; // where the next scenes' pictures are decoded; none: each at its load
+    QString startScene = {};      // the scene the run starts at; empty: the opening
+    FileMemory memory = {};       // what a file's contents may take
+    Worker* ahead = nullptr;      // where the next scenes' pictures are decoded; none: each at its load
+    Choices choices = {};         // the speed and volume the run starts with
+    ChoiceStore* store = nullptr; // where the player's changes are kept; none: nowhere
 };
 
 class Run final : private BattleFlow {
@@ -65,6 +69,7 @@ public:
     ScenePicture& picture() { return picture_; }
     const 共用関数& music() const { return bgm_; }
     共用関数& music() { return bgm_; }
+    const MusicVolume& volume() const { return volume_; }
 
     // ---- the flow's own state
     int16_t stageNo() const { return stageNo_; }
@@ -91,6 +96,15 @@ public:
     // The scenes that can come next from the one on screen, by the rules of the handlers that
     // load them, as their files are named: both outcomes of a battle; none after a fatal failure.
     QStringList followingScenes() const;
+    // ---- the player's choices, kept between runs
+    // The speed menu's entry, as the player chose it.
+    void chooseSpeed(int16_t index);
+    // The volume keys: M, the step down and the step up. The view is told of each.
+    void toggleMute();
+    void lowerVolume();
+    void raiseVolume();
+    Choices choices() const;
+
     // The scene area's device pixels changed (its size, or the screen's scale factor): the held
     // picture is decoded again for them and the next scenes' ahead, without a load.
     void sceneAreaChanged();
@@ -110,6 +124,8 @@ private:
     void prepareFollowing();
     void showAdvance(bool visible);
     void halt(const QString& message);
+    void volumeChanged(bool changed);
+    void keepChoices();
 
     RunSeams seams_;
     View& view_;
@@ -117,6 +133,7 @@ private:
     Text text_;
     ScenePicture picture_;
     共用関数 bgm_;
+    MusicVolume volume_;
     int16_t stageNo_ = 0;
     uint8_t sceneMode_ = 0;
     QString scene_;

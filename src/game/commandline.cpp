@@ -18,7 +18,8 @@ namespace {
 
 QString usage()
 {
-    return QCoreApplication::translate("CommandLine", "usage: olvenna [--watch] [--scene NAME] [FOLDER]\n");
+    return QCoreApplication::translate(
+        "CommandLine", "usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]\n");
 }
 
 // Qt's own reasons for a wrong command line, translated with the program's.
@@ -32,11 +33,19 @@ QString usage()
 QString helpText()
 {
     return QCoreApplication::translate("CommandLine",
-        "usage: olvenna [--watch] [--scene NAME] [FOLDER]\n"
+        "usage: olvenna [--volume N] [--mute] [--watch] [--scene NAME] [FOLDER]\n"
         "\n"
         "Plays the game folder FOLDER (\"txt\", \"img\" and \"bgm.wav\"); without it, the folder\n"
         "that holds the program. The folder is only read. Its format: man 5 olvenna-folder.\n"
         "\n"
+        "Keys: Space or Enter, the next line; M, the music off and on again; - and +\n"
+        "(or 9 and 0), the music softer and louder; Page Up and Page Down (or the mouse\n"
+        "wheel), a look back at the scene's earlier lines; F11, full screen. The text\n"
+        "speed and the volume are kept for the next start in\n"
+        "~/.config/olvenna/olvenna.ini.\n"
+        "\n"
+        "  --volume N    the music's level for this run, 0 (silent) to 100 (the file's)\n"
+        "  --mute        start with the music muted (M brings it back)\n"
         "  --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,\n"
         "                0_ to 5_, badend or end; both gauges are full\n"
         "  --watch       for authors: when the text or picture of the scene on screen, or\n"
@@ -110,6 +119,10 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
     const QCommandLineOption version(QStringLiteral("version"), QString());
     const QCommandLineOption scene(QStringLiteral("scene"), QString(), QStringLiteral("NAME"));
     const QCommandLineOption watch(QStringLiteral("watch"), QString());
+    const QCommandLineOption volume(QStringLiteral("volume"), QString(), QStringLiteral("N"));
+    const QCommandLineOption mute(QStringLiteral("mute"), QString());
+    parser.addOption(volume);
+    parser.addOption(mute);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(scene);
@@ -133,6 +146,19 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments)
         return result;
     }
     result.watch = parser.isSet(watch);
+    result.mute = parser.isSet(mute);
+    if (parser.isSet(volume)) {
+        const QStringList values = parser.values(volume);
+        if (values.size() > 1)
+            return usageError(QCoreApplication::translate("CommandLine", "one --volume at a time"));
+        bool ok = false;
+        const int level = values.first().toInt(&ok);
+        if (!ok || level < 0 || level > 100)
+            return usageError(
+                QCoreApplication::translate("CommandLine", "--volume takes a whole number from 0 to 100, not \"%1\"")
+                    .arg(echoedArgument(values.first())));
+        result.volume = level;
+    }
     if (parser.isSet(scene)) {
         const QStringList values = parser.values(scene);
         if (values.size() > 1)

@@ -16,6 +16,10 @@ struct CommandLine {
     QString scene;
     // For authors: the scene on screen loads again when its files change on disk.
     bool watch = false;
+    // The music's level for this run, 0 to 100, and whether it starts muted; unset, the kept
+    // choices stand.
+    std::optional<int> volume;
+    bool mute = false;
     // Set when the program ends at once with this status after printing `message`: to
     // standard output for 0, to standard error otherwise.
     std::optional<int> exitStatus;

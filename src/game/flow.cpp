@@ -22,10 +22,13 @@ void Run::Form_Load()
     // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
     // path is never decoded, joined or quoted.
     bgm_.setBgmEnabled(-1);
+    // The player's level before the first sound, so that the music never starts louder.
+    volume_.set(seams_.choices.volume, seams_.choices.muted);
     openMusic();
     // The random source was seeded from the clock when it was made, before it was handed in.
     text_.createRows();
-    text_.speedmenu_Click(2);
+    // The design's 普 (entry 2), unless the player chose another speed in an earlier run.
+    text_.speedmenu_Click(seams_.choices.speed);
     view_.layOut();
 }
 

@@ -14,6 +14,7 @@
 #include "Mixer.h"
 
 #include "base/SoundDevice.h"
+#include "GainRamp.h"
 #include "MusicFile.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,9 @@ constexpr int64_t PieceFrames = 4096;
 constexpr int64_t MaxPieceSamples = int64_t(1) << 20;
 // As SDL's resampler counts: its filter's reach, in frames of the source.
 constexpr int ResamplerReach = 512;
+
+constexpr const char* AppName = "Olvenna";
+constexpr const char* StreamName = "BGM";
 
 // SDL's audio subsystem is started and stopped by one thread at a time.
 std::mutex sdlLock;
@@ -194,8 +198,8 @@ struct Voice {
         return true;
     }
 
-    // Fills `out` with `frames` frames of the output's 16-bit samples.
-    bool fill(int16_t* out, int64_t frames)
+    // Fills `out` with `frames` frames of the output's 16-bit samples, at the ramp's gain.
+    bool fill(int16_t* out, int64_t frames, GainRamp& ramp)
     {
         while (frames > 0) {
             const int64_t now = std::min<int64_t>(frames, int64_t(output.size()) / Mixer::Channels);
@@ -207,6 +211,7 @@ struct Voice {
                 error = file->name() + ": cannot be converted (" + SDL_GetError() + ")";
                 return false;
             }
+            ramp.apply(output.data(), now, Mixer::Channels);
             for (int64_t i = 0; i < now * Mixer::Channels; ++i)
                 out[i] = int16_t(std::clamp(std::lrint(output[size_t(i)] * 32768.0f), -32768L, 32767L));
             out += now * Mixer::Channels;
@@ -235,6 +240,8 @@ struct Mixer::Shared {
     std::condition_variable settled; // the output is open or has failed
 
     std::atomic<bool> playing{false};
+    std::atomic<float> gain{1};
+    GainRamp ramp; // the audio callback's own
 
     void stopped(std::unique_lock<std::mutex>& held)
     {
@@ -250,17 +257,22 @@ struct Mixer::Shared {
         auto* shared = static_cast<Shared*>(user);
         std::unique_lock held(shared->lock);
         Voice* voice = shared->voice.get();
+        const float gain = shared->gain;
         if (!voice || !shared->wanted) {
+            // Silent, the sound starts at its level: there is nothing to ramp from.
+            shared->ramp.jumpTo(gain);
             std::memset(out, 0, size_t(length));
             return;
         }
         bool ok = true;
         if (shared->restart) {
             shared->restart = false;
+            shared->ramp.jumpTo(gain);
             ok = voice->rewind();
         }
+        shared->ramp.setTarget(gain);
         if (ok)
-            ok = voice->fill(reinterpret_cast<int16_t*>(out), length / (int(sizeof(int16_t)) * Channels));
+            ok = voice->fill(reinterpret_cast<int16_t*>(out), length / (int(sizeof(int16_t)) * Channels), shared->ramp);
         if (!ok) {
             std::memset(out, 0, size_t(length));
             shared->broken = true;
@@ -279,6 +291,11 @@ struct Mixer::Shared {
             // events that nothing reads.
             SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
             quietenAlsa();
+            // The desktop's mixer lists the stream under the game's name (its icon comes from
+            // the environment, nameSoundStream()). The environment's own hints win.
+            SDL_SetHint(SDL_HINT_APP_NAME, AppName);
+            SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AppName);
+            SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, StreamName);
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 fault = QCoreApplication::translate("Music", "no audio output: %1")
                             .arg(QString::fromUtf8(SDL_GetError()))
@@ -441,6 +458,8 @@ std::string Mixer::conversionFault(std::unique_ptr<MusicFile> file)
     voice.file = std::move(file);
     return voice.setUp();
 }
+
+void Mixer::setGain(float gain) { shared_->gain = std::clamp(gain, 0.0f, 1.0f); }
 
 bool Mixer::isPlaying() const { return shared_->playing; }
 

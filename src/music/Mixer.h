@@ -33,6 +33,9 @@ public:
     int32_t play(bool fromStart); // from the start when stopped or asked; loops until stop()
     void stop();                  // halts; the next play starts from the start
     void unload();
+    // The factor the sound plays at, 0 to 1: ramped to at the next pass of the audio callback,
+    // and taken at once by a sound that starts.
+    void setGain(float gain);
     bool isLoaded() const { return loaded_; }
     bool isPlaying() const;
     const std::string& error() const { return error_; }

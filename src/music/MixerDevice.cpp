@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace olvenna {
@@ -140,6 +141,16 @@ SoundDevice::Result MixerDevice::status(Mode& mode)
     mode = mixer_->isPlaying() ? Mode::Playing : Mode::Stopped;
     return Ok;
 }
+
+void nameSoundStream()
+{
+    // The icon is the one the menu entry names. PulseAudio's library reads PULSE_PROP_*, and
+    // PipeWire's PIPEWIRE_PROPS, when a stream is made; the name is SDL's to give, from its hints.
+    ::setenv("PULSE_PROP_application.icon_name", "olvenna", 0);
+    ::setenv("PIPEWIRE_PROPS", "{ application.icon-name = olvenna }", 0);
+}
+
+void MixerDevice::setGain(double gain) { mixer_->setGain(float(gain)); }
 
 std::unique_ptr<SoundDevice> openMixerDevice(int folderFd)
 {

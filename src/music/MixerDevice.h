@@ -35,6 +35,8 @@ public:
     Result close() override;
     Result status(Mode& mode) override;
     void notifyStops(QObject* receiver, std::function<void()> notice) override;
+    // Reached within a pass of the audio callback and a short ramp.
+    void setGain(double gain) override;
 
     // What the last failing operation ran into, naming the file where one is concerned; empty
     // after a success. Nothing is printed: the game plays on without its music.
@@ -55,6 +57,11 @@ private:
     std::string error_;
     std::string name_; // of the file last opened, as its bytes
 };
+
+// Gives the game's sound stream its icon in the desktop's mixer, through the environment the
+// sound servers' client libraries read (a value the player set stays): to be called before any
+// thread starts, since it sets the environment.
+void nameSoundStream();
 
 // The game's device, opening names relative to the game's folder `folderFd` (AT_FDCWD where
 // the caller has none) and naming an unplayable music file on stderr. With no audio output

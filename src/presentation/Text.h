@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace olvenna {
@@ -36,6 +37,24 @@ public:
     void SetCom_Click();
     void speedmenu_Click(int16_t index);
 
+    // ---- the look back: the rows shown earlier in the scene, a line a step, while the text
+    // waits. Offered only while the rows show (not in a battle or the wait).
+    // The most lines a scene keeps to look back at, and their most characters: a huge scene
+    // keeps its last ones.
+    static constexpr size_t LookBackLines = 10'000;
+    static constexpr qsizetype LookBackCharacters = 8 << 20;
+    // How many lines earlier the rows show; 0 where the text stands.
+    int lookBack() const { return lookBack_; }
+    bool lookingBack() const { return lookBack_ > 0; }
+    // How far back the rows can show: as far as the scene's first line in the top row.
+    int lookBackLimit() const;
+    // What row `i` shows: its caption, or the line it held `lookBack()` lines earlier.
+    QString shownCaption(size_t i) const;
+    // `lines` earlier (or later, below 0), within the limit; false when nothing moved.
+    bool lookBackBy(int lines);
+    // Back where the text stands, at once; false when the rows stood there.
+    bool endLookBack();
+
     // ---- the start-up's, the advance's and the scene loader's part
     // Rows 1 to 10, each a copy of row 0.
     void createRows();
@@ -54,6 +73,8 @@ public:
     void halt() { LblTim_.enabled = false; }
 
 private:
+    void rememberLine(const QString& line);
+
     View& view_;
     std::vector<Label> lblBak_{Label{QStringLiteral("Label1")}};
     std::vector<Label> Lbl_{Label{QStringLiteral(" ")}};
@@ -62,6 +83,12 @@ private:
     QString curLine_;
     int32_t fileNo_ = 0;
     TextFiles files_;
+    // Every caption put into the bottom row in this scene, the oldest first, as far as kept;
+    // whether the scene's first tick (which shows no line) is still the first of them.
+    std::deque<QString> shown_;
+    qsizetype shownCharacters_ = 0;
+    bool shownFromStart_ = true;
+    int lookBack_ = 0;
 };
 
 } // namespace olvenna

@@ -12,12 +12,15 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace olvenna {
@@ -40,6 +43,11 @@ const QColor OpponentGauge(255, 192, 255);
 // later each time, so that a manager that never gives the size is not asked without end).
 constexpr int SizeCheckMs = 100;
 constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
+
+// How long the note of a new volume stays: long enough to read, short enough not to hide a
+// row for long.
+constexpr int VolumeNoteMs = 1200;
+constexpr int VolumeNoteFadeMs = 300;
 
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -123,13 +131,45 @@ Fom::Fom(Seams seams)
     for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
         speedmenu[size_t(i)] = menu->addAction(speeds[size_t(i)]);
         speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
-        connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.text().speedmenu_Click(i); }));
+        connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.chooseSpeed(i); }));
     }
 
-    connect(BtlStrCom, &QPushButton::clicked, this, on(&Run::BtlStrCom_Click));
-    connect(SetCom, &QPushButton::clicked, this, on([](Run& run) { run.text().SetCom_Click(); }));
+    // A click while looking back brings the rows back to where the text stands, and no more.
+    connect(BtlStrCom, &QPushButton::clicked, this, on([](Run& run) {
+        if (!run.text().endLookBack())
+            run.BtlStrCom_Click();
+    }));
+    connect(SetCom, &QPushButton::clicked, this, on([](Run& run) {
+        run.text().endLookBack();
+        run.text().SetCom_Click();
+    }));
     for (int16_t i = 0; i < int16_t(Com.size()); ++i)
         connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
+
+    // The player's comforts, over the picture: the look back's mark and the volume's note.
+    auto note = [this](const QString& name, QColor color) {
+        auto* label = new QLabel(Pic);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(0, 0, 0, 160);"
+                                            " padding: 0.1em 0.4em; }")
+                                 .arg(color.name()));
+        label->hide();
+        return label;
+    };
+    lookBackMark_ = note(QStringLiteral("lookBackMark"), QColor(255, 255, 160));
+    volumeNote_ = note(QStringLiteral("volumeNote"), Qt::white);
+    volumeNoteTime_.setSingleShot(true);
+    volumeNoteTime_.setInterval(VolumeNoteMs);
+    auto* opacity = new QGraphicsOpacityEffect(volumeNote_);
+    volumeNote_->setGraphicsEffect(opacity);
+    volumeNoteFade_ = new QPropertyAnimation(opacity, "opacity", volumeNote_);
+    volumeNoteFade_->setDuration(VolumeNoteFadeMs);
+    volumeNoteFade_->setStartValue(1.0);
+    volumeNoteFade_->setEndValue(0.0);
+    connect(&volumeNoteTime_, &QTimer::timeout, volumeNoteFade_, [this] { volumeNoteFade_->start(); });
+    connect(volumeNoteFade_, &QPropertyAnimation::finished, volumeNote_, &QWidget::hide);
 }
 
 Fom::~Fom() = default;
@@ -309,8 +349,69 @@ void Fom::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool Fom::comfortKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    // "+" is a shifted key on most layouts, and "=" on some.
+    const bool shifted = plain || modifiers == Qt::ShiftModifier;
+    switch (event.key()) {
+    case Qt::Key_M:
+        if (!plain || event.isAutoRepeat())
+            return false;
+        run_.dispatch([this] { run_.toggleMute(); });
+        return true;
+    case Qt::Key_Minus:
+    case Qt::Key_9:
+        if (!plain)
+            return false;
+        run_.dispatch([this] { run_.lowerVolume(); });
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_0:
+        if (!(event.key() == Qt::Key_0 ? plain : shifted))
+            return false;
+        run_.dispatch([this] { run_.raiseVolume(); });
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!plain)
+            return false;
+        lookBack(event.key() == Qt::Key_PageUp ? 1 : -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Fom::lookBack(int lines)
+{
+    run_.dispatch([this, lines] { run_.text().lookBackBy(lines); });
+}
+
+void Fom::wheelEvent(QWheelEvent* event)
+{
+    // A step of the wheel is 120 eighths of a degree; a touchpad turns it a little at a time.
+    wheelAngle_ += event->angleDelta().y();
+    const int steps = wheelAngle_ / 120;
+    wheelAngle_ -= steps * 120;
+    if (steps != 0)
+        lookBack(steps);
+    event->accept();
+}
+
 void Fom::keyPressEvent(QKeyEvent* event)
 {
+    if (comfortKey(*event))
+        return;
+    // Looking back, Space and Enter only bring the rows back to where the text stands.
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && run_.text().lookingBack()) {
+        if (!event->isAutoRepeat())
+            run_.dispatch([this] { run_.text().endLookBack(); });
+        return;
+    }
     // Space and Enter bring the next line as a click on the picture does: one tick a press,
     // so a key held down does not race through the text. Once the text has ended and 押 shows,
     // they are a click on 押. F11 enters and leaves full screen. Every other key does nothing.
@@ -403,6 +504,7 @@ void Fom::Form_Resize()
     if (fitted && !(windowState() & Qt::WindowMinimized))
         unit = float(std::min(Pic->width(), Pic->height()) * TwipsPerPixel) / 5.0f;
     setTextScale(textScale(unit));
+    placeNotes();
     Pic->setVisible(true);
     placeReport();
 }
@@ -486,14 +588,48 @@ void Fom::rowsChanged()
         newRow(lblBak, lblBak[0]->color(), lblBak[0]->text(), true)->setGeometry(lblBak[0]->geometry());
         newRow(Lbl, Lbl[0]->color(), Lbl[0]->text(), false)->setGeometry(Lbl[0]->geometry());
     }
+    // Looking back, each row and its shadow show the line the row held that many lines earlier.
+    const bool back = text.lookingBack();
     for (qsizetype i = 0; i < Lbl.size(); ++i) {
         const Label& row = text.Lbl()[size_t(i)];
         const Label& shadow = text.lblBak()[size_t(i)];
-        lblBak[i]->setText(shadow.caption);
+        const QString shown = back ? text.shownCaption(size_t(i)) : QString();
+        lblBak[i]->setText(back ? shown : shadow.caption);
         lblBak[i]->setVisible(shadow.visible);
-        Lbl[i]->setText(row.caption);
+        Lbl[i]->setText(back ? shown : row.caption);
         Lbl[i]->setVisible(row.visible);
     }
+    if (back) {
+        lookBackMark_->setText(QStringLiteral("▲ %1行前").arg(text.lookBack()));
+        placeNotes();
+        // Above the rows made after it.
+        lookBackMark_->raise();
+    }
+    lookBackMark_->setVisible(back);
+}
+
+void Fom::volumeChanged()
+{
+    volumeNote_->setText(run_.volume().note());
+    volumeNoteFade_->stop();
+    static_cast<QGraphicsOpacityEffect*>(volumeNote_->graphicsEffect())->setOpacity(1);
+    placeNotes();
+    volumeNote_->show();
+    volumeNote_->raise();
+    volumeNoteTime_.start();
+}
+
+void Fom::placeNotes()
+{
+    const QFont font = scaledFont(captionScale_);
+    for (QLabel* label : {lookBackMark_, volumeNote_}) {
+        label->setFont(font);
+        label->adjustSize();
+    }
+    // The note in the top left corner, the mark in the top right: each over the end of the
+    // top row, where a centred line is least often.
+    volumeNote_->move(0, 0);
+    lookBackMark_->move(Pic->width() - lookBackMark_->width(), 0);
 }
 
 void Fom::pictureChanged()
@@ -543,7 +679,10 @@ void Fom::buttonsChanged()
 
 void Fom::timersChanged()
 {
-    LblTim.follow(run_.text().LblTim());
+    // While the player looks back, the text's timer waits.
+    TimerState text = run_.text().LblTim();
+    text.enabled = text.enabled && !run_.text().lookingBack();
+    LblTim.follow(text);
     TaiTime.follow(run_.battle().TaiTime());
     BtlTime.follow(run_.battle().BtlTime());
 }

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMargins>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
@@ -49,6 +50,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // ---- the view the run drives
@@ -61,6 +63,7 @@ private:
     void layOut() override { Form_Resize(); }
     QSize sceneArea() const override { return Pic->deviceSize(); }
     double sceneRatio() const override { return Pic->devicePixelRatioF(); }
+    void volumeChanged() override;
     void fatal(const QString& message) override;
     // For authors: the failure the game went on from, over the scene area and on stderr.
     void reportChanged() override;
@@ -102,6 +105,14 @@ private:
     void checkSize();
     // The last line of the scene's text is shown: nothing but the end marker is left.
     bool textEnded() const;
+    // The keys of the player's comforts: the music's volume and the look back. Whether the
+    // key was one of them.
+    bool comfortKey(const QKeyEvent& event);
+    // The look back, a step at a time: `lines` earlier, or later below 0.
+    void lookBack(int lines);
+    // The mark that says the rows look back, and the note of the music's level: placed in the
+    // scene area's corners, sized with the text.
+    void placeNotes();
 
     Seams seams_;
     Run run_;
@@ -127,6 +138,13 @@ private:
     QMenu* menu;
     std::array<QAction*, 5> speedmenu;
     QLabel* reportBar_ = nullptr; // made at the first report
+    // The player's comforts, over the scene area: the look back's mark, and the note of a new
+    // volume, which fades a moment after the last key.
+    QLabel* lookBackMark_;
+    QLabel* volumeNote_;
+    QTimer volumeNoteTime_;
+    QPropertyAnimation* volumeNoteFade_;
+    int wheelAngle_ = 0; // of the wheel's turn not yet a whole step
 
     bool shown_ = false;
     bool activated_ = false;

@@ -7,6 +7,7 @@
 #include "support/GameFolder.h"
 #include "xsession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <algorithm>
@@ -724,7 +727,7 @@ private slots:
         const bool ownProgram = step == QLatin1String("screenSizes") || step == QLatin1String("scaleFactors")
             || step == QLatin1String("dragsSnapBack") || step == QLatin1String("maximizedAndFullScreen")
             || step == QLatin1String("brokenFolderReportsFatal") || step == QLatin1String("watchFollowsEdits")
-            || step == QLatin1String("underWeston");
+            || step == QLatin1String("choicesKeptForTheNextStart") || step == QLatin1String("underWeston");
         if (ownProgram || !onTrack)
             return;
         std::fprintf(stderr, "%s\n", qPrintable(whatBecameOf(game, gameErrors)));
@@ -1091,6 +1094,97 @@ private slots:
         QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
             qPrintable(whatBecameOf(program, errors)));
+    }
+
+    // The player's keys: two steps down and M mute the music as SDL's disk driver records it,
+    // and are kept; the next start is muted from its first sound and writes nothing.
+    void choicesKeptForTheNextStart()
+    {
+        stopSharedGame();
+        auto folder = testGame();
+        installProgram(folder->path());
+        QTemporaryDir config;
+        const QString settings = config.filePath(QStringLiteral("olvenna/olvenna.ini"));
+        // Starts the game on the disk driver, writing to `recording`, and gives its window.
+        auto start = [&](OwnProgram& own, const QString& recording) -> qulonglong {
+            QProcessEnvironment environment = x.environment();
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
+            environment.insert(QStringLiteral("SDL_DISKAUDIOFILE"), recording);
+            own.process.setProcessEnvironment(environment);
+            own.process.setWorkingDirectory(folder->path());
+            own.process.start(folder->path() + QStringLiteral("/olvenna"), {});
+            if (!own.process.waitForStarted(5000))
+                return 0;
+            const QList<qulonglong> windows = windowsOf(own.process, 1);
+            return windows.isEmpty() ? 0 : windows.first();
+        };
+        auto size = [](const QString& path) { return QFileInfo(path).size(); };
+        auto recordedAtLeast = [&](const QString& path, qint64 bytes) {
+            QElapsedTimer waited;
+            waited.start();
+            while (size(path) < bytes && waited.elapsed() < 10'000)
+                QThread::msleep(20);
+            return size(path) >= bytes;
+        };
+        constexpr qint64 FrameBytes = 4;                // 16-bit stereo
+        constexpr qint64 PassBytes = 2048 * FrameBytes; // one pass of the audio callback
+        auto silentFrom = [](const QString& path, qint64 from) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = file.readAll();
+            return bytes.size() > from && std::all_of(bytes.begin() + from, bytes.end(), [](char c) { return c == 0; });
+        };
+
+        const QString first = config.filePath(QStringLiteral("first.raw"));
+        {
+            OwnProgram own;
+            const qulonglong id = start(own, first);
+            QVERIFY2(id != 0, qPrintable(whatBecameOf(own.process, own.errors)));
+            QVERIFY2(recordedAtLeast(first, 4 * PassBytes), "the music did not play");
+            QVERIFY2(!silentFrom(first, 0), "the music played silent before any key");
+            x.tool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+            for (const char* key : {"minus", "minus", "m"})
+                x.key(QLatin1String(key));
+            // The settings are written in the handler that sets the gain: from then on, after
+            // the pass that was under way and the ramp, the recording is silent.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings)
+                    && QSettings(settings, QSettings::IniFormat).value(QStringLiteral("music/muted")).toString()
+                        == QLatin1String("true"),
+                10'000);
+            const qint64 muted = size(first) + 2 * PassBytes;
+            QVERIFY(recordedAtLeast(first, muted + 4 * PassBytes));
+            QVERIFY2(silentFrom(first, muted), "the music was heard after M");
+            closeWindow(x, id);
+            const QString stuck = waitForEnd(x, own.process, own.errors);
+            QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+        }
+        const QSettings kept(settings, QSettings::IniFormat);
+        QCOMPARE(kept.value(QStringLiteral("music/volume")).toInt(), 80);
+        QCOMPARE(kept.value(QStringLiteral("text/speed")).toInt(), 1000);
+
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        const QDateTime writtenAt = QFileInfo(settings).lastModified();
+        const QString second = config.filePath(QStringLiteral("second.raw"));
+        {
+            OwnProgram own;
+            const qulonglong id = start(own, second);
+            QVERIFY2(id != 0, qPrintable(whatBecameOf(own.process, own.errors)));
+            QVERIFY2(recordedAtLeast(second, 8 * PassBytes), "the music did not play");
+            QVERIFY2(silentFrom(second, 0), "the muted music was heard at the start");
+            closeWindow(x, id);
+            const QString stuck = waitForEnd(x, own.process, own.errors);
+            QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
+            QVERIFY2(!own.errors.contains("olvenna:"), own.errors.constData());
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+        QCOMPARE(QFileInfo(settings).lastModified(), writtenAt);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -197,6 +198,10 @@ QProcessEnvironment XSession::environment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
+    // Each program started is a first start: a choice the game keeps (a speed chosen in one
+    // step) never carries into another step, nor into the user's own settings.
+    static std::atomic<int> configs{0};
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtimeDir_ + QStringLiteral("/config-%1").arg(++configs));
     if (desktop_ == Desktop::Weston) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(WestonSocket));

@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<QString>("out"); // a pattern the standard output must match
         QTest::addColumn<QString>("err"); // and the standard error
         const QString en = QStringLiteral("C.UTF-8");
-        const QString usage = QStringLiteral("[^\n]*\nusage: olvenna \\[--watch\\] \\[--scene NAME\\] \\[FOLDER\\]\n$");
+        const QString usage = QStringLiteral(
+            "[^\n]*\nusage: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene NAME\\] \\[FOLDER\\]\n$");
         QTest::newRow("--help") << en << QStringList{"--help"} << 0
                                 << "^usage: olvenna .*man 5 olvenna-folder.*--scene NAME.*--watch .*--version"
                                 << "^$";
@@ -102,10 +103,21 @@ private slots:
                                             << "^olvenna: Unexpected value after '--watch'." + usage;
         QTest::newRow("empty folder name") << en << QStringList{""} << 2 << "^$"
                                            << "empty" + usage;
+        QTest::newRow("volume above 100")
+            << en << QStringList{"--volume", "101"} << 2 << "^$"
+            << "^olvenna: --volume takes a whole number from 0 to 100, not \"101\"" + usage;
+        QTest::newRow("volume not a number") << en << QStringList{"--volume=loud"} << 2 << "^$"
+                                             << "not \"loud\"" + usage;
+        QTest::newRow("volume without a value") << en << QStringList{"--volume"} << 2 << "^$"
+                                                << "--volume" + usage;
+        QTest::newRow("two volumes") << en << QStringList{"--volume", "1", "--volume", "2"} << 2 << "^$"
+                                     << "one --volume" + usage;
+        QTest::newRow("mute with a value") << en << QStringList{"--mute=yes"} << 2 << "^$"
+                                           << "^olvenna: Unexpected value after '--mute'." + usage;
 
         const QString ja = QStringLiteral("ja_JP.UTF-8");
-        const QString usageJa
-            = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        const QString usageJa = QStringLiteral(
+            "\n使い方: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
         QTest::newRow("ja: --help") << ja << QStringList{"--help"} << 0
                                     << "^使い方: olvenna .*man 5 olvenna-folder.*--scene 名前.*--watch .*--version"
                                     << "^$";
@@ -142,7 +154,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        const QString usage = QStringLiteral("\n使い方: olvenna \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
+        const QString usage = QStringLiteral(
+            "\n使い方: olvenna \\[--volume N\\] \\[--mute\\] \\[--watch\\] \\[--scene 名前\\] \\[フォルダー\\]\n$");
         for (const auto& [locale, codeset] :
             {std::pair{"ja_JP.EUC-JP", "EUC-JP"}, std::pair{"ja_JP.SJIS", "SHIFT_JIS"}}) {
             QTest::addRow("%s, help", locale)
@@ -340,6 +353,33 @@ private slots:
         QCOMPARE(command.folder, folder.replace("%d", dir));
         QCOMPARE(command.scene, scene);
         QCOMPARE(command.watch, arguments.contains("--watch"));
+    }
+
+    // The music's level for the run: a whole number from 0 to 100, anywhere among the options.
+    void volume_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("volume"); // -1: none given
+        QTest::addColumn<bool>("mute");
+        QTest::newRow("neither") << QStringList{} << -1 << false;
+        QTest::newRow("silent") << QStringList{"--volume", "0"} << 0 << false;
+        QTest::newRow("the file's own") << QStringList{"--volume=100"} << 100 << false;
+        QTest::newRow("between steps") << QStringList{"--volume", "55", "--scene", "3"} << 55 << false;
+        QTest::newRow("muted") << QStringList{"--mute"} << -1 << true;
+        QTest::newRow("muted at a level") << QStringList{"--mute", "--volume", "30"} << 30 << true;
+    }
+    void volume()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, volume);
+        QFETCH(bool, mute);
+        QByteArrayList bytes{"olvenna"};
+        for (const QString& argument : arguments)
+            bytes << argument.toUtf8();
+        const CommandLine command = parseCommandLine(bytes);
+        QVERIFY2(!command.exitStatus, qPrintable(command.message));
+        QCOMPARE(command.volume.value_or(-1), volume);
+        QCOMPARE(command.mute, mute);
     }
 };
 

@@ -68,6 +68,12 @@ private slots:
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>"
             + scratch.filePath(QStringLiteral("cache")).toUtf8() + "</cachedir></fontconfig>\n");
+        // The settings a later version wrote, in a config folder of their own.
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("later/olvenna"))));
+        QFile later(scratch.filePath(QStringLiteral("later/olvenna/olvenna.ini")));
+        QVERIFY(later.open(QIODevice::WriteOnly));
+        later.write("[General]\nversion=7\n");
+        later.close();
         playMs = openingDrawnMs();
         QVERIFY2(playMs > 0, "the bundled opening shows no two lines of Japanese");
     }
@@ -106,6 +112,11 @@ private slots:
             << QStringLiteral(OLVENNA_CHECK) << QStringList{"FONTCONFIG_FILE=@fonts", "QT_QPA_PLATFORM=offscreen"}
             << Outcome::Ends << 0
             << TextFolder + QStringLiteral(": warning: ") + NoFont + QStringLiteral(" (the game plays on)");
+        // Settings the game cannot take are set aside in one line, and it plays.
+        QTest::newRow("settings of a later version: the game plays")
+            << game << QStringList{"XDG_CONFIG_HOME=@scratch/later", "QT_QPA_PLATFORM=offscreen"} << Outcome::Plays << 0
+            << QStringLiteral("olvenna: warning: @scratch/later/olvenna/olvenna.ini: written by a later version (7); "
+                              "the choices start afresh");
         // The same in the player's language.
         QTest::newRow("DISPLAY not set, in Japanese")
             << game << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG=ja_JP.UTF-8"} << Outcome::Ends

@@ -108,6 +108,10 @@ public:
         if (control(QStringLiteral("ClickMe"))->geometry() != clickMe_)
             differ(QStringLiteral("ClickMe moved"));
         shows(QStringLiteral("menu"), false);
+        // The player's comforts: the look back's mark while the rows look back; the note of the
+        // volume only after a volume key.
+        shows(QStringLiteral("lookBackMark"), run.text().lookingBack());
+        shows(QStringLiteral("volumeNote"), false);
 
         for (const QWidget* widget : window_.fom->findChildren<QWidget*>())
             if (!compared_.count(widget->objectName()))

@@ -96,14 +96,14 @@ int scroll(Run& run, int limit)
 
 } // namespace
 
-Game::Game(const QString& folder, const QString& startScene, FileMemory memory)
-    : Game(QFile::encodeName(folder), startScene, memory)
+Game::Game(const QString& folder, const QString& startScene, FileMemory memory, Choices choices, ChoiceStore* store)
+    : Game(QFile::encodeName(folder), startScene, memory, choices, store)
 {
 }
 
-Game::Game(const QByteArray& folder, const QString& startScene, FileMemory memory)
+Game::Game(const QByteArray& folder, const QString& startScene, FileMemory memory, Choices choices, ChoiceStore* store)
     : dir(GameDir::open(folder))
-    , run(RunSeams{dir, random, sound, startScene, memory, &ahead}, view)
+    , run(RunSeams{dir, random, sound, startScene, memory, &ahead, choices, store}, view)
 {
 }
 

@@ -42,8 +42,10 @@ QStringList captions(const std::vector<Label>& rows);
 
 // A run with no window.
 struct Game {
-    explicit Game(const QString& folder, const QString& startScene = QString(), FileMemory memory = {});
-    explicit Game(const QByteArray& folder, const QString& startScene = QString(), FileMemory memory = {});
+    explicit Game(const QString& folder, const QString& startScene = QString(), FileMemory memory = {},
+        Choices choices = {}, ChoiceStore* store = nullptr);
+    explicit Game(const QByteArray& folder, const QString& startScene = QString(), FileMemory memory = {},
+        Choices choices = {}, ChoiceStore* store = nullptr);
     GameDir dir;
     ScriptedRandom random;
     RecordingSound sound;

@@ -44,6 +44,9 @@ public:
     Result close() override;
     Result status(Mode& mode) override;
     void notifyStops(QObject* receiver, std::function<void()> notice) override;
+    // Each gain asked for, in order; apart from the commands, which the design's tests compare.
+    QList<double> gains;
+    void setGain(double gain) override { gains.append(gain); }
     // Tells of a sound that stopped by itself, as the real device does: queued to the receiver.
     void stopByItself();
 

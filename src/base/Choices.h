@@ -1,0 +1,23 @@
+#pragma once
+// What the player chose and finds again at the next start: the text speed and the music's
+// volume. A run starts from those it is given and hands each change to the store.
+#include <cstdint>
+
+namespace olvenna {
+
+struct Choices {
+    int16_t speed = 2; // the speed menu's entry: 普
+    int volume = 100;  // the music's level, 0 to 100: the file's own
+    bool muted = false;
+    bool operator==(const Choices&) const = default;
+};
+
+// Where the choices are kept between runs: the settings file in the program, nothing in tests.
+class ChoiceStore {
+public:
+    virtual ~ChoiceStore() = default;
+    // The choices as they stand after the player changed one.
+    virtual void keep(const Choices& choices) = 0;
+};
+
+} // namespace olvenna
