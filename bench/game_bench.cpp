@@ -708,8 +708,8 @@ QImage throughQt(const QString& path)
     if (reader.format() == "ico" && bytes.size() >= 46 && bytes.mid(22, 4) == "\x89PNG")
         size = QSize(
             int(qFromBigEndian<quint32>(bytes.constData() + 38)), int(qFromBigEndian<quint32>(bytes.constData() + 42)));
-    if (const QSize covering = decoding::coveringSize(size, SmallScreenArea); covering != size)
-        reader.setScaledSize(covering);
+    if (size.width() > SmallScreenArea.width() && size.height() > SmallScreenArea.height())
+        reader.setScaledSize(size.scaled(SmallScreenArea, Qt::KeepAspectRatioByExpanding));
     return reader.read();
 }
 

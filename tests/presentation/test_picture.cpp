@@ -696,10 +696,11 @@ private slots:
         QTest::newRow("an area not yet laid out") << QSize(640, 480) << QSize(0, 0) << QSize(640, 480);
         QTest::newRow("a quarter, set by the height") << QSize(640, 480) << QSize(100, 100) << QSize(160, 120);
         QTest::newRow("a half, both ways") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
-        QTest::newRow("just over a half: whole, never 5/8") << QSize(640, 480) << QSize(321, 100) << QSize(640, 480);
+        QTest::newRow("just over a half: whole, never 5/8, then by 4 down")
+            << QSize(640, 480) << QSize(321, 100) << QSize(640, 120);
         QTest::newRow("three quarters: whole, never 6/8") << QSize(640, 480) << QSize(480, 360) << QSize(640, 480);
-        QTest::newRow("just over a quarter: a half, never 3/8")
-            << QSize(640, 480) << QSize(161, 100) << QSize(320, 240);
+        QTest::newRow("just over a quarter: a half, never 3/8, then by 2 down")
+            << QSize(640, 480) << QSize(161, 100) << QSize(320, 120);
         QTest::newRow("an eighth, rounded up") << QSize(641, 481) << QSize(81, 61) << QSize(81, 61);
         QTest::newRow("a pixel more than an eighth") << QSize(641, 481) << QSize(82, 61) << QSize(161, 121);
         QTest::newRow("smaller than the area: never enlarged") << QSize(640, 480) << QSize(700, 700) << QSize(640, 480);
@@ -726,9 +727,9 @@ private slots:
         }
     }
 
-    // A picture of the other kinds larger than the area is kept at the smallest size of its
-    // proportions that covers the area, and looks as the whole picture shrunk. So the memory it
-    // holds follows the area, not the size the file declares.
+    // A picture of the other kinds larger than the area is reduced, each axis by its own whole
+    // factor, to less than twice the area that way, and looks as the whole picture shrunk. So the
+    // memory it holds follows the area, not the size the file declares.
     void otherKindsScaledToTheArea_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -737,15 +738,15 @@ private slots:
         QTest::addColumn<bool>("looksTheSame"); // compared with the whole picture shrunk
         const QImage picture = smooth(QSize(640, 480));
         const QByteArray bmp = saved(picture, "BMP");
-        QTest::newRow("BMP, set by the height") << bmp << QSize(100, 100) << QSize(134, 100) << true;
-        QTest::newRow("BMP, set by the width") << bmp << QSize(320, 100) << QSize(320, 240) << true;
+        QTest::newRow("BMP, by 6 across and 4 down") << bmp << QSize(100, 100) << QSize(107, 120) << true;
+        QTest::newRow("BMP, by 2 across and 4 down") << bmp << QSize(320, 100) << QSize(320, 120) << true;
         QTest::newRow("BMP, the area's own proportions") << bmp << QSize(64, 48) << QSize(64, 48) << true;
         QTest::newRow("BMP, no area") << bmp << QSize() << QSize(640, 480) << true;
-        QTest::newRow("BMP, narrower than the area: as it is") << bmp << QSize(700, 100) << QSize(640, 480) << true;
+        QTest::newRow("BMP, narrower than the area: as it is across") << bmp << QSize(700, 100) << QSize(640, 120) << true;
         QTest::newRow("ICO holding a PNG larger than its directory says")
-            << icoHolding(saved(picture, "PNG")) << QSize(100, 100) << QSize(134, 100) << true;
+            << icoHolding(saved(picture, "PNG")) << QSize(100, 100) << QSize(107, 120) << true;
         QTest::newRow("GIF on a screen of 4000 x 3000")
-            << gifScreen(QSize(4000, 3000)) << QSize(100, 100) << QSize(134, 100) << false;
+            << gifScreen(QSize(4000, 3000)) << QSize(100, 100) << QSize(100, 100) << false;
     }
     void otherKindsScaledToTheArea()
     {
@@ -796,7 +797,7 @@ private slots:
 
     // Reduced for an area, each pixel is the average of its k x k block of the whole picture:
     // a checkerboard of single pixels is grey, where a sample of one pixel in k would be black
-    // or white. The areas here make the reduced picture the covering one.
+    // or white.
     void otherKindsAveragedByBlocks_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -874,19 +875,19 @@ private slots:
 
     // Blocks at the right and bottom edges average the pixels they have; rows a picture never
     // gives are its fill, whatever order the rows come in.
-    void reducerEdgesAndFill_data()
+    void boxFilterEdgesAndFill_data()
     {
         QTest::addColumn<int>("order");
         QTest::newRow("top-down") << int(decoding::Order::TopDown);
         QTest::newRow("bottom-up") << int(decoding::Order::BottomUp);
         QTest::newRow("any order") << int(decoding::Order::Any);
     }
-    void reducerEdgesAndFill()
+    void boxFilterEdgesAndFill()
     {
         QFETCH(int, order);
         const QSize size(7, 5);
-        decoding::Reducer reducer(size, QSize(3, 2), false, decoding::Order(order), qRgb(90, 90, 90));
-        QCOMPARE(reducer.factor(), 2);
+        decoding::BoxFilter filter(size, QSize(3, 2), false, decoding::Order(order), qRgb(90, 90, 90));
+        QCOMPARE(filter.factors(), QSize(2, 2));
         std::vector<QRgb> row(7);
         for (int x = 0; x < 7; ++x)
             row[size_t(x)] = qRgb(x * 30, 0, 0);
@@ -894,8 +895,8 @@ private slots:
             : decoding::Order(order) == decoding::Order::Any                              ? std::vector<int>{3, 0, 4}
                                                                                           : std::vector<int>{0, 3, 4};
         for (const int y : rows)
-            reducer.row(y, row.data());
-        const QImage out = reducer.finish(QSize(4, 3));
+            filter.row(y, row.data());
+        const QImage out = filter.finish();
         QCOMPARE(out.size(), QSize(4, 3));
         // Rows 1 and 2 never came: row 0's first block is (0 + 30 + 0 + 30 + 2 x 90 x 2) / 4 red.
         QCOMPARE(qRed(out.pixel(0, 0)), (0 + 30 + 90 + 90 + 2) / 4);
@@ -905,7 +906,7 @@ private slots:
     }
 
     // Hostile declared sizes: a picture that declares far more pixels than its data holds is
-    // refused by name or loads at the covering size, and what it takes while it decodes follows
+    // refused by name or loads reduced for the area, and what it takes while it decodes follows
     // the area (the benchmark shows the figures).
     void otherKindsHostileSizes_data()
     {
@@ -914,11 +915,11 @@ private slots:
         QByteArray tiny = gifScreen(QSize(11000, 11000));
         tiny.remove(19, 8); // its graphic control block
         QCOMPARE(tiny.size(), 35);
-        QTest::newRow("a 35-byte GIF on a screen of 11000 x 11000") << tiny << "512 x 512";
+        QTest::newRow("a 35-byte GIF on a screen of 11000 x 11000") << tiny << "524 x 524";
         QTest::newRow("a BMP declaring 11000 x 11000 with the pixels of 8 x 8")
             << bmpDeclaring(QSize(11000, 11000))
             << Name + ": cannot load the picture (its data ends before the last line of the image)";
-        QTest::newRow("an ICO holding a PNG of 8000 x 8000") << icoWithPng(blankPng(QSize(8000, 8000))) << "512 x 512";
+        QTest::newRow("an ICO holding a PNG of 8000 x 8000") << icoWithPng(blankPng(QSize(8000, 8000))) << "534 x 534";
     }
     void otherKindsHostileSizes()
     {
@@ -1009,8 +1010,10 @@ private slots:
             << int(Scans::Baseline) << qint64(0) << fewPixels << "the picture is too large to load (96 x 640 pixels)";
         PictureLimits littleMemory = game;
         littleMemory.decoderBytes = 1024;
-        QTest::newRow("the decoder out of memory") << int(Scans::Progressive) << qint64(0) << littleMemory
-                                                   << "cannot load the picture (not enough memory to decode it)";
+        QTest::newRow("a progressive picture's coefficients over the decoder's memory")
+            << int(Scans::Progressive) << qint64(0) << littleMemory
+            << "the picture is too large to load (96 x 640 pixels in several scans, whose decoding holds 1 MiB, more "
+               "than the game gives it)";
         QTest::newRow("a baseline picture needs little memory")
             << int(Scans::Baseline) << qint64(0) << littleMemory << "loaded";
     }
