@@ -168,13 +168,27 @@ void BoxFilter::addRow(int blockRow, const QRgb* pixels)
     quint32* sums = sums_.data() + (order_ == Order::Any ? size_t(blockRow) * size_t(out_.width()) * 4 : 0);
     const int width = size_.width();
     for (int x0 = 0; x0 < width; x0 += kx_, sums += 4) {
+        const int end = std::min(width, x0 + kx_);
         quint32 r = 0, g = 0, b = 0, a = 0;
-        for (int x = x0, end = std::min(width, x0 + kx_); x < end; ++x) {
-            const QRgb p = alpha_ ? qPremultiply(pixels[x]) : pixels[x];
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            a += alpha_ ? qAlpha(p) : 255;
+        if (alpha_) {
+            for (int x = x0; x < end; ++x) {
+                const QRgb p = qPremultiply(pixels[x]);
+                r += qRed(p);
+                g += qGreen(p);
+                b += qBlue(p);
+                a += qAlpha(p);
+            }
+        } else {
+            // Red and blue summed side by side, each in its half of one word.
+            quint64 redBlue = 0, green = 0;
+            for (int x = x0; x < end; ++x) {
+                redBlue += quint64(pixels[x] & 0x00FF0000u) << 16 | (pixels[x] & 0xFFu);
+                green += pixels[x] & 0x0000FF00u;
+            }
+            r = quint32(redBlue >> 32);
+            b = quint32(redBlue);
+            g = quint32(green >> 8);
+            a = quint32(end - x0) * 255;
         }
         sums[0] += r;
         sums[1] += g;

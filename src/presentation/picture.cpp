@@ -273,6 +273,7 @@ struct Decoder {
     int scans = 0;
     qint64 blocksRead = 0; // by the scans so far
     TooMuch tooMuch = TooMuch::Nothing;
+    int mostScans = 0, mostPasses = 0;
     const std::atomic_bool* stop = nullptr;
     bool stopped = false;
 
@@ -309,9 +310,9 @@ struct Decoder {
             seen[cinfo.cur_comp_info[i]->component_index] = true;
         ++scans;
         blocksRead += blocksOfScan(&cinfo);
-        if (scans > MostJpegScans)
+        if (scans > mostScans)
             tooMuch = TooMuch::Scans;
-        else if (blocksRead > MostJpegPasses * blocksOfPicture(&cinfo))
+        else if (blocksRead > mostPasses * blocksOfPicture(&cinfo))
             tooMuch = TooMuch::Passes;
         return tooMuch == TooMuch::Nothing;
     }
@@ -477,19 +478,21 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
         case TooMuch::Scans:
             return fault(name,
                 QCoreApplication::translate("Picture", "more than %1 scans, more than any encoder writes")
-                    .arg(MostJpegScans));
+                    .arg(limits.jpegScans));
         case TooMuch::Passes:
             return fault(name,
                 QCoreApplication::translate(
                     "Picture", "its first %1 scans go over the picture more than %2 times, where encoders go over it a few times")
                     .arg(d.scans)
-                    .arg(MostJpegPasses));
+                    .arg(limits.jpegPasses));
         case TooMuch::Nothing:
             break;
         }
         return fault(name, reasonOf(d.errors));
     };
     d.stop = limits.stop;
+    d.mostScans = limits.jpegScans;
+    d.mostPasses = limits.jpegPasses;
     if (!readHeader(d, primed, limits.decoderBytes))
         throw failed();
     const qint64 width = d.cinfo.image_width, height = d.cinfo.image_height;

@@ -18,6 +18,13 @@ struct PictureLimits {
     qint64 fileBytes;
     // The decoder's working memory (a progressive JPEG holds every coefficient of the picture).
     qint64 decoderBytes;
+    // A JPEG's scans: more than `jpegScans`, or scans that together go over the picture's blocks
+    // more than `jpegPasses` times, are refused by name. An ordinary progressive file has about
+    // ten scans, which go over it six times at most; each scan costs a pass over its blocks,
+    // however little data it has, so that a small file of many scans would decode for many
+    // seconds.
+    int jpegScans = 300;
+    int jpegPasses = 32;
     // The block that holds the file's contents is asked for here first.
     FileMemory memory = {};
     // Read between rows and scans while the picture decodes: once it holds true, the load gives
@@ -31,13 +38,6 @@ struct PictureStopped {};
 // The scene area on the largest screen the game is made for (3840 x 2160, in device pixels),
 // rounded up: what the checker decodes each picture for, as the game would there.
 inline constexpr QSize LargestSceneArea{1920, 1920};
-
-// A JPEG's scans: more than these, or scans that together go over the picture's blocks more
-// times than this, are refused by name. An ordinary progressive file has about ten scans, which
-// go over it six times at most; each scan costs a pass over its blocks, however little data it
-// has, so that a small file of many scans would otherwise decode for many seconds.
-inline constexpr int MostJpegScans = 300;
-inline constexpr int MostJpegPasses = 32;
 
 // The game's limits. Up to 512 MiB decoded (8000 x 6000 takes 183 MiB) a picture loads. Its file
 // may be as large as that: a picture's file is smaller than its pixels in practice (pure noise
@@ -60,7 +60,7 @@ inline constexpr PictureLimits GamePictureLimits{512ll << 20, 512ll << 20, 1024l
 // pixel is refused.
 // Throws Failure naming `name` and the fault: a JPEG whose image data ends or is corrupt before
 // its last line is refused, and so is one with a segment that runs past the end of its data, or
-// one of more scans than MostJpegScans and MostJpegPasses allow.
+// one of more scans than the limits allow.
 // One whose data is whole but lacks its end marker loads, as it loads with it, except when it is
 // arithmetic-coded: such data cannot tell where it ends, and without the marker it is refused.
 // `declared`, when given, receives the picture's size as its file declares it.

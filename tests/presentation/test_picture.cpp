@@ -186,6 +186,17 @@ QByteArray pngHeader(QSize size)
     return png + QByteArray("\x08\x06\0\0\0", 5) + QByteArray(64, '\0');
 }
 
+// An icon's BMP, as an ICO holds it, whose header declares `size` (its height doubled by the
+// mask), and no pixels.
+QByteArray iconBmpDeclaring(QSize size)
+{
+    QByteArray bmp;
+    for (const quint32 value : {40u, quint32(size.width()), quint32(size.height()) * 2, 1u | 32u << 16})
+        for (int shift = 0; shift < 32; shift += 8)
+            bmp += char((value >> shift) & 0xFF);
+    return bmp + QByteArray(64, '\0');
+}
+
 // A BMP file whose header declares `size`, with the pixels of a small one.
 QByteArray bmpDeclaring(QSize size)
 {
@@ -704,6 +715,8 @@ private slots:
         QTest::newRow("an eighth, rounded up") << QSize(641, 481) << QSize(81, 61) << QSize(81, 61);
         QTest::newRow("a pixel more than an eighth") << QSize(641, 481) << QSize(82, 61) << QSize(161, 121);
         QTest::newRow("smaller than the area: never enlarged") << QSize(640, 480) << QSize(700, 700) << QSize(640, 480);
+        QTest::newRow("wide: whole, then by 80 across") << QSize(8000, 100) << QSize(100, 100) << QSize(100, 100);
+        QTest::newRow("tall: a half, then by 50 down") << QSize(64, 8000) << QSize(32, 80) << QSize(32, 80);
     }
     void scaledToTheArea()
     {
@@ -920,6 +933,19 @@ private slots:
             << bmpDeclaring(QSize(11000, 11000))
             << Name + ": cannot load the picture (its data ends before the last line of the image)";
         QTest::newRow("an ICO holding a PNG of 8000 x 8000") << icoWithPng(blankPng(QSize(8000, 8000))) << "534 x 534";
+        // Of extreme proportions, each axis is reduced by its own factor.
+        QTest::newRow("a 41-byte GIF of 65535 x 2048 with a frame of 1 x 1")
+            << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false) << "517 x 512";
+        QTest::newRow("an interlaced GIF of 8000 x 600")
+            << gifOfOneColour(QSize(8000, 600), QRect(0, 0, 8000, 600), true) << "534 x 600";
+        QTest::newRow("an RLE8 BMP of 140000 x 100 in 262 bytes") << emptyRle8Bmp(QSize(140000, 100)) << "513 x 100";
+        QTest::newRow("an ICO holding a PNG of 65535 x 64") << icoWithPng(blankPng(QSize(65535, 64))) << "517 x 64";
+        // Each pixel of a GIF's frame is decoded, on its screen or off it.
+        QTest::newRow("a GIF whose frame of 65535 x 65535 is larger than its screen of 1 x 65535")
+            << gifOfOneColour(QSize(1, 65535), QRect(0, 0, 65535, 65535), false).left(4096)
+            << Name + ": the picture is too large to load (65535 x 65535 pixels)";
+        QTest::newRow("a GIF whose frame of 4000 x 200 is larger than its screen of 1 x 4000")
+            << gifOfOneColour(QSize(1, 4000), QRect(0, 0, 4000, 200), false) << "1 x 572";
     }
     void otherKindsHostileSizes()
     {
@@ -970,6 +996,7 @@ private slots:
         QTest::newRow("GIF") << gifScreen(over) << over;
         QTest::newRow("BMP") << bmpDeclaring(over) << over;
         QTest::newRow("ICO holding a PNG") << icoHolding(pngHeader(over)) << over;
+        QTest::newRow("ICO holding a BMP") << icoHolding(iconBmpDeclaring(over)) << over;
         const QSize most(INT_MAX, INT_MAX); // its bytes alone are more than 64 bits can count
         QTest::newRow("ICO holding a PNG as large as a PNG can say") << icoHolding(pngHeader(most)) << most;
     }
@@ -1036,6 +1063,63 @@ private slots:
         QCOMPARE(seen, message == QLatin1String("loaded") ? message : Name + QStringLiteral(": ") + message);
         if (fileSize > 0)
             QCOMPARE(::lseek(file.fd, 0, SEEK_CUR), off_t(0));
+    }
+
+    // A JPEG of more scans than encoders write is refused by name at the scan that passes the
+    // bound, before its data is decoded: each scan costs a pass over its blocks, so that a
+    // small file of many would decode for seconds. The bounds are the limits'.
+    void tooManyScans_data()
+    {
+        QTest::addColumn<PictureLimits>("limits");
+        QTest::addColumn<QString>("message");
+        PictureLimits game = GamePictureLimits;
+        QTest::newRow("the game's: too many passes over the picture")
+            << game
+            << "cannot load the picture (its first 33 scans go over the picture more than 32 times, where "
+               "encoders go over it a few times)";
+        PictureLimits manyPasses = game;
+        manyPasses.jpegPasses = 1000;
+        QTest::newRow("too many scans") << manyPasses
+                                        << "cannot load the picture (more than 300 scans, more than any encoder writes)";
+        PictureLimits any = manyPasses;
+        any.jpegScans = 1000;
+        QTest::newRow("within both bounds, its 640 scans decode") << any << "loaded";
+    }
+    void tooManyScans()
+    {
+        QFETCH(PictureLimits, limits);
+        QFETCH(QString, message);
+        QCOMPARE(refusal(manyScansJpeg(QSize(64, 48)), limits),
+            message == QLatin1String("loaded") ? message : Name + QStringLiteral(": ") + message);
+    }
+
+    // A load told to stop gives up between rows or scans, whatever the kind, and says so by
+    // what it throws; one never told loads.
+    void stopped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a baseline JPEG") << encodeJpeg(scene(QSize(64, 48)), Scans::Baseline);
+        QTest::newRow("a progressive JPEG") << encodeJpeg(scene(QSize(64, 48)), Scans::Progressive);
+        for (const auto& [name, bytes] : otherFixtures())
+            QTest::newRow(name) << bytes;
+    }
+    void stopped()
+    {
+        QFETCH(QByteArray, bytes);
+        std::atomic_bool stop = false;
+        PictureLimits limits = GamePictureLimits;
+        limits.stop = &stop;
+        QVERIFY(!load(bytes, QSize(), limits).isNull());
+        stop = true;
+        for (const QSize area : {QSize(), QSize(8, 8)}) {
+            bool thrown = false;
+            try {
+                load(bytes, area, limits);
+            } catch (const PictureStopped&) {
+                thrown = true;
+            }
+            QVERIFY(thrown);
+        }
     }
 
     // Only a regular file is read: a pipe, which a read could wait on for ever, is refused.
