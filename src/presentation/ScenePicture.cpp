@@ -12,6 +12,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace olvenna {
@@ -41,14 +43,28 @@ std::optional<FileIdentity> identityOf(int fd)
     return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_ctim};
 }
 
+// Whether a thread can be made now. Qt's smooth scaling hands parts of a picture to threads of
+// its own and waits for them, for ever when one could not be made (as under a cap on memory).
+bool threadsCanStart()
+{
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 // The picture over the whole area, each axis scaled on its own, at `ratio` device pixels to one.
 // An area not laid out yet leaves the picture as decoded: the area's first size stretches it.
+// Where no thread can be made, the picture is scaled on this thread alone, by the nearest pixel.
 // Null only when there was no picture, or no memory for the stretched one.
 QImage stretch(QImage picture, QSize area, double ratio)
 {
     QImage stretched = picture.isNull() || area.isEmpty() || picture.size() == area
         ? std::move(picture)
-        : picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        : picture.scaled(area, Qt::IgnoreAspectRatio,
+              threadsCanStart() ? Qt::SmoothTransformation : Qt::FastTransformation);
     // Set on the one owner of the pixels: the view's copy for the screen then shares them.
     if (!stretched.isNull())
         stretched.setDevicePixelRatio(ratio);

@@ -5,6 +5,7 @@
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 #include "support/locales.h"
+#include "support/pictures.h"
 
 #include "game/language.h"
 
@@ -573,6 +574,41 @@ private slots:
                 found << finding.text();
         QCOMPARE(found, QStringList{expected});
         QVERIFY(!report.fatal());
+    }
+
+    // Pictures that declare far more than they hold, or of extreme proportions: the checker
+    // decodes each as the game would on the largest screen, not at its own size, so that under
+    // a cap on memory that the game loads it within, the checker too finds nothing fatal.
+    void picturesUnderAMemoryCap_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a 41-byte GIF of 65535 x 2048")
+            << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false);
+        QTest::newRow("an interlaced GIF of 65535 x 2048")
+            << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 65535, 2048), true);
+        QTest::newRow("an RLE8 BMP of 140000 x 900") << emptyRle8Bmp(QSize(140000, 900));
+        QTest::newRow("an ICO holding a PNG of 65535 x 512") << icoWithPng(blankPng(QSize(65535, 512)));
+    }
+    void picturesUnderAMemoryCap()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than any cap allows");
+#endif
+        QFETCH(QByteArray, bytes);
+        GameFolder folder;
+        folder.complete();
+        write(folder, QStringLiteral("img/opn.jpg"), bytes);
+        Game game(folder.path());
+        game.startUp();
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QProcess process;
+        // 600 MB of address space: the whole picture at its declared size would not fit.
+        process.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("ulimit -v 600000 && exec \"$0\" -q \"$1\""),
+                QStringLiteral(CHECK_PROGRAM), folder.path()});
+        QVERIFY(process.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(printed));
     }
 
     // Issue 2's table of first lines: the checker reads each as the game's loader does.

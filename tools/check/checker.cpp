@@ -269,14 +269,16 @@ private:
                 .arg(name));
         if (!path)
             return;
-        QImage image;
+        QSize size; // as the file declares it
         QStringList warnings;
         try {
             const GameFile file = dir_.openFile(*path);
             WarningCatcher catcher;
             PictureLimits limits = GamePictureLimits;
             limits.memory = memory_;
-            image = loadPicture(file.fd(), file.name, QSize(), limits);
+            // Decoded as the game decodes it on the largest screen: what it takes there, and
+            // no more, and so refused under a cap on memory where the game refuses it.
+            loadPicture(file.fd(), file.name, LargestSceneArea, limits, &size);
             warnings = catcher.caught();
         } catch (const Failure& failure) {
             addFailure(*path, failure, fatalAtLoad());
@@ -294,13 +296,13 @@ private:
 
         // Measured against the scene area as the layout places it; its shape is about square on
         // every screen, its size is not.
-        if (shapeOf(image.size()).distortion > MaxDistortion)
+        if (shapeOf(size).distortion > MaxDistortion)
             add(*path, 0, 0, Severity::Warning,
                 QCoreApplication::translate(
                     "Checker", "%1; a picture about as wide as it is tall shows without distortion")
-                    .arg(sizeAndShape(image.size(), false)));
+                    .arg(sizeAndShape(size, false)));
         else
-            shapes_ << std::pair{*path, image.size()};
+            shapes_ << std::pair{*path, size};
     }
 
     // The pictures that keep about their shape, one note for each size: a folder whose
