@@ -6,6 +6,7 @@
 #include "support/hostile.h"
 #include "support/locales.h"
 #include "support/pictures.h"
+#include "wavfiles.h"
 
 #include "game/language.h"
 
@@ -547,6 +548,12 @@ private slots:
         QTest::newRow("/dev/zero as BGM.WAV") << QByteArray("game") << Setup([](GameFolder& f) {
             QVERIFY(QFile::link("/dev/zero", f.path() + "/BGM.WAV"));
         }) << "BGM.WAV: warning: not a regular file: the game plays without music";
+        // Read only from its start: it loops by opening the file again.
+        QTest::newRow("GSM 6.10, which cannot be sought in")
+            << QByteArray("game") << Setup([](GameFolder& f) {
+                   write(f, "bgm.wav", wav::encode(wav::Encoding::Gsm610, 8000, 1, wav::tone(8000, 1, 3.0)).file);
+               })
+            << "bgm.wav: note: GSM 6.10, 8000 Hz, 1 channel (mono), 3.0 seconds long; the game plays it in a loop";
         QTest::newRow("two names, neither exact")
             << QByteArray("game") << Setup([](GameFolder& f) {
                    write(f, "BGM.WAV", pcmWav(8000, 1, 4000));
