@@ -608,14 +608,18 @@ private slots:
         Game game(folder.path());
         game.startUp();
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
-        QProcess process;
-        // 600 MB of address space: the whole picture at its declared size would not fit.
-        process.start(QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), QStringLiteral("ulimit -v 600000 && exec \"$0\" -q \"$1\""),
-                QStringLiteral(CHECK_PROGRAM), folder.path()});
-        QVERIFY(process.waitForFinished(60000));
-        const QString printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(printed));
+        // Caps on address space within which the whole picture at its declared size would not fit.
+        for (const char* cap : {"600000", "400000"}) {
+            QProcess process;
+            process.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" -q \"$1\"").arg(cap),
+                    QStringLiteral(CHECK_PROGRAM), folder.path()});
+            QVERIFY(process.waitForFinished(60000));
+            const QString printed
+                = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                qPrintable(QStringLiteral("under %1 KB: %2").arg(cap, printed)));
+        }
     }
 
     // Issue 2's table of first lines: the checker reads each as the game's loader does.
