@@ -887,7 +887,8 @@ void craftedFigures()
         return encodeJpeg(wide, Scans::Baseline);
     }());
     save("JPEG 2048 x 2048 grey, 640 scans", "scans.jpg", manyScansJpeg(QSize(2048, 2048)));
-    save("JPEG 6000 x 4000 progressive", "progressive.jpg", encodeJpeg(photoLike(QSize(6000, 4000)), Scans::Progressive));
+    save("JPEG 6000 x 4000 progressive", "progressive.jpg",
+        encodeJpeg(photoLike(QSize(6000, 4000)), Scans::Progressive));
     std::printf("Crafted pictures, each load in a fresh process: the CPU it takes to load or refuse and the growth\n"
                 "of VmHWM over the process before it, for the scene area of a 1920 x 1080 screen (the game) and\n"
                 "for the largest (the checker); targets: under 1 s of CPU, memory that follows the area\n");

@@ -277,10 +277,10 @@ bool MusicFile::seek(int64_t frame)
     if (!seekable_) {
         if (frame == 0)
             return reopen();
-        return fail(QCoreApplication::translate("Music", "cannot go to %1 s in the sound: %2 plays only from its start")
-                        .arg(QString::fromStdString(secondsText(double(frame) / rate_)),
-                            QString::fromStdString(encoding()))
-                        .toStdString());
+        return fail(
+            QCoreApplication::translate("Music", "cannot go to %1 s in the sound: %2 plays only from its start")
+                .arg(QString::fromStdString(secondsText(double(frame) / rate_)), QString::fromStdString(encoding()))
+                .toStdString());
     }
     if (sf_seek(handle_->file, frame, SEEK_SET) != frame)
         return fail(QCoreApplication::translate("Music", "cannot go back to %1 s in the sound (%2)")

@@ -63,8 +63,8 @@ QImage stretch(QImage picture, QSize area, double ratio)
 {
     QImage stretched = picture.isNull() || area.isEmpty() || picture.size() == area
         ? std::move(picture)
-        : picture.scaled(area, Qt::IgnoreAspectRatio,
-              threadsCanStart() ? Qt::SmoothTransformation : Qt::FastTransformation);
+        : picture.scaled(
+            area, Qt::IgnoreAspectRatio, threadsCanStart() ? Qt::SmoothTransformation : Qt::FastTransformation);
     // Set on the one owner of the pixels: the view's copy for the screen then shares them.
     if (!stretched.isNull())
         stretched.setDevicePixelRatio(ratio);

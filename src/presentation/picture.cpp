@@ -230,8 +230,10 @@ qint64 blocksOfScan(j_decompress_ptr c)
 {
     if (c->comps_in_scan == 1)
         return qint64(c->cur_comp_info[0]->width_in_blocks) * c->cur_comp_info[0]->height_in_blocks;
-    const qint64 across = (qint64(c->image_width) + c->max_h_samp_factor * DCTSIZE - 1) / (c->max_h_samp_factor * DCTSIZE);
-    const qint64 down = (qint64(c->image_height) + c->max_v_samp_factor * DCTSIZE - 1) / (c->max_v_samp_factor * DCTSIZE);
+    const qint64 across
+        = (qint64(c->image_width) + c->max_h_samp_factor * DCTSIZE - 1) / (c->max_h_samp_factor * DCTSIZE);
+    const qint64 down
+        = (qint64(c->image_height) + c->max_v_samp_factor * DCTSIZE - 1) / (c->max_v_samp_factor * DCTSIZE);
     qint64 perUnit = 0;
     for (int i = 0; i < c->comps_in_scan; ++i)
         perUnit += c->cur_comp_info[i]->h_samp_factor * c->cur_comp_info[i]->v_samp_factor;
@@ -252,10 +254,10 @@ qint64 coefficientBytes(j_decompress_ptr c)
     qint64 bytes = 0;
     for (int i = 0; i < c->num_components; ++i) {
         const jpeg_component_info& comp = c->comp_info[i];
-        const qint64 across = (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor
-            * comp.h_samp_factor;
-        const qint64 down = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor
-            * comp.v_samp_factor;
+        const qint64 across
+            = (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        const qint64 down
+            = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
         bytes += across * down * qint64(sizeof(JBLOCK));
     }
     return bytes;
@@ -481,8 +483,8 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
                     .arg(limits.jpegScans));
         case TooMuch::Passes:
             return fault(name,
-                QCoreApplication::translate(
-                    "Picture", "its first %1 scans go over the picture more than %2 times, where encoders go over it a few times")
+                QCoreApplication::translate("Picture",
+                    "its first %1 scans go over the picture more than %2 times, where encoders go over it a few times")
                     .arg(d.scans)
                     .arg(limits.jpegPasses));
         case TooMuch::Nothing:
@@ -506,8 +508,8 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
     // follows its own size, whatever the area.
     if (d.cinfo.buffered_image && coefficientBytes(&d.cinfo) > limits.decoderBytes)
         throw tooLarge(name,
-            QCoreApplication::translate("Picture",
-                "%1 x %2 pixels in several scans, whose decoding holds %3 MiB, more than the game gives it")
+            QCoreApplication::translate(
+                "Picture", "%1 x %2 pixels in several scans, whose decoding holds %3 MiB, more than the game gives it")
                 .arg(width)
                 .arg(height)
                 .arg((coefficientBytes(&d.cinfo) + (1 << 20) - 1) >> 20));

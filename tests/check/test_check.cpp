@@ -549,11 +549,9 @@ private slots:
             QVERIFY(QFile::link("/dev/zero", f.path() + "/BGM.WAV"));
         }) << "BGM.WAV: warning: not a regular file: the game plays without music";
         // Read only from its start: it loops by opening the file again.
-        QTest::newRow("GSM 6.10, which cannot be sought in")
-            << QByteArray("game") << Setup([](GameFolder& f) {
-                   write(f, "bgm.wav", wav::encode(wav::Encoding::Gsm610, 8000, 1, wav::tone(8000, 1, 3.0)).file);
-               })
-            << "bgm.wav: note: GSM 6.10, 8000 Hz, 1 channel (mono), 3.0 seconds long; the game plays it in a loop";
+        QTest::newRow("GSM 6.10, which cannot be sought in") << QByteArray("game") << Setup([](GameFolder& f) {
+            write(f, "bgm.wav", wav::encode(wav::Encoding::Gsm610, 8000, 1, wav::tone(8000, 1, 3.0)).file);
+        }) << "bgm.wav: note: GSM 6.10, 8000 Hz, 1 channel (mono), 3.0 seconds long; the game plays it in a loop";
         QTest::newRow("two names, neither exact")
             << QByteArray("game") << Setup([](GameFolder& f) {
                    write(f, "BGM.WAV", pcmWav(8000, 1, 4000));
@@ -589,8 +587,7 @@ private slots:
     void picturesUnderAMemoryCap_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("a 41-byte GIF of 65535 x 2048")
-            << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false);
+        QTest::newRow("a 41-byte GIF of 65535 x 2048") << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false);
         QTest::newRow("an interlaced GIF of 65535 x 2048")
             << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 65535, 2048), true);
         QTest::newRow("an RLE8 BMP of 140000 x 900") << emptyRle8Bmp(QSize(140000, 900));
@@ -615,8 +612,7 @@ private slots:
                 {QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" -q \"$1\"").arg(cap),
                     QStringLiteral(CHECK_PROGRAM), folder.path()});
             QVERIFY(process.waitForFinished(60000));
-            const QString printed
-                = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+            const QString printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
             QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
                 qPrintable(QStringLiteral("under %1 KB: %2").arg(cap, printed)));
         }

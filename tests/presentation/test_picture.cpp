@@ -755,7 +755,8 @@ private slots:
         QTest::newRow("BMP, by 2 across and 4 down") << bmp << QSize(320, 100) << QSize(320, 120) << true;
         QTest::newRow("BMP, the area's own proportions") << bmp << QSize(64, 48) << QSize(64, 48) << true;
         QTest::newRow("BMP, no area") << bmp << QSize() << QSize(640, 480) << true;
-        QTest::newRow("BMP, narrower than the area: as it is across") << bmp << QSize(700, 100) << QSize(640, 120) << true;
+        QTest::newRow("BMP, narrower than the area: as it is across")
+            << bmp << QSize(700, 100) << QSize(640, 120) << true;
         QTest::newRow("ICO holding a PNG larger than its directory says")
             << icoHolding(saved(picture, "PNG")) << QSize(100, 100) << QSize(107, 120) << true;
         QTest::newRow("GIF on a screen of 4000 x 3000")
@@ -1079,8 +1080,8 @@ private slots:
                "encoders go over it a few times)";
         PictureLimits manyPasses = game;
         manyPasses.jpegPasses = 1000;
-        QTest::newRow("too many scans") << manyPasses
-                                        << "cannot load the picture (more than 300 scans, more than any encoder writes)";
+        QTest::newRow("too many scans")
+            << manyPasses << "cannot load the picture (more than 300 scans, more than any encoder writes)";
         PictureLimits any = manyPasses;
         any.jpegScans = 1000;
         QTest::newRow("within both bounds, its 640 scans decode") << any << "loaded";
