@@ -18,6 +18,7 @@
 //                              before and after, and the picture's size
 #include "clock.h"
 #include "support/GameFolder.h"
+#include "support/jpegs.h"
 #include "support/phases.h"
 #include "support/pictures.h"
 #include "wavfiles.h"
@@ -708,8 +709,8 @@ QImage throughQt(const QString& path)
     if (reader.format() == "ico" && bytes.size() >= 46 && bytes.mid(22, 4) == "\x89PNG")
         size = QSize(
             int(qFromBigEndian<quint32>(bytes.constData() + 38)), int(qFromBigEndian<quint32>(bytes.constData() + 42)));
-    if (const QSize covering = decoding::coveringSize(size, SmallScreenArea); covering != size)
-        reader.setScaledSize(covering);
+    if (size.width() > SmallScreenArea.width() && size.height() > SmallScreenArea.height())
+        reader.setScaledSize(size.scaled(SmallScreenArea, Qt::KeepAspectRatioByExpanding));
     return reader.read();
 }
 
@@ -832,6 +833,91 @@ void otherKindsFigures()
     }
 }
 
+// ---- Crafted pictures: the CPU and memory of a load, or of its refusal ----------------------------
+
+// The scene area on a 1920 x 1080 screen.
+const QSize FullHdArea(958, 935);
+
+// One load in this process, for `area`: VmHWM before and after, the CPU it took, and what came.
+int loadCrafted(const QString& path, QSize area)
+{
+    const long before = statusKb("VmHWM");
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    QString outcome;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    try {
+        const QImage picture = loadPicture(fd, QStringLiteral("img/p.jpg"), area);
+        outcome = QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height());
+    } catch (const Failure& failure) {
+        outcome = QStringLiteral("refused: ") + failure.message().section(QStringLiteral(" ("), 1).chopped(1);
+    }
+    ::close(fd);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    const double ms = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    std::printf("%ld %ld %.0f %s\n", before, statusKb("VmHWM"), ms, qPrintable(outcome));
+    return 0;
+}
+
+void craftedFigures()
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    std::vector<Case> cases;
+    auto save = [&](const char* what, const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            cases.push_back({what, file.fileName()});
+    };
+    save("GIF frame 65535 x 65535 on 1 x 65535", "frame.gif",
+        gifOfOneColour(QSize(1, 65535), QRect(0, 0, 65535, 65535), false).left(1600 << 10));
+    save("GIF frame 65535 x 2048 on 1 x 65535", "wideframe.gif",
+        gifOfOneColour(QSize(1, 65535), QRect(0, 0, 65535, 2048), false));
+    save("GIF 65535 x 2048, a 1 x 1 frame", "screen.gif", gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false));
+    save("GIF 65535 x 2048 interlaced", "interlaced.gif",
+        gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 65535, 2048), true));
+    save("BMP RLE8 140000 x 900", "rle.bmp", emptyRle8Bmp(QSize(140000, 900)));
+    save("ICO holding a PNG of 65535 x 2048", "wide.ico", icoWithPng(blankPng(QSize(65535, 2048))));
+    save("JPEG 65500 x 2048, one colour", "wide.jpg", [] {
+        QImage wide(65500, 2048, QImage::Format_RGB32);
+        wide.fill(qRgb(30, 120, 200));
+        return encodeJpeg(wide, Scans::Baseline);
+    }());
+    save("JPEG 2048 x 2048 grey, 640 scans", "scans.jpg", manyScansJpeg(QSize(2048, 2048)));
+    save("JPEG 6000 x 4000 progressive", "progressive.jpg",
+        encodeJpeg(photoLike(QSize(6000, 4000)), Scans::Progressive));
+    std::printf("Crafted pictures, each load in a fresh process: the CPU it takes to load or refuse and the growth\n"
+                "of VmHWM over the process before it, for the scene area of a 1920 x 1080 screen (the game) and\n"
+                "for the largest (the checker); targets: under 1 s of CPU, memory that follows the area\n");
+    std::printf("  %-40s %8s  %-44s  %-44s\n", "picture", "file", "game (958 x 935)", "checker (1920 x 1920)");
+    for (const Case& c : cases) {
+        QString figures[2];
+        for (int way = 0; way < 2; ++way) {
+            const QSize area = way ? LargestSceneArea : FullHdArea;
+            QProcess process;
+            process.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--load-crafted"), c.path, QString::number(area.width()),
+                    QString::number(area.height())});
+            if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+                figures[way] = QStringLiteral("failed");
+                continue;
+            }
+            const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+            if (f.size() < 4)
+                continue;
+            figures[way] = QStringLiteral("%1 ms, %2 MB, %3")
+                               .arg(QString::fromLatin1(f[2]))
+                               .arg(double(f[1].toLong() - f[0].toLong()) / 1024, 0, 'f', 1)
+                               .arg(QString::fromUtf8(f.mid(3).join(' ')).left(30));
+        }
+        std::printf("  %-40s %5.0f KB  %-44s  %-44s\n", c.what, double(QFileInfo(c.path).size()) / 1024,
+            qPrintable(figures[0]), qPrintable(figures[1]));
+    }
+}
+
 int main(int argc, char** argv)
 {
     const int64_t mainAt = monotonicNs();
@@ -849,6 +935,12 @@ int main(int argc, char** argv)
         return musicStart(app, QString::fromLocal8Bit(argv[2]));
     if (option == "--load-other" && argc == 4)
         return loadOther(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
+    if (option == "--load-crafted" && argc == 5)
+        return loadCrafted(QString::fromLocal8Bit(argv[2]), QSize(std::atoi(argv[3]), std::atoi(argv[4])));
+    if (option == "--crafted") {
+        craftedFigures();
+        return 0;
+    }
     if (option == "--other-kinds") {
         otherKindsFigures();
         return 0;
@@ -874,6 +966,8 @@ int main(int argc, char** argv)
     scaleChoiceFigures(15);
     std::printf("\n");
     otherKindsFigures();
+    std::printf("\n");
+    craftedFigures();
     std::printf("\n");
     tickFigure(2000);
     std::printf("\n");

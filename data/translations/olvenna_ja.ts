@@ -770,6 +770,18 @@ The game goes on: once the file is saved again, the scene loads again.</source>
         <source>the sound ends after %1 of its %2 seconds: the file was cut short or changed</source>
         <translation>%2 秒のうち %1 秒で音が終わっています: ファイルが途中で切れているか、書き換えられました</translation>
     </message>
+    <message>
+        <source>cannot be opened again at its start (%1)</source>
+        <translation>先頭から開き直せません（%1）</translation>
+    </message>
+    <message>
+        <source>it changed while it played</source>
+        <translation>再生中に書き換えられました</translation>
+    </message>
+    <message>
+        <source>cannot go to %1 s in the sound: %2 plays only from its start</source>
+        <translation>%1 秒の位置に移れません: %2 は先頭からしか再生できません</translation>
+    </message>
 </context>
 <context>
     <name>Picture</name>
@@ -904,6 +916,18 @@ The game goes on: once the file is saved again, the scene loads again.</source>
     <message>
         <source>an icon of %1 bits a pixel</source>
         <translation>1 画素 %1 ビットのアイコン</translation>
+    </message>
+    <message>
+        <source>more than %1 scans, more than any encoder writes</source>
+        <translation>スキャンが %1 を超えています（どのエンコーダーもこれほど書きません）</translation>
+    </message>
+    <message>
+        <source>its first %1 scans go over the picture more than %2 times, where encoders go over it a few times</source>
+        <translation>最初の %1 スキャンで画像全体を %2 回を超えてなぞっています（エンコーダーなら数回です）</translation>
+    </message>
+    <message>
+        <source>%1 x %2 pixels in several scans, whose decoding holds %3 MiB, more than the game gives it</source>
+        <translation>複数スキャンの %1 × %2 ピクセルで、デコードに %3 MiB を要し、ゲームが許す量を超えています</translation>
     </message>
 </context>
 <context>

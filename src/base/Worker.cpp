@@ -1,5 +1,7 @@
 #include "Worker.h"
 
+#include <system_error>
+
 namespace olvenna {
 
 WorkerThread::~WorkerThread()
@@ -19,8 +21,16 @@ void WorkerThread::post(std::function<void()> job)
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { loop(); });
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { loop(); });
+            } catch (const std::system_error&) {
+                // No thread can be made now (a cap on memory, on processes): the job is not
+                // done, as a job dropped is not; the next post tries again.
+                jobs_.clear();
+                return;
+            }
+        }
     }
     wake_.notify_one();
 }

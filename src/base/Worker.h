@@ -14,12 +14,12 @@ class Worker {
 public:
     virtual ~Worker() = default;
     // Runs `job` later, on another thread or when told; jobs run one at a time, in order. A job
-    // must not throw.
+    // must not throw. A job may also never run (the worker goes first, or cannot start).
     virtual void post(std::function<void()> job) = 0;
 };
 
 // One thread, started with the first job. Going, it lets the job that runs end and drops those
-// that wait.
+// that wait. Where the thread cannot be made, the jobs posted meanwhile are dropped.
 class WorkerThread final : public Worker {
 public:
     WorkerThread() = default;

@@ -128,7 +128,9 @@ struct Voice {
         const int64_t source = std::max<int64_t>(1, (PieceFrames * rate + Mixer::Rate - 1) / Mixer::Rate);
         piece = step * ((source + step - 1) / step);
         held = heldBack(rate);
-        if (held > 0)
+        // A sound that plays only from its start has no end to lead into its first loop: its
+        // first few milliseconds are converted without it, every later loop as ever.
+        if (held > 0 && file->seekable())
             preroll = step * ((held + step - 1) / step);
         aligned = file->frames() % step == 0;
         const int64_t most = std::max(piece, preroll + held);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -66,10 +67,13 @@ struct MusicFile::Handle {
     SNDFILE* file = nullptr;
     Memory memory;
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    int again = -1; // the file, to open it again at its start: libsndfile closes the one it has
     ~Handle()
     {
         if (file)
             sf_close(file);
+        if (again >= 0)
+            ::close(again);
     }
 };
 
@@ -97,6 +101,7 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
     std::unique_ptr<MusicFile> file(new MusicFile);
     file->name_ = name;
     file->handle_ = std::make_unique<Handle>();
+    file->handle_->again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     SF_INFO sf{};
     file->handle_->file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
     if (!file->handle_->file) {
@@ -108,8 +113,9 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
     }
     file->rate_ = sf.samplerate;
     file->channels_ = sf.channels;
-    file->frames_ = sf.frames;
+    file->frames_ = file->declaredFrames_ = sf.frames;
     file->format_ = sf.format;
+    file->seekable_ = sf.seekable;
     return finish(std::move(file), fault);
 }
 
@@ -130,9 +136,39 @@ std::unique_ptr<MusicFile> MusicFile::fromMemory(const void* data, size_t size, 
     }
     file->rate_ = sf.samplerate;
     file->channels_ = sf.channels;
-    file->frames_ = sf.frames;
+    file->frames_ = file->declaredFrames_ = sf.frames;
     file->format_ = sf.format;
+    file->seekable_ = sf.seekable;
     return finish(std::move(file), fault);
+}
+
+// Opens the file again at its start, and checks that it is the sound it was.
+bool MusicFile::reopen()
+{
+    Handle& h = *handle_;
+    if (h.file)
+        sf_close(h.file);
+    h.file = nullptr;
+    SF_INFO sf{};
+    if (h.memory.data) {
+        h.memory.at = 0;
+        h.file = sf_open_virtual(&h.io, SFM_READ, &sf, &h.memory);
+    } else {
+        const int fd = h.again >= 0 ? ::fcntl(h.again, F_DUPFD_CLOEXEC, 0) : -1;
+        if (fd >= 0 && ::lseek(fd, 0, SEEK_SET) == 0)
+            h.file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    if (!h.file)
+        return fail(QCoreApplication::translate("Music", "cannot be opened again at its start (%1)")
+                        .arg(QString::fromUtf8(sf_strerror(nullptr)))
+                        .toStdString());
+    if (sf.samplerate != rate_ || sf.channels != channels_ || sf.format != format_ || sf.frames != declaredFrames_)
+        return fail(QCoreApplication::translate("Music", "it changed while it played").toStdString());
+    sf_command(h.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    position_ = 0;
+    return true;
 }
 
 std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fault& fault)
@@ -237,6 +273,14 @@ bool MusicFile::seek(int64_t frame)
     if (frames_ < RepeatFrames && frame >= 0 && frame < frames_) {
         position_ = frame; // held in memory, or read whole from the start the first time
         return true;
+    }
+    if (!seekable_) {
+        if (frame == 0)
+            return reopen();
+        return fail(
+            QCoreApplication::translate("Music", "cannot go to %1 s in the sound: %2 plays only from its start")
+                .arg(QString::fromStdString(secondsText(double(frame) / rate_)), QString::fromStdString(encoding()))
+                .toStdString());
     }
     if (sf_seek(handle_->file, frame, SEEK_SET) != frame)
         return fail(QCoreApplication::translate("Music", "cannot go back to %1 s in the sound (%2)")

@@ -51,8 +51,10 @@ public:
     // Stored as floating point: read as such, since it may go beyond full scale.
     bool isFloatingPoint() const;
 
-    // Goes to a frame of the sound (0 <= frame < frames()).
+    // Goes to a frame of the sound (0 <= frame < frames()). A sound libsndfile cannot seek in
+    // (GSM 6.10) goes to its start alone, by opening its file again, and fails elsewhere.
     bool seek(int64_t frame);
+    bool seekable() const { return seekable_; }
     // Reads the next `count` frames of the loop into `out` (count × channels() samples),
     // going on from the first frame after the last. False when the file fails to give what
     // its header promised: cut short, changed or unreadable; error() says where and why.
@@ -68,6 +70,7 @@ private:
     MusicFile() = default;
     static std::unique_ptr<MusicFile> finish(std::unique_ptr<MusicFile> file, Fault& fault);
     bool fail(const std::string& why);
+    bool reopen();
     template <class Sample>
     bool read(Sample* out, int64_t count);
     template <class Sample>
@@ -81,6 +84,8 @@ private:
     int channels_ = 0;
     int64_t frames_ = 0;
     int format_ = 0;
+    int64_t declaredFrames_ = 0; // as libsndfile counts them, before the "fact" chunk's say
+    bool seekable_ = true;
     int64_t position_ = 0;
     // A short sound, repeated: whole loops, in the samples it is read as.
     std::vector<int16_t> heldShorts_;

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace olvenna {
@@ -40,14 +43,28 @@ std::optional<FileIdentity> identityOf(int fd)
     return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_ctim};
 }
 
+// Whether a thread can be made now. Qt's smooth scaling hands parts of a picture to threads of
+// its own and waits for them, for ever when one could not be made (as under a cap on memory).
+bool threadsCanStart()
+{
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 // The picture over the whole area, each axis scaled on its own, at `ratio` device pixels to one.
 // An area not laid out yet leaves the picture as decoded: the area's first size stretches it.
+// Where no thread can be made, the picture is scaled on this thread alone, by the nearest pixel.
 // Null only when there was no picture, or no memory for the stretched one.
 QImage stretch(QImage picture, QSize area, double ratio)
 {
     QImage stretched = picture.isNull() || area.isEmpty() || picture.size() == area
         ? std::move(picture)
-        : picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        : picture.scaled(
+            area, Qt::IgnoreAspectRatio, threadsCanStart() ? Qt::SmoothTransformation : Qt::FastTransformation);
     // Set on the one owner of the pixels: the view's copy for the screen then shares them.
     if (!stretched.isNull())
         stretched.setDevicePixelRatio(ratio);
@@ -87,6 +104,8 @@ struct ScenePicture::Ahead {
         QString name;
         QSize area;
         State state;
+        // Set once nobody waits for this picture: its decode gives up at its next row or scan.
+        std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
         FileIdentity file{};
         // In the smaller of its two forms: stretched to the area, as the load holds it, or, when
         // it has fewer pixels than the area, as decoded, for the load to stretch. Its device
@@ -99,6 +118,7 @@ struct ScenePicture::Ahead {
     quint64 generation = 0;
     std::vector<Entry> entries;
     int running = 0;
+    int stopped = 0;
 
     Entry* find(const QString& name)
     {
@@ -106,50 +126,75 @@ struct ScenePicture::Ahead {
         return it == entries.end() ? nullptr : &*it;
     }
 
+    // The entries go, and what is decoded for them stops.
+    void clear()
+    {
+        for (Entry& entry : entries)
+            if (entry.stop) // none once taken
+                *entry.stop = true;
+        entries.clear();
+    }
+
     // The job: decodes the picture of `name` as the load would, from a file of its own.
     static void decode(const std::shared_ptr<Ahead>& ahead, quint64 generation, const QString& name, QSize area,
         const GameDir& folder, FileMemory memory)
     {
+        std::shared_ptr<std::atomic_bool> stop;
         {
             const std::lock_guard lock(ahead->mutex);
             Entry* entry = ahead->generation == generation ? ahead->find(name) : nullptr;
             if (!entry || entry->state != State::Waiting)
                 return;
             entry->state = State::Running;
+            stop = entry->stop;
             ++ahead->running;
         }
         Entry done{name, area, State::Failed};
+        bool stopped = false;
         try {
             const GameFile file = folder.openFile(imgDir + name + QStringLiteral(".jpg"));
             if (const auto identity = identityOf(file.fd())) {
-                done.picture = heldAhead(loadPicture(file.fd(), file.name, area, limitsWith(memory)), area);
+                PictureLimits limits = limitsWith(memory);
+                limits.stop = stop.get();
+                done.picture = heldAhead(loadPicture(file.fd(), file.name, area, limits), area);
                 done.file = *identity;
                 done.state = State::Ready;
             }
+        } catch (const PictureStopped&) {
+            stopped = true; // wanted no more
+            done = Entry{name, area, State::Failed};
         } catch (...) {
             // The load decodes the file itself and reports what is wrong, when it would have.
             done = Entry{name, area, State::Failed};
         }
         const std::lock_guard lock(ahead->mutex);
         --ahead->running;
+        ahead->stopped += stopped;
         if (Entry* entry = ahead->generation == generation ? ahead->find(name) : nullptr)
             *entry = std::move(done);
         ahead->settled.notify_all();
     }
 
     // Takes what was decoded ahead of `name` when it fits, waiting for it if it is being
-    // decoded; then drops everything else, for the scene that ends.
+    // decoded; everything else is dropped first, for the scene that ends, and stops at once.
     std::optional<Entry> take(const QString& name, QSize area, const std::optional<FileIdentity>& file)
     {
         std::unique_lock lock(mutex);
         std::optional<Entry> taken;
-        if (Entry* entry = find(name); entry && entry->area == area && file) {
+        Entry* entry = find(name);
+        if (entry && (entry->area != area || !file))
+            entry = nullptr;
+        for (Entry& other : entries)
+            if (&other != entry)
+                *other.stop = true;
+        if (entry) {
+            // Only one job runs at a time: while this one does, none of the others starts.
             settled.wait(lock, [entry] { return entry->state != State::Running; });
             if (entry->state == State::Ready && entry->file == *file)
                 taken = std::move(*entry);
         }
         ++generation;
-        entries.clear();
+        clear();
         return taken;
     }
 
@@ -157,7 +202,7 @@ struct ScenePicture::Ahead {
     {
         const std::lock_guard lock(mutex);
         ++generation;
-        entries.clear();
+        clear();
     }
 };
 
@@ -176,7 +221,7 @@ ScenePicture::~ScenePicture()
     // is let end.
     std::unique_lock lock(ahead_->mutex);
     ++ahead_->generation;
-    ahead_->entries.clear();
+    ahead_->clear();
     ahead_->settled.wait(lock, [this] { return ahead_->running == 0; });
 }
 
@@ -277,7 +322,7 @@ void ScenePicture::prepare(const QStringList& names, QSize area)
         if (same)
             return;
         generation = ++ahead_->generation;
-        ahead_->entries.clear();
+        ahead_->clear();
         for (const QString& name : wanted)
             ahead_->entries.emplace_back(name, area);
     }
@@ -288,6 +333,12 @@ void ScenePicture::prepare(const QStringList& names, QSize area)
 }
 
 void ScenePicture::dropPrepared() { ahead_->drop(); }
+
+int ScenePicture::stoppedAhead() const
+{
+    const std::lock_guard lock(ahead_->mutex);
+    return ahead_->stopped;
+}
 
 QList<std::pair<QString, QSize>> ScenePicture::prepared() const
 {

@@ -54,7 +54,8 @@ public:
     // scene area of `area`, in place of any decoded ahead before. A failure is not kept: the
     // load meets it again, when and as it would have without this.
     void prepare(const QStringList& names, QSize area);
-    // Drops every picture decoded ahead, and those still to be decoded.
+    // Drops every picture decoded ahead, and those still to be decoded; one being decoded stops
+    // at its next row or scan.
     void dropPrepared();
 
     // ---- what the tests read
@@ -66,6 +67,8 @@ public:
     int decodedAtLoad() const { return decodedAtLoad_; }
     // The times the held picture was decoded again for a new area or new pixels.
     int decodedAgain() const { return decodedAgain_; }
+    // The decodes ahead that gave up when their picture was wanted no more.
+    int stoppedAhead() const;
 
 private:
     View& view_;

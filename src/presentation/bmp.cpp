@@ -48,16 +48,18 @@ struct Channel {
 
 // The run-length coded pixels, row by row from the bottom; what a jump or an early end skips
 // is the palette's first colour (Qt's reader leaves it as the memory held it).
-void runLengths(Input& in, int width, int height, bool four, const std::array<QRgb, 256>& palette, Reducer& reducer)
+void runLengths(Input& in, int width, int height, bool four, const std::array<QRgb, 256>& palette, BoxFilter& filter,
+    const PictureLimits& limits)
 {
     const QString& name = in.name();
     std::vector<uchar> indices(size_t(width), 0);
     std::vector<QRgb> line(static_cast<size_t>(width));
     int x = 0, y = 0; // y counts from the bottom
     auto deliver = [&] {
+        checkStop(limits);
         for (int i = 0; i < width; ++i)
             line[size_t(i)] = palette[indices[size_t(i)]];
-        reducer.row(height - 1 - y, line.data());
+        filter.row(height - 1 - y, line.data());
         std::fill(indices.begin(), indices.end(), 0);
     };
     auto next = [&] {
@@ -116,7 +118,7 @@ void runLengths(Input& in, int width, int height, bool four, const std::array<QR
 
 } // namespace
 
-QImage loadBmp(Input& in, QSize area, const PictureLimits& limits)
+Decoded loadBmp(Input& in, QSize area, const PictureLimits& limits)
 {
     const QString& name = in.name();
     uchar file[14];
@@ -209,17 +211,18 @@ QImage loadBmp(Input& in, QSize area, const PictureLimits& limits)
 
     const QSize size{int(width), int(height)};
     if (compression == Rle8 || compression == Rle4) {
-        Reducer reducer(size, area, transparent, Order::BottomUp, palette[0]);
-        runLengths(in, int(width), int(height), compression == Rle4, palette, reducer);
-        return reducer.finish(coveringSize(size, area));
+        BoxFilter filter(size, area, transparent, Order::BottomUp, palette[0]);
+        runLengths(in, int(width), int(height), compression == Rle4, palette, filter, limits);
+        return {filter.finish(), size};
     }
     const qint64 stride = (width * bits + 31) / 32 * 4;
     if (in.size() - in.pos() < stride * height)
         cut(name);
-    Reducer reducer(size, area, transparent, topDown ? Order::TopDown : Order::BottomUp);
+    BoxFilter filter(size, area, transparent, topDown ? Order::TopDown : Order::BottomUp);
     std::vector<uchar> raw(static_cast<size_t>(stride));
     std::vector<QRgb> line(static_cast<size_t>(width));
     for (qint64 i = 0; i < height; ++i) {
+        checkStop(limits);
         if (!in.read(raw.data(), stride))
             cut(name);
         const uchar* b = raw.data();
@@ -240,9 +243,9 @@ QImage loadBmp(Input& in, QSize area, const PictureLimits& limits)
                 line[size_t(x)] = qRgba(red.of(c), green.of(c), blue.of(c), transparent ? alpha.of(c) : 0xFF);
             }
         }
-        reducer.row(int(topDown ? i : height - 1 - i), line.data());
+        filter.row(int(topDown ? i : height - 1 - i), line.data());
     }
-    return reducer.finish(coveringSize(size, area));
+    return {filter.finish(), size};
 }
 
 } // namespace olvenna::decoding

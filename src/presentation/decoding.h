@@ -29,6 +29,13 @@ inline Failure tooLarge(const QString& name, const QString& what)
 // Refused before anything is allocated for it: what a header declares may be near 2^31 either way.
 void checkDeclared(const QString& name, qint64 width, qint64 height, const PictureLimits& limits);
 
+// Throws PictureStopped once the limits' stop says so.
+inline void checkStop(const PictureLimits& limits)
+{
+    if (limits.stop && limits.stop->load(std::memory_order_relaxed))
+        throw PictureStopped{};
+}
+
 [[noreturn]] void cut(const QString& name);
 [[noreturn]] void corrupt(const QString& name, const QString& what);
 
@@ -62,37 +69,42 @@ inline quint32 be32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1])
 
 enum class Order { TopDown, BottomUp, Any };
 
-// A k x k box filter, k the largest factor that keeps the picture not smaller than the area
-// either way (1 when it is no larger, or without an area). Each output pixel is the average of
-// its block; blocks at the right and bottom edges average what they have. Rows given in order
-// need only a row of blocks; rows in any order keep every block until the end. Rows never
-// given are the fill colour, as the decoders leave what their data skips.
-class Reducer {
+// A box filter of kx x ky blocks, each factor the largest that keeps its axis of the picture not
+// smaller than the area's (1 where it is no larger, or without an area): the scene area
+// stretches each axis on its own, so a picture of any proportions comes out less than twice the
+// area's size either way. Each output pixel is the average of its block; blocks at the right and
+// bottom edges average what they have. Rows given in order need only a row of blocks; rows in
+// any order keep the sums of every block until the end. Rows never given are the fill colour, as
+// the decoders leave what their data skips.
+class BoxFilter {
 public:
     // `alpha`: the pixels' alpha counts (as Qt's ARGB32); otherwise it is taken as opaque.
-    Reducer(QSize size, QSize area, bool alpha, Order order, QRgb fill = 0);
-    int factor() const { return k_; }
+    BoxFilter(QSize size, QSize area, bool alpha, Order order, QRgb fill = 0);
+    QSize factors() const { return QSize(kx_, ky_); }
+    // The factors a picture of `size` takes for `area`.
+    static QSize factorsFor(QSize size, QSize area);
     // A whole row of size().width() pixels. At full size a row given again overwrites, as in
     // Qt's readers; reduced, a row given twice or out of the order promised is ignored.
     void row(int y, const QRgb* pixels);
     // `count` pixels of row y from x0, dx apart: the passes of an interlaced picture, given
     // in any order (Order::Any only); such rows are never filled.
     void scattered(int y, int x0, int dx, const QRgb* pixels, int count);
-    // The picture at the reduced size, then smoothly scaled to `shown` when that differs.
-    QImage finish(QSize shown);
+    // The picture at the reduced size, for the stretch over the area to make its own.
+    QImage finish();
 
 private:
+    bool reduced() const { return kx_ > 1 || ky_ > 1; }
     void addRow(int blockRow, const QRgb* pixels);
     void flush(int blockRow);
     void fillBlockRow(int blockRow);
     QRgb average(const quint32* sums, quint32 n) const;
     QSize size_;
-    int k_;
+    int kx_, ky_;
     bool alpha_;
     Order order_;
     QRgb fill_;
     QSize out_;
-    QImage image_;                // k = 1: the picture itself; otherwise the reduced one
+    QImage image_;                // unreduced: the picture itself; otherwise the reduced one
     std::vector<quint32> sums_;   // four a block: a row of blocks in order, every block otherwise
     std::vector<int> given_;      // rows given, a row of blocks at a time
     std::vector<bool> rowsGiven_; // in any order: which rows came
@@ -102,12 +114,15 @@ private:
     bool scattered_ = false;
 };
 
-// The picture at the size of its proportions that covers `area`, as the scene keeps it.
-QSize coveringSize(QSize size, QSize area);
+// A picture as decoded for the area, and the size its file declares.
+struct Decoded {
+    QImage picture;
+    QSize declared;
+};
 
-QImage loadGif(Input& in, QSize area, const PictureLimits& limits);
-QImage loadBmp(Input& in, QSize area, const PictureLimits& limits);
-QImage loadIco(Input& in, QSize area, const PictureLimits& limits);
+Decoded loadGif(Input& in, QSize area, const PictureLimits& limits);
+Decoded loadBmp(Input& in, QSize area, const PictureLimits& limits);
+Decoded loadIco(Input& in, QSize area, const PictureLimits& limits);
 
 // An ICO's directory, checked as Qt's reader checks it before it calls the file an ICO.
 bool looksLikeIco(const uchar* header, qsizetype size);

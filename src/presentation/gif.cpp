@@ -41,9 +41,9 @@ struct Frame {
 // given to the filter once it is complete.
 class Rows {
 public:
-    Rows(const Frame& f, Reducer& reducer, QRgb fill)
+    Rows(const Frame& f, BoxFilter& filter, QRgb fill)
         : f_(f)
-        , reducer_(reducer)
+        , filter_(filter)
         , fill_(fill)
         , line_(size_t(f.screenWidth), fill)
         , x_(f.left)
@@ -77,13 +77,13 @@ public:
 private:
     void deliver()
     {
-        reducer_.row(y_, line_.data());
+        filter_.row(y_, line_.data());
         // Qt's reader shows each early pass over the rows below it until they come; at full
         // size a file whose passes skip a row keeps that copy, as it does there.
         const int below = pass_ == 1 ? 7 : pass_ == 2 ? 3 : pass_ == 3 ? 1 : 0;
-        if (below && f_.transparent < 0 && reducer_.factor() == 1)
+        if (below && f_.transparent < 0 && filter_.factors() == QSize(1, 1))
             for (int i = 1; i <= std::min(below, f_.bottom - y_); ++i)
-                reducer_.row(y_ + i, line_.data());
+                filter_.row(y_ + i, line_.data());
         const int end = std::min(f_.left + f_.width, f_.screenWidth);
         std::fill(line_.begin() + f_.left, line_.begin() + end, fill_);
     }
@@ -137,7 +137,7 @@ private:
     }
 
     const Frame& f_;
-    Reducer& reducer_;
+    BoxFilter& filter_;
     QRgb fill_;
     std::vector<QRgb> line_;
     int x_, y_;
@@ -239,7 +239,7 @@ private:
 
 } // namespace
 
-QImage loadGif(Input& in, QSize area, const PictureLimits& limits)
+Decoded loadGif(Input& in, QSize area, const PictureLimits& limits)
 {
     const QString& name = in.name();
     uchar head[13];
@@ -305,6 +305,8 @@ QImage loadGif(Input& in, QSize area, const PictureLimits& limits)
     if (screenWidth <= 0 || screenHeight <= 0)
         throw fault(name, QCoreApplication::translate("Picture", "it has no pixels"));
     checkDeclared(name, screenWidth, screenHeight, limits);
+    // Every pixel of the frame is decoded, on the screen or off it.
+    checkDeclared(name, f.width, f.height, limits);
     f.screenWidth = screenWidth;
     f.screenHeight = screenHeight;
     f.right = std::max(0, std::min(f.left + f.width, screenWidth) - 1);
@@ -336,8 +338,8 @@ QImage loadGif(Input& in, QSize area, const PictureLimits& limits)
         corrupt(name, QCoreApplication::translate("Picture", "codes of more than 12 bits"));
 
     const QSize size(screenWidth, screenHeight);
-    Reducer reducer(size, area, transparent >= 0, f.interlaced ? Order::Any : Order::TopDown, fill);
-    Rows rows(f, reducer, fill);
+    BoxFilter filter(size, area, transparent >= 0, f.interlaced ? Order::Any : Order::TopDown, fill);
+    Rows rows(f, filter, fill);
     Lzw lzw(minimum);
     const qint64 pixels = qint64(f.width) * f.height;
     qint64 decoded = 0;
@@ -353,11 +355,12 @@ QImage loadGif(Input& in, QSize area, const PictureLimits& limits)
         uchar block[255];
         if (length <= 0 || ended || !in.read(block, length))
             cut(name); // the data, or its codes, end before the last pixel
+        checkStop(limits);
         for (int i = 0; i < length && decoded < pixels && !rows.done(); ++i)
             if (!lzw.feed(block[i], put, ended))
                 corrupt(name, QCoreApplication::translate("Picture", "an LZW code out of sequence"));
     }
-    return reducer.finish(coveringSize(size, area));
+    return {filter.finish(), size};
 }
 
 } // namespace olvenna::decoding

@@ -88,12 +88,17 @@ bool readPngInfo(png_structp png, png_infop info)
 
 // Without libpng's interlace handling an interlaced picture comes as its seven passes, each a
 // smaller picture whose pixels stand apart on the whole one.
-bool readPngRows(png_structp png, png_uint_32 width, png_uint_32 height, bool interlaced, png_bytep row, Reducer& out)
+// `stopped` is set when the limits' stop ended it early.
+bool readPngRows(png_structp png, png_uint_32 width, png_uint_32 height, bool interlaced, png_bytep row, BoxFilter& out,
+    const std::atomic_bool* stop, bool& stopped)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
+    auto told = [&] { return stopped = stop && stop->load(std::memory_order_relaxed); };
     if (!interlaced) {
         for (png_uint_32 y = 0; y < height; ++y) {
+            if (told())
+                return false;
             png_read_row(png, row, nullptr);
             out.row(int(y), reinterpret_cast<const QRgb*>(row));
         }
@@ -104,6 +109,8 @@ bool readPngRows(png_structp png, png_uint_32 width, png_uint_32 height, bool in
         if (columns == 0 || rows == 0)
             continue;
         for (png_uint_32 r = 0; r < rows; ++r) {
+            if (told())
+                return false;
             png_read_row(png, row, nullptr);
             out.scattered(int(PNG_ROW_FROM_PASS_ROW(r, pass)), int(PNG_PASS_START_COL(pass)),
                 1 << PNG_PASS_COL_SHIFT(pass), reinterpret_cast<const QRgb*>(row), int(columns));
@@ -112,7 +119,7 @@ bool readPngRows(png_structp png, png_uint_32 width, png_uint_32 height, bool in
     return true;
 }
 
-QImage loadPng(Input& in, qint64 offset, qint64 length, QSize area, const PictureLimits& limits)
+Decoded loadPng(Input& in, qint64 offset, qint64 length, QSize area, const PictureLimits& limits)
 {
     const QString& name = in.name();
     uchar head[24];
@@ -153,16 +160,20 @@ QImage loadPng(Input& in, qint64 offset, qint64 length, QSize area, const Pictur
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         corrupt(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
     const QSize size{int(width), int(height)};
-    Reducer reducer(size, area, alpha, interlaced ? Order::Any : Order::TopDown);
+    BoxFilter filter(size, area, alpha, interlaced ? Order::Any : Order::TopDown);
     std::vector<png_byte> row(size_t(width) * 4);
-    if (!readPngRows(png, width, height, interlaced, row.data(), reducer))
+    bool stopped = false;
+    if (!readPngRows(png, width, height, interlaced, row.data(), filter, limits.stop, stopped)) {
+        if (stopped)
+            throw PictureStopped{};
         throw failed();
-    return reducer.finish(coveringSize(size, area));
+    }
+    return {filter.finish(), size};
 }
 
 // ---- BMP without its file header -------------------------------------------------------------
 
-QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, const PictureLimits& limits)
+Decoded loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, const PictureLimits& limits)
 {
     const QString& name = in.name();
     uchar info[40];
@@ -197,7 +208,7 @@ QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, con
     // Rows from the bottom, each with its row of the mask, which lies after all the pixels: read
     // a batch of each at a time.
     const QSize size{int(width), int(height)};
-    Reducer reducer(size, area, bits != 24, Order::BottomUp);
+    BoxFilter filter(size, area, bits != 24, Order::BottomUp);
     const qint64 batch = std::clamp<qint64>((256 << 10) / (stride + maskStride), 1, height);
     std::vector<uchar> raw(static_cast<size_t>(stride * batch)), masked(static_cast<size_t>(maskStride * batch));
     std::vector<QRgb> line(static_cast<size_t>(width));
@@ -206,6 +217,7 @@ QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, con
         if (!in.seek(pixels + first * stride) || !in.read(raw.data(), stride * rows)
             || !in.seek(mask + first * maskStride) || !in.read(masked.data(), maskStride * rows))
             cut(name);
+        checkStop(limits);
         for (qint64 r = 0; r < rows; ++r) {
             const uchar* row = raw.data() + r * stride;
             const uchar* maskRow = masked.data() + r * maskStride;
@@ -224,10 +236,10 @@ QImage loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, con
                 // shows pixels of 24 and 32 bits as their own bits say, whatever the mask.
                 line[size_t(x)] = bits <= 8 && maskRow[x / 8] & (0x80 >> (x % 8)) ? 0 : p;
             }
-            reducer.row(int(height - 1 - (first + r)), line.data());
+            filter.row(int(height - 1 - (first + r)), line.data());
         }
     }
-    return reducer.finish(coveringSize(size, area));
+    return {filter.finish(), size};
 }
 
 } // namespace
@@ -241,7 +253,7 @@ bool looksLikeIco(const uchar* h, qsizetype size)
         && (le16(h + 12) <= 32 || type == 2) && le32(h + 14) >= 40;
 }
 
-QImage loadIco(Input& in, QSize area, const PictureLimits& limits)
+Decoded loadIco(Input& in, QSize area, const PictureLimits& limits)
 {
     const QString& name = in.name();
     uchar head[22];

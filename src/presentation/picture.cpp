@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -224,6 +225,46 @@ void skipInput(j_decompress_ptr cinfo, long count)
     source.pub.bytes_in_buffer -= size_t(count);
 }
 
+// The blocks a scan goes over: each costs the decoder a step, however little data the scan has.
+qint64 blocksOfScan(j_decompress_ptr c)
+{
+    if (c->comps_in_scan == 1)
+        return qint64(c->cur_comp_info[0]->width_in_blocks) * c->cur_comp_info[0]->height_in_blocks;
+    const qint64 across
+        = (qint64(c->image_width) + c->max_h_samp_factor * DCTSIZE - 1) / (c->max_h_samp_factor * DCTSIZE);
+    const qint64 down
+        = (qint64(c->image_height) + c->max_v_samp_factor * DCTSIZE - 1) / (c->max_v_samp_factor * DCTSIZE);
+    qint64 perUnit = 0;
+    for (int i = 0; i < c->comps_in_scan; ++i)
+        perUnit += c->cur_comp_info[i]->h_samp_factor * c->cur_comp_info[i]->v_samp_factor;
+    return across * down * perUnit;
+}
+
+qint64 blocksOfPicture(j_decompress_ptr c)
+{
+    qint64 blocks = 0;
+    for (int i = 0; i < c->num_components; ++i)
+        blocks += qint64(c->comp_info[i].width_in_blocks) * c->comp_info[i].height_in_blocks;
+    return blocks;
+}
+
+// What a picture in several scans holds while it decodes: every coefficient of every component.
+qint64 coefficientBytes(j_decompress_ptr c)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < c->num_components; ++i) {
+        const jpeg_component_info& comp = c->comp_info[i];
+        const qint64 across
+            = (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        const qint64 down
+            = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+        bytes += across * down * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+enum class TooMuch { Nothing, Scans, Passes };
+
 struct Decoder {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
@@ -231,6 +272,12 @@ struct Decoder {
     std::unique_ptr<JOCTET[]> buffer{new JOCTET[ChunkBytes]};
     bool seen[MAX_COMPONENTS]{}; // components that some scan has carried
     bool created = false;
+    int scans = 0;
+    qint64 blocksRead = 0; // by the scans so far
+    TooMuch tooMuch = TooMuch::Nothing;
+    int mostScans = 0, mostPasses = 0;
+    const std::atomic_bool* stop = nullptr;
+    bool stopped = false;
 
     Decoder(int fd, qint64 allowed, bool endMarker)
     {
@@ -258,11 +305,21 @@ struct Decoder {
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    void noteScan()
+    // A scan begins; false when it is one too many, before its data is decoded.
+    bool noteScan()
     {
         for (int i = 0; i < cinfo.comps_in_scan; ++i)
             seen[cinfo.cur_comp_info[i]->component_index] = true;
+        ++scans;
+        blocksRead += blocksOfScan(&cinfo);
+        if (scans > mostScans)
+            tooMuch = TooMuch::Scans;
+        else if (blocksRead > mostPasses * blocksOfPicture(&cinfo))
+            tooMuch = TooMuch::Passes;
+        return tooMuch == TooMuch::Nothing;
     }
+
+    bool toldToStop() { return stopped = stop && stop->load(std::memory_order_relaxed); }
 
     // Whether every component came in some scan and, in a progressive picture, every
     // coefficient of each was refined to its last bit.
@@ -294,8 +351,7 @@ bool readHeader(Decoder& d, size_t primed, qint64 decoderBytes)
     d.source.pub.next_input_byte = d.buffer.get();
     d.source.pub.bytes_in_buffer = primed;
     jpeg_read_header(&d.cinfo, TRUE);
-    d.noteScan();
-    return true;
+    return d.noteScan();
 }
 
 // The output: the colours as QImage's RGB32 holds them, and the smallest of the scales 1/8, 1/4,
@@ -328,24 +384,54 @@ bool configure(Decoder& d, QSize area)
     return true;
 }
 
-bool readLines(j_decompress_ptr c, uchar* bits, qsizetype stride)
+// Where the decoded lines go: into the picture itself, or a band of BandLines at a time into
+// the box filter.
+constexpr JDIMENSION BandLines = 16;
+struct Lines {
+    uchar* bits;
+    qsizetype stride;
+    decoding::BoxFilter* filter; // none: `bits` holds the whole picture
+    bool cmyk;
+};
+
+// Inverted, as Adobe writes CMYK JPEGs and as Qt reads them.
+void cmykToRgb(uchar* p, JDIMENSION width)
 {
+    for (JDIMENSION x = 0; x < width; ++x, p += 4) {
+        const int k = p[3];
+        const QRgb rgb = qRgb(k * p[0] / 255, k * p[1] / 255, k * p[2] / 255);
+        std::memcpy(p, &rgb, sizeof rgb);
+    }
+}
+
+bool readLines(Decoder& d, const Lines& out)
+{
+    j_decompress_ptr c = &d.cinfo;
     while (c->output_scanline < c->output_height) {
-        JSAMPROW rows[16];
+        if (d.toldToStop())
+            return false;
+        JSAMPROW rows[BandLines];
         const JDIMENSION first = c->output_scanline;
-        const JDIMENSION count = std::min<JDIMENSION>(16, c->output_height - first);
+        const JDIMENSION count = std::min<JDIMENSION>(BandLines, c->output_height - first);
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = bits + qsizetype(first + i) * stride;
-        if (jpeg_read_scanlines(c, rows, count) == 0) { // only a suspending source stops
+            rows[i] = out.bits + qsizetype(out.filter ? i : first + i) * out.stride;
+        const JDIMENSION got = jpeg_read_scanlines(c, rows, count);
+        if (got == 0) { // only a suspending source stops
             setReason(reinterpret_cast<j_common_ptr>(c),
                 QT_TRANSLATE_NOOP("Picture", "the decoder stopped before the last line of the image"));
             return false;
+        }
+        for (JDIMENSION i = 0; i < got; ++i) {
+            if (out.cmyk)
+                cmykToRgb(rows[i], c->output_width);
+            if (out.filter)
+                out.filter->row(int(first + i), reinterpret_cast<const QRgb*>(rows[i]));
         }
     }
     return true;
 }
 
-bool decode(Decoder& d, uchar* bits, qsizetype stride)
+bool decode(Decoder& d, const Lines& out)
 {
     if (setjmp(d.errors.jump))
         return false;
@@ -354,6 +440,8 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
     jpeg_start_decompress(c);
     if (c->buffered_image) {
         for (;;) {
+            if (d.toldToStop())
+                return false;
             const int got = jpeg_consume_input(c);
             if (got == JPEG_REACHED_EOI)
                 break;
@@ -362,8 +450,8 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
                     QT_TRANSLATE_NOOP("Picture", "the decoder stopped before the end of its data"));
                 return false;
             }
-            if (got == JPEG_REACHED_SOS)
-                d.noteScan();
+            if (got == JPEG_REACHED_SOS && !d.noteScan())
+                return false;
         }
         if (!d.everyScanCame()) {
             setReason(reinterpret_cast<j_common_ptr>(c),
@@ -371,12 +459,12 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
             return false;
         }
         jpeg_start_output(c, c->input_scan_number);
-        if (!readLines(c, bits, stride))
+        if (!readLines(d, out))
             return false;
         d.errors.stage = Stage::Finishing;
         jpeg_finish_output(c);
     } else {
-        if (!readLines(c, bits, stride))
+        if (!readLines(d, out))
             return false;
         d.errors.stage = Stage::Finishing;
     }
@@ -385,9 +473,28 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
 }
 
 // The JPEG whose first `primed` bytes are in the decoder's buffer.
-QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, const PictureLimits& limits)
+decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, const PictureLimits& limits)
 {
-    auto failed = [&] { return fault(name, reasonOf(d.errors)); };
+    auto failed = [&] {
+        switch (d.tooMuch) {
+        case TooMuch::Scans:
+            return fault(name,
+                QCoreApplication::translate("Picture", "more than %1 scans, more than any encoder writes")
+                    .arg(limits.jpegScans));
+        case TooMuch::Passes:
+            return fault(name,
+                QCoreApplication::translate("Picture",
+                    "its first %1 scans go over the picture more than %2 times, where encoders go over it a few times")
+                    .arg(d.scans)
+                    .arg(limits.jpegPasses));
+        case TooMuch::Nothing:
+            break;
+        }
+        return fault(name, reasonOf(d.errors));
+    };
+    d.stop = limits.stop;
+    d.mostScans = limits.jpegScans;
+    d.mostPasses = limits.jpegPasses;
     if (!readHeader(d, primed, limits.decoderBytes))
         throw failed();
     const qint64 width = d.cinfo.image_width, height = d.cinfo.image_height;
@@ -397,32 +504,56 @@ QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, cons
         throw failed();
     if (d.cinfo.output_components != 4)
         throw fault(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
-    QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
-    if (image.isNull())
-        throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
+    // A picture in several scans keeps every coefficient until the last scan: memory that
+    // follows its own size, whatever the area.
+    if (d.cinfo.buffered_image && coefficientBytes(&d.cinfo) > limits.decoderBytes)
+        throw tooLarge(name,
+            QCoreApplication::translate(
+                "Picture", "%1 x %2 pixels in several scans, whose decoding holds %3 MiB, more than the game gives it")
+                .arg(width)
+                .arg(height)
+                .arg((coefficientBytes(&d.cinfo) + (1 << 20) - 1) >> 20));
+    const QSize output(int(d.cinfo.output_width), int(d.cinfo.output_height));
+    // The decoder scales both ways alike; a picture of other proportions than the area's is
+    // reduced further, each axis on its own, as its lines come.
+    QImage image;
+    std::optional<decoding::BoxFilter> filter;
+    Lines lines{nullptr, 0, nullptr, d.cinfo.out_color_space == JCS_CMYK};
+    if (decoding::BoxFilter::factorsFor(output, area) == QSize(1, 1)) {
+        image = QImage(output, QImage::Format_RGB32);
+        if (image.isNull())
+            throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
+        lines.bits = image.bits();
+        lines.stride = image.bytesPerLine();
+    } else {
+        filter.emplace(output, area, false, decoding::Order::TopDown);
+        image = QImage(output.width(), int(BandLines), QImage::Format_RGB32);
+        if (image.isNull())
+            throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
+        lines.bits = image.bits();
+        lines.stride = image.bytesPerLine();
+        lines.filter = &*filter;
+    }
     // Once every line is out, what the decoder says changes no pixel; a segment that runs past
     // the end of the data is corrupt wherever it stands.
-    if (!decode(d, image.bits(), image.bytesPerLine()) && (d.errors.stage != Stage::Finishing || d.source.overrun))
-        throw failed();
-    if (d.cinfo.out_color_space == JCS_CMYK) {
-        // Inverted, as Adobe writes CMYK JPEGs and as Qt reads them.
-        for (int y = 0; y < image.height(); ++y) {
-            uchar* p = image.scanLine(y);
-            for (int x = 0; x < image.width(); ++x, p += 4) {
-                const int k = p[3];
-                const QRgb rgb = qRgb(k * p[0] / 255, k * p[1] / 255, k * p[2] / 255);
-                std::memcpy(p, &rgb, sizeof rgb);
-            }
-        }
+    if (!decode(d, lines)) {
+        if (d.stopped)
+            throw PictureStopped{};
+        if (d.errors.stage != Stage::Finishing || d.source.overrun || d.tooMuch != TooMuch::Nothing)
+            throw failed();
     }
-    return image;
+    if (filter) {
+        image = QImage();
+        return {filter->finish(), QSize(int(width), int(height))};
+    }
+    return {image, QSize(int(width), int(height))};
 }
 
 // ---- The other kinds, through readers of our own ----------------------------------------------
 
 // GIF, BMP and ICO decoded into the box filter, so that what they take while they decode follows
 // the area; anything else is named by Qt's reader, which knows more kinds than the game reads.
-QImage loadOther(
+decoding::Decoded loadOther(
     int fd, QByteArray primed, qint64 origin, qint64 size, const QString& name, QSize area, const PictureLimits& limits)
 {
     decoding::Input in(fd, name, std::move(primed), origin, size);
@@ -469,7 +600,7 @@ qint64 endMarkers(int fd, off_t offset, qint64 size)
     }
 }
 
-QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits)
+decoding::Decoded load(int fd, const QString& name, QSize area, const PictureLimits& limits)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
@@ -514,10 +645,13 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
 
 } // namespace
 
-QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits& limits)
+QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits& limits, QSize* declared)
 {
     try {
-        return load(fd, name, area, limits);
+        decoding::Decoded decoded = load(fd, name, area, limits);
+        if (declared)
+            *declared = decoded.declared;
+        return std::move(decoded.picture);
     } catch (const std::bad_alloc&) {
         throw fault(name, QCoreApplication::translate("Picture", "not enough memory to load it"));
     }

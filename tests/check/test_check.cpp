@@ -5,6 +5,8 @@
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 #include "support/locales.h"
+#include "support/pictures.h"
+#include "wavfiles.h"
 
 #include "game/language.h"
 
@@ -594,6 +596,10 @@ private slots:
         QTest::newRow("/dev/zero as BGM.WAV") << QByteArray("game") << Setup([](GameFolder& f) {
             QVERIFY(QFile::link("/dev/zero", f.path() + "/BGM.WAV"));
         }) << "BGM.WAV: warning: not a regular file: the game plays without music";
+        // Read only from its start: it loops by opening the file again.
+        QTest::newRow("GSM 6.10, which cannot be sought in") << QByteArray("game") << Setup([](GameFolder& f) {
+            write(f, "bgm.wav", wav::encode(wav::Encoding::Gsm610, 8000, 1, wav::tone(8000, 1, 3.0)).file);
+        }) << "bgm.wav: note: GSM 6.10, 8000 Hz, 1 channel (mono), 3.0 seconds long; the game plays it in a loop";
         QTest::newRow("two names, neither exact")
             << QByteArray("game") << Setup([](GameFolder& f) {
                    write(f, "BGM.WAV", pcmWav(8000, 1, 4000));
@@ -621,6 +627,43 @@ private slots:
                 found << finding.text();
         QCOMPARE(found, QStringList{expected});
         QVERIFY(!report.fatal());
+    }
+
+    // Pictures that declare far more than they hold, or of extreme proportions: the checker
+    // decodes each as the game would on the largest screen, not at its own size, so that under
+    // a cap on memory that the game loads it within, the checker too finds nothing fatal.
+    void picturesUnderAMemoryCap_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a 41-byte GIF of 65535 x 2048") << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false);
+        QTest::newRow("an interlaced GIF of 65535 x 2048")
+            << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 65535, 2048), true);
+        QTest::newRow("an RLE8 BMP of 140000 x 900") << emptyRle8Bmp(QSize(140000, 900));
+        QTest::newRow("an ICO holding a PNG of 65535 x 512") << icoWithPng(blankPng(QSize(65535, 512)));
+    }
+    void picturesUnderAMemoryCap()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than any cap allows");
+#endif
+        QFETCH(QByteArray, bytes);
+        GameFolder folder;
+        folder.complete();
+        write(folder, QStringLiteral("img/opn.jpg"), bytes);
+        Game game(folder.path());
+        game.startUp();
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        // Caps on address space within which the whole picture at its declared size would not fit.
+        for (const char* cap : {"600000", "400000"}) {
+            QProcess process;
+            process.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("ulimit -v %1 && exec \"$0\" -q \"$1\"").arg(cap),
+                    QStringLiteral(CHECK_PROGRAM), folder.path()});
+            QVERIFY(process.waitForFinished(60000));
+            const QString printed = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                qPrintable(QStringLiteral("under %1 KB: %2").arg(cap, printed)));
+        }
     }
 
     // Issue 2's table of first lines: the checker reads each as the game's loader does.

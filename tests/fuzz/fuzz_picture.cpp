@@ -7,8 +7,8 @@
 //
 // Besides crashes, leaks and hangs, every input checks that
 //   - a refusal names the file;
-//   - a picture that loads is no larger than the limit, and no smaller than the area unless it
-//     is smaller itself;
+//   - a picture that loads is no larger than the limit, and on each axis no smaller than the
+//     area unless it is smaller itself;
 //   - a file that loads and ends with an end-of-image marker loads the same without it: only
 //     the image data decides, never the marker. The one thing the marker may decide is that
 //     arithmetic-coded data is whole, which such data cannot tell by itself: without the
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("a picture over the limit");
     const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
     if (picture.width() < Area.width() || picture.height() < Area.height()) {
-        // Smaller than the area one way: it must have been decoded whole.
+        // Smaller than the area one way: it must have been decoded whole that way.
         const QImage whole = [&] {
             const int fd = file();
             ::lseek(fd, 0, SEEK_SET);
@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return QImage();
             }
         }();
-        if (whole.size() != picture.size())
+        if ((picture.width() < Area.width() && whole.width() != picture.width())
+            || (picture.height() < Area.height() && whole.height() != picture.height()))
             fail("a picture shrunk below the area");
     }
     if (jpeg && size >= 4 && data[size - 2] == 0xFF && data[size - 1] == 0xD9) {

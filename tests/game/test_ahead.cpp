@@ -318,6 +318,57 @@ private slots:
         QCOMPARE(run.picture().prepared(), preparedFor({"1"}));
     }
 
+    // A picture decoded ahead that nobody waits for any more stops at once: the follower a click
+    // passed by (the click waits for it no more than for any other), and every one at a close
+    // (which drops them as dropPrepared does).
+    void wantedNoMoreStops_data()
+    {
+        QTest::addColumn<bool>("passedBy"); // by a click, or dropped
+        QTest::newRow("the follower a click passed by") << true;
+        QTest::newRow("dropped") << false;
+    }
+    void wantedNoMoreStops()
+    {
+        QFETCH(bool, passedBy);
+        GameFolder folder;
+        folder.complete();
+        HeldReading hold;
+        Game game(folder.path(), QStringLiteral("0"), hold.memory);
+        game.startUp();
+        Run& run = game.run;
+        QCOMPARE(run.followingScenes(), (QStringList{"0_", "badend"}));
+        // 0_ decoded, badend held as it begins.
+        std::function<void()> first = std::move(game.ahead.jobs.front());
+        game.ahead.jobs.pop_front();
+        first();
+        std::thread decoding = game.ahead.startOneElsewhere();
+        hold.waitUntilReading();
+        // Were the click to wait for the follower, this would let it go after 30 s.
+        std::promise<void> passed;
+        std::atomic_bool waited = false;
+        std::thread guard([&hold, &waited, done = passed.get_future()] {
+            if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+                waited = true;
+                hold.letGo();
+            }
+        });
+        if (passedBy)
+            toNextScene(game);
+        else
+            run.picture().dropPrepared();
+        passed.set_value();
+        guard.join();
+        hold.letGo();
+        decoding.join();
+        QVERIFY(!waited);
+        QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
+        QCOMPARE(run.picture().stoppedAhead(), 1);
+        if (passedBy) {
+            QCOMPARE(openScene(run), QStringLiteral("0_"));
+            QCOMPARE(run.picture().takenReady(), 1);
+        }
+    }
+
     // A failure meets the player where and as it would without decoding ahead: the same report,
     // at the same load, whether the fault came before the picture was decoded ahead or after;
     // and a fault mended before the load is no failure.

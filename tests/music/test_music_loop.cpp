@@ -45,6 +45,8 @@ void TestMusicLoop::loopsWithoutASeam_data()
     QTest::newRow("A-law, stereo, 22050 Hz") << Encoding::ALaw << 22050 << 2 << 0.2;
     QTest::newRow("IMA ADPCM, mono, 32000 Hz") << Encoding::ImaAdpcm << 32000 << 1 << 0.2;
     QTest::newRow("MS ADPCM, stereo, 22050 Hz") << Encoding::MsAdpcm << 22050 << 2 << 0.2;
+    // A sound libsndfile cannot seek in: each loop from its start, its file opened again.
+    QTest::newRow("GSM 6.10, mono, 44100 Hz, 1 s") << Encoding::Gsm610 << 44100 << 1 << 1.0;
     // Long enough to be converted a piece at a time: no piece's edge may show.
     QTest::newRow("16-bit PCM, mono, 22050 Hz, 3 s") << Encoding::Pcm16 << 22050 << 1 << 3.0;
     QTest::newRow("24-bit PCM, stereo, 48000 Hz, 3 s") << Encoding::Pcm24 << 48000 << 2 << 3.0;

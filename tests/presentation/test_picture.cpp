@@ -186,6 +186,17 @@ QByteArray pngHeader(QSize size)
     return png + QByteArray("\x08\x06\0\0\0", 5) + QByteArray(64, '\0');
 }
 
+// An icon's BMP, as an ICO holds it, whose header declares `size` (its height doubled by the
+// mask), and no pixels.
+QByteArray iconBmpDeclaring(QSize size)
+{
+    QByteArray bmp;
+    for (const quint32 value : {40u, quint32(size.width()), quint32(size.height()) * 2, 1u | 32u << 16})
+        for (int shift = 0; shift < 32; shift += 8)
+            bmp += char((value >> shift) & 0xFF);
+    return bmp + QByteArray(64, '\0');
+}
+
 // A BMP file whose header declares `size`, with the pixels of a small one.
 QByteArray bmpDeclaring(QSize size)
 {
@@ -696,13 +707,16 @@ private slots:
         QTest::newRow("an area not yet laid out") << QSize(640, 480) << QSize(0, 0) << QSize(640, 480);
         QTest::newRow("a quarter, set by the height") << QSize(640, 480) << QSize(100, 100) << QSize(160, 120);
         QTest::newRow("a half, both ways") << QSize(640, 480) << QSize(320, 240) << QSize(320, 240);
-        QTest::newRow("just over a half: whole, never 5/8") << QSize(640, 480) << QSize(321, 100) << QSize(640, 480);
+        QTest::newRow("just over a half: whole, never 5/8, then by 4 down")
+            << QSize(640, 480) << QSize(321, 100) << QSize(640, 120);
         QTest::newRow("three quarters: whole, never 6/8") << QSize(640, 480) << QSize(480, 360) << QSize(640, 480);
-        QTest::newRow("just over a quarter: a half, never 3/8")
-            << QSize(640, 480) << QSize(161, 100) << QSize(320, 240);
+        QTest::newRow("just over a quarter: a half, never 3/8, then by 2 down")
+            << QSize(640, 480) << QSize(161, 100) << QSize(320, 120);
         QTest::newRow("an eighth, rounded up") << QSize(641, 481) << QSize(81, 61) << QSize(81, 61);
         QTest::newRow("a pixel more than an eighth") << QSize(641, 481) << QSize(82, 61) << QSize(161, 121);
         QTest::newRow("smaller than the area: never enlarged") << QSize(640, 480) << QSize(700, 700) << QSize(640, 480);
+        QTest::newRow("wide: whole, then by 80 across") << QSize(8000, 100) << QSize(100, 100) << QSize(100, 100);
+        QTest::newRow("tall: a half, then by 50 down") << QSize(64, 8000) << QSize(32, 80) << QSize(32, 80);
     }
     void scaledToTheArea()
     {
@@ -726,9 +740,9 @@ private slots:
         }
     }
 
-    // A picture of the other kinds larger than the area is kept at the smallest size of its
-    // proportions that covers the area, and looks as the whole picture shrunk. So the memory it
-    // holds follows the area, not the size the file declares.
+    // A picture of the other kinds larger than the area is reduced, each axis by its own whole
+    // factor, to less than twice the area that way, and looks as the whole picture shrunk. So the
+    // memory it holds follows the area, not the size the file declares.
     void otherKindsScaledToTheArea_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -737,15 +751,16 @@ private slots:
         QTest::addColumn<bool>("looksTheSame"); // compared with the whole picture shrunk
         const QImage picture = smooth(QSize(640, 480));
         const QByteArray bmp = saved(picture, "BMP");
-        QTest::newRow("BMP, set by the height") << bmp << QSize(100, 100) << QSize(134, 100) << true;
-        QTest::newRow("BMP, set by the width") << bmp << QSize(320, 100) << QSize(320, 240) << true;
+        QTest::newRow("BMP, by 6 across and 4 down") << bmp << QSize(100, 100) << QSize(107, 120) << true;
+        QTest::newRow("BMP, by 2 across and 4 down") << bmp << QSize(320, 100) << QSize(320, 120) << true;
         QTest::newRow("BMP, the area's own proportions") << bmp << QSize(64, 48) << QSize(64, 48) << true;
         QTest::newRow("BMP, no area") << bmp << QSize() << QSize(640, 480) << true;
-        QTest::newRow("BMP, narrower than the area: as it is") << bmp << QSize(700, 100) << QSize(640, 480) << true;
+        QTest::newRow("BMP, narrower than the area: as it is across")
+            << bmp << QSize(700, 100) << QSize(640, 120) << true;
         QTest::newRow("ICO holding a PNG larger than its directory says")
-            << icoHolding(saved(picture, "PNG")) << QSize(100, 100) << QSize(134, 100) << true;
+            << icoHolding(saved(picture, "PNG")) << QSize(100, 100) << QSize(107, 120) << true;
         QTest::newRow("GIF on a screen of 4000 x 3000")
-            << gifScreen(QSize(4000, 3000)) << QSize(100, 100) << QSize(134, 100) << false;
+            << gifScreen(QSize(4000, 3000)) << QSize(100, 100) << QSize(100, 100) << false;
     }
     void otherKindsScaledToTheArea()
     {
@@ -796,7 +811,7 @@ private slots:
 
     // Reduced for an area, each pixel is the average of its k x k block of the whole picture:
     // a checkerboard of single pixels is grey, where a sample of one pixel in k would be black
-    // or white. The areas here make the reduced picture the covering one.
+    // or white.
     void otherKindsAveragedByBlocks_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -874,19 +889,19 @@ private slots:
 
     // Blocks at the right and bottom edges average the pixels they have; rows a picture never
     // gives are its fill, whatever order the rows come in.
-    void reducerEdgesAndFill_data()
+    void boxFilterEdgesAndFill_data()
     {
         QTest::addColumn<int>("order");
         QTest::newRow("top-down") << int(decoding::Order::TopDown);
         QTest::newRow("bottom-up") << int(decoding::Order::BottomUp);
         QTest::newRow("any order") << int(decoding::Order::Any);
     }
-    void reducerEdgesAndFill()
+    void boxFilterEdgesAndFill()
     {
         QFETCH(int, order);
         const QSize size(7, 5);
-        decoding::Reducer reducer(size, QSize(3, 2), false, decoding::Order(order), qRgb(90, 90, 90));
-        QCOMPARE(reducer.factor(), 2);
+        decoding::BoxFilter filter(size, QSize(3, 2), false, decoding::Order(order), qRgb(90, 90, 90));
+        QCOMPARE(filter.factors(), QSize(2, 2));
         std::vector<QRgb> row(7);
         for (int x = 0; x < 7; ++x)
             row[size_t(x)] = qRgb(x * 30, 0, 0);
@@ -894,8 +909,8 @@ private slots:
             : decoding::Order(order) == decoding::Order::Any                              ? std::vector<int>{3, 0, 4}
                                                                                           : std::vector<int>{0, 3, 4};
         for (const int y : rows)
-            reducer.row(y, row.data());
-        const QImage out = reducer.finish(QSize(4, 3));
+            filter.row(y, row.data());
+        const QImage out = filter.finish();
         QCOMPARE(out.size(), QSize(4, 3));
         // Rows 1 and 2 never came: row 0's first block is (0 + 30 + 0 + 30 + 2 x 90 x 2) / 4 red.
         QCOMPARE(qRed(out.pixel(0, 0)), (0 + 30 + 90 + 90 + 2) / 4);
@@ -905,7 +920,7 @@ private slots:
     }
 
     // Hostile declared sizes: a picture that declares far more pixels than its data holds is
-    // refused by name or loads at the covering size, and what it takes while it decodes follows
+    // refused by name or loads reduced for the area, and what it takes while it decodes follows
     // the area (the benchmark shows the figures).
     void otherKindsHostileSizes_data()
     {
@@ -914,11 +929,24 @@ private slots:
         QByteArray tiny = gifScreen(QSize(11000, 11000));
         tiny.remove(19, 8); // its graphic control block
         QCOMPARE(tiny.size(), 35);
-        QTest::newRow("a 35-byte GIF on a screen of 11000 x 11000") << tiny << "512 x 512";
+        QTest::newRow("a 35-byte GIF on a screen of 11000 x 11000") << tiny << "524 x 524";
         QTest::newRow("a BMP declaring 11000 x 11000 with the pixels of 8 x 8")
             << bmpDeclaring(QSize(11000, 11000))
             << Name + ": cannot load the picture (its data ends before the last line of the image)";
-        QTest::newRow("an ICO holding a PNG of 8000 x 8000") << icoWithPng(blankPng(QSize(8000, 8000))) << "512 x 512";
+        QTest::newRow("an ICO holding a PNG of 8000 x 8000") << icoWithPng(blankPng(QSize(8000, 8000))) << "534 x 534";
+        // Of extreme proportions, each axis is reduced by its own factor.
+        QTest::newRow("a 41-byte GIF of 65535 x 2048 with a frame of 1 x 1")
+            << gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false) << "517 x 512";
+        QTest::newRow("an interlaced GIF of 8000 x 600")
+            << gifOfOneColour(QSize(8000, 600), QRect(0, 0, 8000, 600), true) << "534 x 600";
+        QTest::newRow("an RLE8 BMP of 140000 x 100 in 262 bytes") << emptyRle8Bmp(QSize(140000, 100)) << "513 x 100";
+        QTest::newRow("an ICO holding a PNG of 65535 x 64") << icoWithPng(blankPng(QSize(65535, 64))) << "517 x 64";
+        // Each pixel of a GIF's frame is decoded, on its screen or off it.
+        QTest::newRow("a GIF whose frame of 65535 x 65535 is larger than its screen of 1 x 65535")
+            << gifOfOneColour(QSize(1, 65535), QRect(0, 0, 65535, 65535), false).left(4096)
+            << Name + ": the picture is too large to load (65535 x 65535 pixels)";
+        QTest::newRow("a GIF whose frame of 4000 x 200 is larger than its screen of 1 x 4000")
+            << gifOfOneColour(QSize(1, 4000), QRect(0, 0, 4000, 200), false) << "1 x 572";
     }
     void otherKindsHostileSizes()
     {
@@ -969,6 +997,7 @@ private slots:
         QTest::newRow("GIF") << gifScreen(over) << over;
         QTest::newRow("BMP") << bmpDeclaring(over) << over;
         QTest::newRow("ICO holding a PNG") << icoHolding(pngHeader(over)) << over;
+        QTest::newRow("ICO holding a BMP") << icoHolding(iconBmpDeclaring(over)) << over;
         const QSize most(INT_MAX, INT_MAX); // its bytes alone are more than 64 bits can count
         QTest::newRow("ICO holding a PNG as large as a PNG can say") << icoHolding(pngHeader(most)) << most;
     }
@@ -1009,8 +1038,10 @@ private slots:
             << int(Scans::Baseline) << qint64(0) << fewPixels << "the picture is too large to load (96 x 640 pixels)";
         PictureLimits littleMemory = game;
         littleMemory.decoderBytes = 1024;
-        QTest::newRow("the decoder out of memory") << int(Scans::Progressive) << qint64(0) << littleMemory
-                                                   << "cannot load the picture (not enough memory to decode it)";
+        QTest::newRow("a progressive picture's coefficients over the decoder's memory")
+            << int(Scans::Progressive) << qint64(0) << littleMemory
+            << "the picture is too large to load (96 x 640 pixels in several scans, whose decoding holds 1 MiB, more "
+               "than the game gives it)";
         QTest::newRow("a baseline picture needs little memory")
             << int(Scans::Baseline) << qint64(0) << littleMemory << "loaded";
     }
@@ -1033,6 +1064,63 @@ private slots:
         QCOMPARE(seen, message == QLatin1String("loaded") ? message : Name + QStringLiteral(": ") + message);
         if (fileSize > 0)
             QCOMPARE(::lseek(file.fd, 0, SEEK_CUR), off_t(0));
+    }
+
+    // A JPEG of more scans than encoders write is refused by name at the scan that passes the
+    // bound, before its data is decoded: each scan costs a pass over its blocks, so that a
+    // small file of many would decode for seconds. The bounds are the limits'.
+    void tooManyScans_data()
+    {
+        QTest::addColumn<PictureLimits>("limits");
+        QTest::addColumn<QString>("message");
+        PictureLimits game = GamePictureLimits;
+        QTest::newRow("the game's: too many passes over the picture")
+            << game
+            << "cannot load the picture (its first 33 scans go over the picture more than 32 times, where "
+               "encoders go over it a few times)";
+        PictureLimits manyPasses = game;
+        manyPasses.jpegPasses = 1000;
+        QTest::newRow("too many scans")
+            << manyPasses << "cannot load the picture (more than 300 scans, more than any encoder writes)";
+        PictureLimits any = manyPasses;
+        any.jpegScans = 1000;
+        QTest::newRow("within both bounds, its 640 scans decode") << any << "loaded";
+    }
+    void tooManyScans()
+    {
+        QFETCH(PictureLimits, limits);
+        QFETCH(QString, message);
+        QCOMPARE(refusal(manyScansJpeg(QSize(64, 48)), limits),
+            message == QLatin1String("loaded") ? message : Name + QStringLiteral(": ") + message);
+    }
+
+    // A load told to stop gives up between rows or scans, whatever the kind, and says so by
+    // what it throws; one never told loads.
+    void stopped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a baseline JPEG") << encodeJpeg(scene(QSize(64, 48)), Scans::Baseline);
+        QTest::newRow("a progressive JPEG") << encodeJpeg(scene(QSize(64, 48)), Scans::Progressive);
+        for (const auto& [name, bytes] : otherFixtures())
+            QTest::newRow(name) << bytes;
+    }
+    void stopped()
+    {
+        QFETCH(QByteArray, bytes);
+        std::atomic_bool stop = false;
+        PictureLimits limits = GamePictureLimits;
+        limits.stop = &stop;
+        QVERIFY(!load(bytes, QSize(), limits).isNull());
+        stop = true;
+        for (const QSize area : {QSize(), QSize(8, 8)}) {
+            bool thrown = false;
+            try {
+                load(bytes, area, limits);
+            } catch (const PictureStopped&) {
+                thrown = true;
+            }
+            QVERIFY(thrown);
+        }
     }
 
     // Only a regular file is read: a pipe, which a read could wait on for ever, is refused.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -43,6 +44,44 @@ QByteArray encodeJpeg(const QImage& picture, Scans scans, int quality, Coding co
     jpeg_destroy_compress(&c);
     std::free(out);
     return bytes;
+}
+
+QByteArray manyScansJpeg(QSize size)
+{
+    constexpr int Bits = 9; // the first pass leaves out this many bits, which follow one by one
+    std::vector<jpeg_scan_info> script;
+    for (int k = 0; k < DCTSIZE2; ++k) {
+        script.push_back({1, {0}, k, k, 0, Bits});
+        for (int ah = Bits; ah > 0; --ah)
+            script.push_back({1, {0}, k, k, ah, ah - 1});
+    }
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long bytes = 0;
+    jpeg_mem_dest(&c, &out, &bytes);
+    c.image_width = JDIMENSION(size.width());
+    c.image_height = JDIMENSION(size.height());
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    c.scan_info = script.data();
+    c.num_scans = int(script.size());
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uchar> line(size_t(size.width()));
+    while (c.next_scanline < c.image_height) {
+        for (int x = 0; x < size.width(); ++x)
+            line[size_t(x)] = uchar((x * 7 + int(c.next_scanline) * 3) & 0xFF);
+        JSAMPROW row = line.data();
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    const QByteArray result(reinterpret_cast<const char*>(out), qsizetype(bytes));
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return result;
 }
 
 } // namespace olvenna

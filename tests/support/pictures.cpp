@@ -390,6 +390,91 @@ QByteArray blankPng(QSize size)
     return out;
 }
 
+QByteArray gifOfOneColour(QSize screen, QRect frame, bool interlaced)
+{
+    QByteArray out("GIF89a");
+    le16(out, quint32(screen.width()));
+    le16(out, quint32(screen.height()));
+    out += char(0x80); // a global palette of two colours
+    out += '\0';
+    out += '\0';
+    palette(out, {qRgb(200, 40, 40), qRgb(0, 0, 0)});
+    out += ',';
+    le16(out, quint32(frame.x()));
+    le16(out, quint32(frame.y()));
+    le16(out, quint32(frame.width()));
+    le16(out, quint32(frame.height()));
+    out += char(interlaced ? 0x40 : 0);
+    constexpr int Minimum = 2, Clear = 1 << Minimum;
+    out += char(Minimum);
+    QByteArray codes;
+    quint32 accum = 0;
+    int bits = 0, size = Minimum + 1;
+    auto put = [&](int code) {
+        accum |= quint32(code) << bits;
+        bits += size;
+        for (; bits >= 8; bits -= 8, accum >>= 8)
+            codes += char(accum & 0xFF);
+    };
+    // After a clear: the first colour alone, then each new code, which is the last string and
+    // one more of its colour.
+    const qint64 pixels = qint64(frame.width()) * frame.height();
+    qint64 given = 0;
+    while (given < pixels) {
+        put(Clear); // in the size the codes have grown to
+        size = Minimum + 1;
+        put(0);
+        ++given;
+        for (int next = Clear + 2, length = 2; next < 4096 && given < pixels; ++next, ++length) {
+            put(next);
+            given += length;
+            if (next + 1 == 1 << size && size < 12)
+                ++size;
+        }
+    }
+    put(Clear + 1);
+    if (bits > 0)
+        codes += char(accum & 0xFF);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out += char(block.size());
+        out += block;
+    }
+    out += '\0';
+    return out + ';';
+}
+
+QByteArray emptyRle8Bmp(QSize size)
+{
+    QByteArray rows;
+    for (int y = 0; y < size.height(); ++y)
+        rows += QByteArray("\0\0", 2);
+    rows += QByteArray("\0\1", 2);
+    const quint32 offset = 14 + 40 + 2 * 4;
+    QByteArray out("BM");
+    le32(out, offset + quint32(rows.size()));
+    le32(out, 0);
+    le32(out, offset);
+    le32(out, 40);
+    le32(out, quint32(size.width()));
+    le32(out, quint32(size.height()));
+    le16(out, 1);
+    le16(out, 8);
+    le32(out, 1); // RLE8
+    le32(out, quint32(rows.size()));
+    le32(out, 2835);
+    le32(out, 2835);
+    le32(out, 2);
+    le32(out, 0);
+    for (const QRgb c : {qRgb(20, 90, 160), qRgb(0, 0, 0)}) {
+        out += char(qBlue(c));
+        out += char(qGreen(c));
+        out += char(qRed(c));
+        out += '\0';
+    }
+    return out + rows;
+}
+
 QImage detailedImage(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);

@@ -46,6 +46,11 @@ QByteArray icoWithPng(const QByteArray& png);
 QByteArray writePng(const QImage& picture, bool interlaced, bool alpha);
 // A PNG of `size` in one colour, written a row at a time: no picture of that size is ever held.
 QByteArray blankPng(QSize size);
+// Crafted files that declare far more than they hold, made without holding their pixels:
+// a GIF whose frame is all its first colour, each LZW code as long as the table allows (about
+// 6 KB for 8 million pixels); and an RLE8 BMP whose rows are each an end-of-row code alone.
+QByteArray gifOfOneColour(QSize screen, QRect frame, bool interlaced);
+QByteArray emptyRle8Bmp(QSize size);
 // A picture with detail at every pixel, so that one decoded for the wrong size, or stretched
 // from another, shows it.
 QImage detailedImage(QSize size);

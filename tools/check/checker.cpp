@@ -449,14 +449,16 @@ private:
                 .arg(name));
         if (!path)
             return;
-        QImage image;
+        QSize size; // as the file declares it
         QStringList warnings;
         try {
             const GameFile file = dir_.openFile(*path);
             WarningCatcher catcher;
             PictureLimits limits = GamePictureLimits;
             limits.memory = memory_;
-            image = loadPicture(file.fd(), file.name, QSize(), limits);
+            // Decoded as the game decodes it on the largest screen: what it takes there, and
+            // no more, and so refused under a cap on memory where the game refuses it.
+            loadPicture(file.fd(), file.name, LargestSceneArea, limits, &size);
             warnings = catcher.caught();
         } catch (const Failure& failure) {
             addFailure(*path, failure, fatalAtLoad() + kindHint(*path));
@@ -474,13 +476,13 @@ private:
 
         // Measured against the scene area as the layout places it; its shape is about square on
         // every screen, its size is not.
-        if (shapeOf(image.size()).distortion > MaxDistortion)
+        if (shapeOf(size).distortion > MaxDistortion)
             add(*path, 0, 0, Severity::Warning,
                 QCoreApplication::translate(
                     "Checker", "%1; a picture about as wide as it is tall shows without distortion")
-                    .arg(sizeAndShape(image.size(), false)));
+                    .arg(sizeAndShape(size, false)));
         else
-            shapes_ << std::pair{*path, image.size()};
+            shapes_ << std::pair{*path, size};
     }
 
     // For a picture that failed: when it is of a kind the game does not read, the kinds it

@@ -1,5 +1,7 @@
 #include "wavfiles.h"
 
+#include <sndfile.h>
+
 #include "support/bytes.h"
 
 #include <QFile>
@@ -277,6 +279,61 @@ Sound msAdpcm(int rate, int channels, const std::vector<int16_t>& samples)
     return e.sound;
 }
 
+// Mono samples in a WAV of GSM 6.10, written by libsndfile, and what it reads back from them.
+Sound gsmWav(int rate, const std::vector<int16_t>& samples)
+{
+    struct Out {
+        QByteArray bytes;
+        sf_count_t at = 0;
+    } out;
+    SF_VIRTUAL_IO io{
+        [](void* user) -> sf_count_t { return static_cast<Out*>(user)->bytes.size(); },
+        [](sf_count_t offset, int whence, void* user) -> sf_count_t {
+            auto* o = static_cast<Out*>(user);
+            o->at = whence == SEEK_SET ? offset : whence == SEEK_CUR ? o->at + offset : o->bytes.size() + offset;
+            return o->at;
+        },
+        [](void* to, sf_count_t count, void* user) -> sf_count_t {
+            auto* o = static_cast<Out*>(user);
+            const sf_count_t n = std::clamp<sf_count_t>(o->bytes.size() - o->at, 0, count);
+            std::memcpy(to, o->bytes.constData() + o->at, size_t(n));
+            o->at += n;
+            return n;
+        },
+        [](const void* from, sf_count_t count, void* user) -> sf_count_t {
+            auto* o = static_cast<Out*>(user);
+            if (o->at + count > o->bytes.size())
+                o->bytes.resize(qsizetype(o->at + count));
+            std::memcpy(o->bytes.data() + o->at, from, size_t(count));
+            o->at += count;
+            return count;
+        },
+        [](void* user) -> sf_count_t { return static_cast<Out*>(user)->at; },
+    };
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_GSM610;
+    SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &out);
+    if (!file)
+        qFatal("libsndfile cannot write GSM 6.10: %s", sf_strerror(nullptr));
+    sf_write_short(file, samples.data(), sf_count_t(samples.size()));
+    sf_close(file);
+    Sound sound;
+    sound.file = out.bytes;
+    out.at = 0;
+    info = {};
+    file = sf_open_virtual(&io, SFM_READ, &info, &out);
+    if (!file)
+        qFatal("libsndfile cannot read its GSM 6.10: %s", sf_strerror(nullptr));
+    sound.frames = int(samples.size());
+    sound.decoded.resize(samples.size());
+    if (sf_read_short(file, sound.decoded.data(), sf_count_t(samples.size())) != sf_count_t(samples.size()))
+        qFatal("libsndfile reads less GSM 6.10 than it wrote");
+    sf_close(file);
+    return sound;
+}
+
 } // namespace
 
 std::vector<int16_t> tone(int rate, int channels, double seconds)
@@ -348,6 +405,10 @@ Sound encode(Encoding encoding, int rate, int channels, const std::vector<int16_
         return imaAdpcm(rate, channels, samples);
     case Encoding::MsAdpcm:
         return msAdpcm(rate, channels, samples);
+    case Encoding::Gsm610:
+        if (channels != 1)
+            qFatal("GSM 6.10 is mono");
+        return gsmWav(rate, samples);
     }
     return sound;
 }

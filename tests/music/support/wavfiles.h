@@ -9,7 +9,9 @@ namespace olvenna {
 
 namespace wav {
 
-enum class Encoding { Pcm8, Pcm16, Pcm24, Float32, MuLaw, ALaw, ImaAdpcm, MsAdpcm };
+// Gsm610: mono only, written by libsndfile itself, which reads it from the start but cannot
+// seek in it.
+enum class Encoding { Pcm8, Pcm16, Pcm24, Float32, MuLaw, ALaw, ImaAdpcm, MsAdpcm, Gsm610 };
 
 // The test tone, interleaved: channel 0 swings round +8000 at 440 Hz, channel 1 round -8000
 // at 660 Hz. It never comes near silence, so silence in a recording was inserted; and
