@@ -2,11 +2,17 @@
 // handler. Places are given in twips, as the window was designed.
 #include "Fom.h"
 
+#include "accessibility.h"
 #include "base/Places.h"
+#include "game/scenario.h"
 #include "fonts.h"
 #include "layout.h"
+#include "presentation/speed.h"
 #include "x11.h"
 
+#include <QAccessible>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
@@ -15,7 +21,11 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QWindow>
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace olvenna {
 
@@ -31,12 +41,16 @@ const QColor TextColor(0, 255, 255);
 const QColor ShadowColor(0, 0, 0);
 const QColor PlayerGauge(255, 255, 255);
 const QColor OpponentGauge(255, 192, 255);
+const QColor GaugeEdge(0, 0, 0);
 
 // How long after a layout the window's real size is checked: the window manager has long
 // answered by then, and a drag it held has ended or goes on (then the check comes again,
 // later each time, so that a manager that never gives the size is not asked without end).
 constexpr int SizeCheckMs = 100;
 constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
+
+// Enough for a screen reader a few seconds behind lines that come ten a second.
+constexpr size_t KeptAnnouncements = 64;
 
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -45,12 +59,15 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(place);
-    // Played with the mouse: a key must never press a button that nothing shows as chosen.
-    b->setFocusPolicy(Qt::NoFocus);
-    // A graphical button: its back colour is drawn.
+    // Reached by the keys, never by a click: a button the mouse pressed keeps no focus for a
+    // key to press it again unseen.
+    b->setFocusPolicy(Qt::TabFocus);
+    // A graphical button: its back colour is drawn. The focus shows only once the keys have
+    // moved it (the window marks its buttons "keyed" then), so that the mouse sees no change.
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                     " border: 2px outset %2; }"
-                                    "QPushButton:pressed { border-style: inset; }")
+                                    "QPushButton:pressed { border-style: inset; }"
+                                    "QPushButton[keyed=\"true\"]:focus { border: 3px solid black; }")
                          .arg(ButtonBack.name(), ButtonBack.darker(140).name()));
     return b;
 }
@@ -74,6 +91,7 @@ Fom::Fom(Seams seams)
     , TaiTime(this, "TaiTime", on([](Run& run) { run.battle().TaiTime_Timer(); }))
     , BtlTime(this, "BtlTime", on([](Run& run) { run.battle().BtlTime_Timer(); }))
 {
+    installAccessibility();
     setWindowTitle(QStringLiteral("Olvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
     setAutoFillBackground(true);
@@ -100,6 +118,17 @@ Fom::Fom(Seams seams)
     Strtes[0] = shape(Pic, indexed("Strtes", 0), PlayerGauge, twips(120, 1560, 15, 375));
     Strtes[1] = shape(Pic, indexed("Strtes", 1), OpponentGauge, twips(0, 2280, 15, 375));
     StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge, twips(0, 2160, 15, 495));
+    // Light outlines on a picture that may be as light: a dark edge on each side keeps them
+    // apart from it.
+    for (const auto* gauge : {&Strtes, &StrtesBak})
+        for (Shape* outline : *gauge)
+            outline->setEdge(GaugeEdge);
+    // The frames tell a screen reader the gauges' values; the bars only repeat them. (A value
+    // before anything asks: what the shape is to a screen reader is asked once.)
+    for (Shape* frame : StrtesBak)
+        frame->setValue(0);
+    StrtesBak[0]->setAccessibleName(QCoreApplication::translate("Screen", "Your gauge"));
+    StrtesBak[1]->setAccessibleName(QCoreApplication::translate("Screen", "Opponent's gauge"));
 
     Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
     Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
@@ -117,9 +146,13 @@ Fom::Fom(Seams seams)
     menu->setObjectName(QStringLiteral("menu"));
     const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
         QStringLiteral("遅"), QStringLiteral("超遅")};
+    // The speed in force is marked: one entry of the five at a time.
+    auto* speedGroup = new QActionGroup(menu);
     for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
         speedmenu[size_t(i)] = menu->addAction(speeds[size_t(i)]);
         speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
+        speedmenu[size_t(i)]->setCheckable(true);
+        speedGroup->addAction(speedmenu[size_t(i)]);
         connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.text().speedmenu_Click(i); }));
     }
 
@@ -127,6 +160,14 @@ Fom::Fom(Seams seams)
     connect(SetCom, &QPushButton::clicked, this, on([](Run& run) { run.text().SetCom_Click(); }));
     for (int16_t i = 0; i < int16_t(Com.size()); ++i)
         connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
+
+    // Each button's key in its tool tip; the keys reach the window wherever the focus is.
+    BtlStrCom->setToolTip(QCoreApplication::translate("Screen", "N (Space or Enter once the last line shows)"));
+    SetCom->setToolTip(QCoreApplication::translate("Screen", "S"));
+    for (size_t i = 0; i < Com.size(); ++i)
+        Com[i]->setToolTip(QCoreApplication::translate("Screen", "%1 (or the arrows and Enter)").arg(i + 1));
+    for (QPushButton* b : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]})
+        b->installEventFilter(this);
 }
 
 Fom::~Fom() = default;
@@ -137,6 +178,7 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
     auto onClick = shadow ? on([index](Run& run) { run.text().lblBak_Click(index); })
                           : on([index](Run& run) { run.text().Lbl_Click(index); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick), &lineImages_);
+    row->setShadow(shadow);
     row->setObjectName(indexed(shadow ? "lblBak" : "Lbl", size_t(index)));
     array.append(row);
     return row;
@@ -308,35 +350,171 @@ void Fom::closeEvent(QCloseEvent* event)
 
 void Fom::keyPressEvent(QKeyEvent* event)
 {
-    // Space and Enter bring the next line as a click on the picture does: one tick a press,
-    // so a key held down does not race through the text. Once the text has ended and 押 shows,
-    // they are a click on 押. F11 enters and leaves full screen. Every other key does nothing.
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (plain) {
-            if (event->isAutoRepeat())
-                return;
-            if (textEnded() && run_.BtlStrCom().visible && !run_.isHalted())
-                BtlStrCom->click();
-            else
-                run_.dispatch([this] { run_.text().Pic_Click(); });
-            return;
-        }
+    if (playKey(*event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+bool Fom::event(QEvent* event)
+{
+    // Tab is the window's before Qt moves the focus by it: only among the buttons shown.
+    if (event->type() == QEvent::KeyPress && playKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::event(event);
+}
+
+bool Fom::eventFilter(QObject* watched, QEvent* event)
+{
+    // A focused button hands its keys to the window first, so that each key does the same
+    // wherever the focus is; the mouse puts the focus ring away.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (playKey(*static_cast<QKeyEvent*>(event)))
+            return true;
         break;
-    case Qt::Key_F11:
-        if (event->modifiers() == Qt::NoModifier) {
-            if (!event->isAutoRepeat())
-                setWindowState(windowState() ^ Qt::WindowFullScreen);
-            return;
-        }
+    case QEvent::KeyRelease:
+        // A button pressed by a key is clicked at its press: its release must not click again.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+        setKeyed(false);
         break;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Fom::playKey(const QKeyEvent& key)
+{
+    // Space and Enter bring the next line as a click on the picture does: one tick a press,
+    // so a key held down does not race through the text. Once the text has ended and 押 shows,
+    // they are a click on 押; on a button the keys focused, a click on that button. 1, 2 and 3
+    // are the actions in their order on screen, the arrows move among them; N is 押 at any
+    // time, S is 設定; Tab and Shift+Tab move among the buttons shown, Escape takes the focus
+    // away. F11 enters and leaves full screen. Every other key does nothing. A key held down
+    // presses once.
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool halted = run_.isHalted();
+    auto press = [&](QPushButton* button) {
+        if (!key.isAutoRepeat() && !halted && button->isVisible())
+            button->click();
+        return true;
+    };
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused && (focused->window() != this || !focused->isVisible()))
+        focused = nullptr;
+    switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain)
+            return false;
+        if (focused && keyed_)
+            return press(focused);
+        if (key.isAutoRepeat())
+            return true;
+        if (textEnded() && run_.BtlStrCom().visible && !halted)
+            BtlStrCom->click();
+        else
+            run_.dispatch([this] { run_.text().Pic_Click(); });
+        return true;
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+        if (!plain)
+            return false;
+        return press(Com[size_t(key.key() - Qt::Key_1)]);
+    case Qt::Key_N:
+        return plain && press(BtlStrCom);
+    case Qt::Key_S:
+        if (!plain)
+            return false;
+        speedByKey_ = true;
+        press(SetCom);
+        speedByKey_ = false;
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (!plain)
+            return false;
+        QList<QPushButton*> actions;
+        for (QPushButton* action : Com)
+            if (action->isVisible())
+                actions.append(action);
+        // Com(0) stands at the top: down and right go on to Com(1).
+        if (!actions.isEmpty())
+            moveFocus(actions, key.key() == Qt::Key_Down || key.key() == Qt::Key_Right ? 1 : -1);
+        return true;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if ((key.modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier)
+            return false;
+        moveFocus(shownButtons(), key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier) ? 1 : -1);
+        return true;
+    case Qt::Key_Escape:
+        if (!plain || !focused)
+            return false;
+        focused->clearFocus();
+        setKeyed(false);
+        return true;
+    case Qt::Key_F11:
+        if (key.modifiers() != Qt::NoModifier)
+            return false;
+        if (!key.isAutoRepeat())
+            setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QPushButton*> Fom::shownButtons() const
+{
+    QList<QPushButton*> shown;
+    for (QPushButton* button : {SetCom, Com[0], Com[1], Com[2], BtlStrCom})
+        if (button->isVisible())
+            shown.append(button);
+    return shown;
+}
+
+void Fom::moveFocus(const QList<QPushButton*>& buttons, int step)
+{
+    if (buttons.isEmpty())
+        return;
+    const auto at = buttons.indexOf(qobject_cast<QPushButton*>(focusWidget()));
+    const auto count = buttons.size();
+    const auto next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    setKeyed(true);
+    buttons[next]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void Fom::setKeyed(bool keyed)
+{
+    if (keyed == keyed_)
+        return;
+    keyed_ = keyed;
+    for (QPushButton* button : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]}) {
+        button->setProperty("keyed", keyed);
+        // A style sheet reads a property only when the widget is polished again.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+}
+
+void Fom::announce(const QString& message)
+{
+    if (!QAccessible::isActive() || message.isEmpty())
+        return;
+    announcements_.push_back(new Announcement(this, message));
+    if (announcements_.size() > KeptAnnouncements) {
+        delete announcements_.front();
+        announcements_.pop_front();
+    }
 }
 
 bool Fom::textEnded() const
@@ -436,6 +614,14 @@ void Fom::setTextScale(double scale)
 void Fom::rowsChanged()
 {
     const Text& text = run_.text();
+    // A line that rises into the bottom row, every row above taking the line below it, is told
+    // to a screen reader: the line alone.
+    bool rose = Lbl.size() == qsizetype(text.Lbl().size()) && Lbl.size() > 1 && QAccessible::isActive();
+    for (qsizetype i = 0; rose && i + 1 < Lbl.size(); ++i)
+        rose = text.Lbl()[size_t(i)].caption == Lbl[i + 1]->text();
+    const Label& bottom = text.Lbl().back();
+    if (rose && bottom.visible && !bottom.caption.trimmed().isEmpty())
+        announce(bottom.caption.trimmed());
     // Rows made at run time are copies of element 0: same place, colour and caption.
     while (Lbl.size() < qsizetype(text.Lbl().size())) {
         newRow(lblBak, lblBak[0]->color(), lblBak[0]->text(), true)->setGeometry(lblBak[0]->geometry());
@@ -475,6 +661,8 @@ void Fom::gaugesChanged()
 {
     placeBars();
     const Battle& battle = run_.battle();
+    for (size_t i = 0; i < StrtesBak.size(); ++i)
+        StrtesBak[i]->setValue(battle.gauge()[i]);
     for (size_t i = 0; i < Strtes.size(); ++i) {
         Strtes[i]->setVisible(battle.Strtes()[i].visible);
         StrtesBak[i]->setVisible(battle.StrtesBak()[i].visible);
@@ -490,6 +678,14 @@ void Fom::placeBars()
 
 void Fom::buttonsChanged()
 {
+    // A focused button that goes leaves the focus with no button: Qt would hand it on to the
+    // next, where Space and Enter would press what the player never chose.
+    const std::array<std::pair<QPushButton*, bool>, 5> shown{{{BtlStrCom, run_.BtlStrCom().visible},
+        {SetCom, run_.SetCom().visible}, {Com[0], run_.battle().Com()[0].visible},
+        {Com[1], run_.battle().Com()[1].visible}, {Com[2], run_.battle().Com()[2].visible}}};
+    for (const auto& [button, visible] : shown)
+        if (!visible && button->hasFocus())
+            button->clearFocus();
     BtlStrCom->setVisible(run_.BtlStrCom().visible);
     SetCom->setVisible(run_.SetCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)
@@ -501,9 +697,38 @@ void Fom::timersChanged()
     LblTim.follow(run_.text().LblTim());
     TaiTime.follow(run_.battle().TaiTime());
     BtlTime.follow(run_.battle().BtlTime());
+    // The wait and the battle's round as they begin, and the battle's end, told to a screen
+    // reader: the battle by its number, nothing of the action that wins it.
+    const bool waiting = run_.battle().TaiTime().enabled;
+    const bool battling = run_.battle().BtlTime().enabled;
+    const int stage = run_.stageNo();
+    // After the last battle the wait leads to the ending.
+    if (waiting && !waiting_)
+        announce(isEndingName(QString::number(stage))
+                ? QCoreApplication::translate("Screen", "Waiting")
+                : QCoreApplication::translate("Screen", "Waiting for battle %1").arg(stage));
+    if (battling && !battling_)
+        announce(QCoreApplication::translate("Screen", "Battle %1").arg(stage));
+    if (!battling && battling_ && !run_.isHalted())
+        announce(run_.battle().gauge()[1] <= 0 ? QCoreApplication::translate("Screen", "Battle %1 won").arg(stage)
+                                               : QCoreApplication::translate("Screen", "Battle %1 lost").arg(stage));
+    waiting_ = waiting;
+    battling_ = battling;
 }
 
-void Fom::popupSpeedMenu() { menu->popup(QCursor::pos()); }
+void Fom::popupSpeedMenu()
+{
+    for (int16_t i = 0; i < int16_t(speedmenu.size()); ++i)
+        speedmenu[size_t(i)]->setChecked(speedInterval(i) == run_.text().LblTim().interval);
+    // Opened by its key, the popup stands at 設定; opened by the mouse, at the pointer. For the
+    // keys and for a screen reader the speed in force is chosen, for the arrows to go on from
+    // and to be read out.
+    menu->popup(speedByKey_ ? SetCom->mapToGlobal(QPoint(0, SetCom->height())) : QCursor::pos());
+    if (speedByKey_ || QAccessible::isActive())
+        for (QAction* entry : speedmenu)
+            if (entry->isChecked())
+                menu->setActiveAction(entry);
+}
 
 void Fom::fatal(const QString& message)
 {
