@@ -839,6 +839,49 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     </message>
 </context>
 <context>
+    <name>Screen</name>
+    <message>
+        <source>Your gauge</source>
+        <translation>あなたのゲージ</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s gauge</source>
+        <translation>相手のゲージ</translation>
+    </message>
+    <message>
+        <source>Key: N (Space or Enter once the last line shows)</source>
+        <translation>キー: N（最後の行が出てからは Space か Enter でも）</translation>
+    </message>
+    <message>
+        <source>Key: S</source>
+        <translation>キー: S</translation>
+    </message>
+    <message>
+        <source>Key: %1 (or the arrow keys and Enter)</source>
+        <translation>キー: %1（矢印キーと Enter でも）</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>待っています</translation>
+    </message>
+    <message>
+        <source>Waiting for battle %1</source>
+        <translation>バトル%1を待っています</translation>
+    </message>
+    <message>
+        <source>Battle %1</source>
+        <translation>バトル%1</translation>
+    </message>
+    <message>
+        <source>Battle %1 won</source>
+        <translation>バトル%1に勝ちました</translation>
+    </message>
+    <message>
+        <source>Battle %1 lost</source>
+        <translation>バトル%1に負けました</translation>
+    </message>
+</context>
+<context>
     <name>Start</name>
     <message>
         <source>olvenna: warning: %1</source>

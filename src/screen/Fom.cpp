@@ -162,12 +162,16 @@ Fom::Fom(Seams seams)
         connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
 
     // Each button's key in its tool tip; the keys reach the window wherever the focus is.
-    BtlStrCom->setToolTip(QCoreApplication::translate("Screen", "N (Space or Enter once the last line shows)"));
-    SetCom->setToolTip(QCoreApplication::translate("Screen", "S"));
+    BtlStrCom->setToolTip(QCoreApplication::translate("Screen", "Key: N (Space or Enter once the last line shows)"));
+    SetCom->setToolTip(QCoreApplication::translate("Screen", "Key: S"));
     for (size_t i = 0; i < Com.size(); ++i)
-        Com[i]->setToolTip(QCoreApplication::translate("Screen", "%1 (or the arrows and Enter)").arg(i + 1));
+        Com[i]->setToolTip(QCoreApplication::translate("Screen", "Key: %1 (or the arrow keys and Enter)").arg(i + 1));
     for (QPushButton* b : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]})
         b->installEventFilter(this);
+    // The window itself holds the focus until the keys move it to a button: Qt would give the
+    // first button the focus on the window's activation, where Space and Enter would press it.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 }
 
 Fom::~Fom() = default;
@@ -459,7 +463,7 @@ bool Fom::playKey(const QKeyEvent& key)
     case Qt::Key_Escape:
         if (!plain || !focused)
             return false;
-        focused->clearFocus();
+        setFocus();
         setKeyed(false);
         return true;
     case Qt::Key_F11:
@@ -684,8 +688,8 @@ void Fom::buttonsChanged()
         {SetCom, run_.SetCom().visible}, {Com[0], run_.battle().Com()[0].visible},
         {Com[1], run_.battle().Com()[1].visible}, {Com[2], run_.battle().Com()[2].visible}}};
     for (const auto& [button, visible] : shown)
-        if (!visible && button->hasFocus())
-            button->clearFocus();
+        if (!visible && focusWidget() == button)
+            setFocus();
     BtlStrCom->setVisible(run_.BtlStrCom().visible);
     SetCom->setVisible(run_.SetCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)

@@ -52,6 +52,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window moves the focus itself, only by its keys: Qt never hands it on to a button
+    // unasked (when a focused button hides).
+    bool focusNextPrevChild(bool) override { return true; }
 
 private:
     // ---- the view the run drives

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # The game as a screen reader and a keyboard-only player meet it: the real program under Xvfb,
-# on a D-Bus session bus and an accessibility bus of the test's own (dbus-run-session starts the
-# first, the bus asks for the second), read through AT-SPI as a screen reader reads it.
+# on a D-Bus session bus and an accessibility bus of the test's own (the script runs itself
+# again under dbus-run-session, in a runtime folder of its own, and the session bus starts the
+# accessibility bus and its registry when first asked), read through AT-SPI as a screen reader
+# reads it. It needs nothing of the machine's own desktop session.
 #   test_a11y.py PROGRAM GAME_FOLDER [CASE...]
 # Cases: bridge (the opening's lines, the speed popup, battle 0 won through AT-SPI alone) and
 # keyboard (all six battles won and the ending reached with xdotool's keys alone, told where
@@ -338,10 +340,22 @@ def case_keyboard(session):
 CASES = {"bridge": (case_bridge, False), "keyboard": (case_keyboard, True)}
 
 
+def own_buses():
+    """Runs this script again on buses of its own, unless it already does."""
+    if os.environ.get("OLVENNA_A11Y_BUSES") == "1":
+        return
+    runtime = tempfile.mkdtemp(prefix="olvenna-a11y-run-")
+    env = dict(os.environ, OLVENNA_A11Y_BUSES="1", XDG_RUNTIME_DIR=runtime)
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
+
+
 def main():
     if len(sys.argv) < 3:
         print("usage: test_a11y.py PROGRAM GAME_FOLDER [CASE...]", file=sys.stderr)
         return 2
+    own_buses()
     program, folder = sys.argv[1], sys.argv[2]
     names = sys.argv[3:] or list(CASES)
     failed = 0
