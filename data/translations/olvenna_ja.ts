@@ -492,6 +492,11 @@ that holds the program. The folder is only read. Its format: man 5 olvenna-folde
   -h, --help    show this help and exit
   --version     show the version and exit
 
+Keys: Space or Enter shows the next line, and once the last line shows it advances;
+N advances at any time, S opens the text speed; in a battle 1, 2 and 3 are the three
+actions in their order on screen, and the arrow keys with Enter choose among them;
+Tab and Shift+Tab move among the buttons, Escape leaves them; F11 is full screen.
+
 Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
 2 when the command line is wrong.
 </source>
@@ -506,6 +511,10 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
                 変わると、そのシーンを読み込み直します
   -h, --help    このヘルプを表示して終わります
   --version     バージョンを表示して終わります
+
+キー: Space か Enter で次の行が出て、最後の行が出てからは「押」を押します。N はいつでも
+「押」、S は文章の速さ（「設定」）。戦闘では 1、2、3 が画面の順の三つの行動で、矢印キーと
+Enter でも選べます。Tab と Shift+Tab でボタンの間を移り、Escape で離れます。F11 で全画面。
 
 終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
 コマンドラインが正しくないとき 2。
