@@ -9,6 +9,7 @@
 # keyboard (all six battles won and the ending reached with xdotool's keys alone, told where
 # it stands by what a screen reader hears).
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -100,7 +101,7 @@ class Session:
         self.app = self.wait_for(self.find_app, "the game on the accessibility bus")
         self.window = self.wait_for(lambda: self.find(self.app, lambda o: o.name == "Olvenna"), "the game's window")
 
-    def close(self):
+    def close(self, keep_logs=False):
         for process in (self.game, self.wm, self.xvfb):
             if process is not None and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
@@ -111,6 +112,10 @@ class Session:
                     process.wait()
         for kind in EVENTS:
             pyatspi.Registry.deregisterEventListener(self.on_event, kind)
+        if keep_logs:
+            print("the logs are in %s" % self.dir)
+        else:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def log(self):
         with open(os.path.join(self.dir, "game.log"), errors="replace") as f:
@@ -340,38 +345,42 @@ def case_keyboard(session):
 CASES = {"bridge": (case_bridge, False), "keyboard": (case_keyboard, True)}
 
 
-def own_buses():
-    """Runs this script again on buses of its own, unless it already does."""
-    if os.environ.get("OLVENNA_A11Y_BUSES") == "1":
-        return
+def on_own_buses():
+    """Runs this script again on buses of its own; its exit status."""
     runtime = tempfile.mkdtemp(prefix="olvenna-a11y-run-")
     env = dict(os.environ, OLVENNA_A11Y_BUSES="1", XDG_RUNTIME_DIR=runtime)
     for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(name, None)
-    os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
+    try:
+        return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def main():
     if len(sys.argv) < 3:
         print("usage: test_a11y.py PROGRAM GAME_FOLDER [CASE...]", file=sys.stderr)
         return 2
-    own_buses()
+    if os.environ.get("OLVENNA_A11Y_BUSES") != "1":
+        return on_own_buses()
     program, folder = sys.argv[1], sys.argv[2]
     names = sys.argv[3:] or list(CASES)
     failed = 0
     for name in names:
         session = None
+        passed = False
         try:
             case, window_manager = CASES[name]
             session = Session(program, folder, window_manager)
             case(session)
+            passed = True
             print("PASS   : %s" % name)
         except Failed as failure:
             failed += 1
             print("FAIL!  : %s: %s" % (name, failure))
         finally:
             if session:
-                session.close()
+                session.close(keep_logs=not passed)
     return 1 if failed else 0
 
 
