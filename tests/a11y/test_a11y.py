@@ -87,10 +87,16 @@ class Session:
         self.display = ":" + number.decode()
         # A player's keys go to the window a window manager made active.
         self.wm = None
+        self.game = None
         if window_manager:
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=self.display),
                                        stdout=subprocess.DEVNULL,
                                        stderr=open(os.path.join(self.dir, "openbox.log"), "w"))
+            # The game starts once the manager has taken the screen, so that its window is managed
+            # and activated from the start.
+            self.wait_for(lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=dict(os.environ, DISPLAY=self.display),
+                capture_output=True, text=True, timeout=10).stdout, "openbox to take the screen")
         env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", SDL_AUDIODRIVER="dummy", LANG="C.UTF-8", LC_ALL="",
                    LANGUAGE="", QT_FONT_DPI="96")
@@ -224,12 +230,19 @@ class Session:
 
     def activate(self):
         """The game's window made active by the window manager, as a player's click would."""
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Olvenna$"],
-                               env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
-        window = found.stdout.split()[0]
-        self.wait_for(lambda: subprocess.run(["xdotool", "windowactivate", "--sync", window], env=self.env,
-                                             capture_output=True, timeout=TIMEOUT).returncode == 0,
-                      "the window manager to activate the window")
+        def activated():
+            # Each try short, and tried again: a window manager that is still taking the screen
+            # holds the server a while.
+            try:
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Olvenna$"],
+                                       env=self.env, capture_output=True, text=True, timeout=10)
+                windows = found.stdout.split()
+                return bool(windows) and subprocess.run(
+                    ["xdotool", "windowactivate", "--sync", windows[0]], env=self.env, capture_output=True,
+                    timeout=10).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+        self.wait_for(activated, "the window manager to activate the window")
 
     def keys(self, *names):
         subprocess.run(["xdotool", "key", "--delay", "30"] + list(names), env=self.env, check=True, timeout=TIMEOUT)
