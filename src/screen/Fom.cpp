@@ -4,15 +4,14 @@
 
 #include "accessibility.h"
 #include "base/Places.h"
-#include "game/scenario.h"
 #include "fonts.h"
+#include "game/scenario.h"
 #include "layout.h"
 #include "presentation/speed.h"
 #include "x11.h"
 
 #include <QAccessible>
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
@@ -407,7 +406,7 @@ bool Fom::playKey(const QKeyEvent& key)
         return true;
     };
     auto* focused = qobject_cast<QPushButton*>(focusWidget());
-    if (focused && (focused->window() != this || !focused->isVisible()))
+    if (focused && !focused->isVisible())
         focused = nullptr;
     switch (key.key()) {
     case Qt::Key_Space:
