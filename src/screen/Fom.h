@@ -11,6 +11,7 @@
 #include "game/Run.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QList>
 #include <QMargins>
 #include <QMenu>
@@ -145,8 +146,8 @@ private:
     std::deque<Announcement*> announcements_;
     bool keyed_ = false;
     bool speedByKey_ = false; // the speed popup opens for the keys
-    bool waiting_ = false;   // the wait before a battle, as last announced
-    bool battling_ = false;  // a battle's round, as last announced
+    bool waiting_ = false;    // the wait before a battle, as last announced
+    bool battling_ = false;   // a battle's round, as last announced
 
     bool shown_ = false;
     bool activated_ = false;

@@ -254,12 +254,13 @@ private slots:
             const int middleY = int(frame.center().y());
             // Across: the frame's two sides and, the opponent's at half, the bar's end; down
             // through the frame beyond the bar: its top and its bottom.
-            QList<QString> faults{contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(frame.left()), line, outline),
+            QList<QString> faults{
+                contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(frame.left()), line, outline),
                 contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(frame.right()) - line, line, outline),
-                contrastFault(image, QPoint(int(frame.right()) - 4 * line, 0), QPoint(0, 1), int(frame.top()), line,
-                    outline),
-                contrastFault(image, QPoint(int(frame.right()) - 4 * line, 0), QPoint(0, 1),
-                    int(frame.bottom()) - line, line, outline)};
+                contrastFault(
+                    image, QPoint(int(frame.right()) - 4 * line, 0), QPoint(0, 1), int(frame.top()), line, outline),
+                contrastFault(image, QPoint(int(frame.right()) - 4 * line, 0), QPoint(0, 1), int(frame.bottom()) - line,
+                    line, outline)};
             if (gauge == 1)
                 faults.append(
                     contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(bar.right()) - line, line, outline));

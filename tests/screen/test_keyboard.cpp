@@ -105,7 +105,8 @@ private slots:
         Fom& fom = *window_->fom;
         const Run& run = window_->run();
         QWindow* window = fom.windowHandle();
-        QVERIFY2(!qobject_cast<QPushButton*>(fom.focusWidget()), fom.focusWidget() ? qPrintable(fom.focusWidget()->objectName()) : "");
+        QVERIFY2(!qobject_cast<QPushButton*>(fom.focusWidget()),
+            fom.focusWidget() ? qPrintable(fom.focusWidget()->objectName()) : "");
         const ButtonSpies spies(*window_);
         for (int i = 0; i < 2; ++i)
             QTest::keyClick(window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -131,14 +132,13 @@ private slots:
         QTest::newRow("2") << QList<int>{Qt::Key_2} << QStringLiteral("泣き声");
         QTest::newRow("3") << QList<int>{Qt::Key_3} << QStringLiteral("歌い唄");
         QTest::newRow("Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << QStringLiteral("微笑み");
-        QTest::newRow("Down, Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
-                                           << QStringLiteral("泣き声");
+        QTest::newRow("Down, Down, Enter")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QStringLiteral("泣き声");
         QTest::newRow("Up, Space") << QList<int>{Qt::Key_Up, Qt::Key_Space} << QStringLiteral("歌い唄");
-        QTest::newRow("Right four times, Enter")
-            << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Enter}
-            << QStringLiteral("微笑み");
-        QTest::newRow("Left, Left, Return") << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Return}
-                                            << QStringLiteral("泣き声");
+        QTest::newRow("Right four times, Enter") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+            Qt::Key_Right, Qt::Key_Enter} << QStringLiteral("微笑み");
+        QTest::newRow("Left, Left, Return")
+            << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Return} << QStringLiteral("泣き声");
     }
     void actionKeys()
     {
