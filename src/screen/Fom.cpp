@@ -513,11 +513,18 @@ void Fom::announce(const QString& message)
 {
     if (!QAccessible::isActive() || message.isEmpty())
         return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt that has announcements of its own tells the message alone, and screen readers read it
+    // without a word of their own before it.
+    QAccessibleAnnouncementEvent announced(this, message);
+    QAccessible::updateAccessibility(&announced);
+#else
     announcements_.push_back(new Announcement(this, message));
     if (announcements_.size() > KeptAnnouncements) {
         delete announcements_.front();
         announcements_.pop_front();
     }
+#endif
 }
 
 bool Fom::textEnded() const

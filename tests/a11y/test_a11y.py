@@ -22,8 +22,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-EVENTS = ("object:state-changed:showing", "object:property-change:accessible-value", "object:value-changed",
-          "object:state-changed:focused", "focus:")
+EVENTS = ("object:announcement", "object:state-changed:showing", "object:property-change:accessible-value",
+          "object:value-changed", "object:state-changed:focused", "focus:")
 # Every wait has its limit; a loaded machine gets them whole.
 TIMEOUT = 60.0
 
@@ -131,7 +131,10 @@ class Session:
     def on_event(self, event):
         try:
             source = event.source
-            if event.type.startswith("focus") or event.type.startswith("object:state-changed:focused"):
+            if event.type.startswith("object:announcement"):
+                # Qt 6.8 and later: the message is the event's own.
+                self.heard.append(str(event.any_data))
+            elif event.type.startswith("focus") or event.type.startswith("object:state-changed:focused"):
                 if event.type.startswith("focus") or event.detail1:
                     self.focused.append(source)
             elif event.type.startswith("object:state-changed:showing"):
