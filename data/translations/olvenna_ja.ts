@@ -570,6 +570,11 @@ speed and the volume are kept for the next start in
   -h, --help    show this help and exit
   --version     show the version and exit
 
+Keys: Space or Enter shows the next line, and once the last line shows it advances;
+N advances at any time, S opens the text speed; in a battle 1, 2 and 3 are the three
+actions in their order on screen, and the arrow keys with Enter choose among them;
+Tab and Shift+Tab move among the buttons, Escape leaves them; F11 is full screen.
+
 Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
 2 when the command line is wrong.
 </source>
@@ -591,6 +596,10 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
                 変わると、そのシーンを読み込み直します
   -h, --help    このヘルプを表示して終わります
   --version     バージョンを表示して終わります
+
+キー: Space か Enter で次の行が出て、最後の行が出てからは「押」を押します。N はいつでも
+「押」、S は文章の速さ（「設定」）。戦闘では 1、2、3 が画面の順の三つの行動で、矢印キーと
+Enter でも選べます。Tab と Shift+Tab でボタンの間を移り、Escape で離れます。F11 で全画面。
 
 終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
 コマンドラインが正しくないとき 2。
@@ -954,6 +963,49 @@ The game goes on: once the file is saved again, the scene loads again.</source>
     <message>
         <source>Olvenna</source>
         <translation>Olvenna - エラー</translation>
+    </message>
+</context>
+<context>
+    <name>Screen</name>
+    <message>
+        <source>Your gauge</source>
+        <translation>あなたのゲージ</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s gauge</source>
+        <translation>相手のゲージ</translation>
+    </message>
+    <message>
+        <source>Key: N (Space or Enter once the last line shows)</source>
+        <translation>キー: N（最後の行が出てからは Space か Enter でも）</translation>
+    </message>
+    <message>
+        <source>Key: S</source>
+        <translation>キー: S</translation>
+    </message>
+    <message>
+        <source>Key: %1 (or the arrow keys and Enter)</source>
+        <translation>キー: %1（矢印キーと Enter でも）</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>待っています</translation>
+    </message>
+    <message>
+        <source>Waiting for battle %1</source>
+        <translation>バトル%1を待っています</translation>
+    </message>
+    <message>
+        <source>Battle %1</source>
+        <translation>バトル%1</translation>
+    </message>
+    <message>
+        <source>Battle %1 won</source>
+        <translation>バトル%1に勝ちました</translation>
+    </message>
+    <message>
+        <source>Battle %1 lost</source>
+        <translation>バトル%1に負けました</translation>
     </message>
 </context>
 <context>

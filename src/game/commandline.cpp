@@ -53,6 +53,11 @@ QString helpText()
         "  -h, --help    show this help and exit\n"
         "  --version     show the version and exit\n"
         "\n"
+        "Keys: Space or Enter shows the next line, and once the last line shows it advances;\n"
+        "N advances at any time, S opens the text speed; in a battle 1, 2 and 3 are the three\n"
+        "actions in their order on screen, and the arrow keys with Enter choose among them;\n"
+        "Tab and Shift+Tab move among the buttons, Escape leaves them; F11 is full screen.\n"
+        "\n"
         "Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,\n"
         "2 when the command line is wrong.\n");
 }

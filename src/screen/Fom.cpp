@@ -2,12 +2,17 @@
 // handler. Places are given in twips, as the window was designed.
 #include "Fom.h"
 
+#include "accessibility.h"
 #include "base/Places.h"
 #include "base/Terminal.h"
 #include "fonts.h"
+#include "game/scenario.h"
 #include "layout.h"
+#include "presentation/speed.h"
 #include "x11.h"
 
+#include <QAccessible>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -20,8 +25,12 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace olvenna {
 
@@ -37,6 +46,7 @@ const QColor TextColor(0, 255, 255);
 const QColor ShadowColor(0, 0, 0);
 const QColor PlayerGauge(255, 255, 255);
 const QColor OpponentGauge(255, 192, 255);
+const QColor GaugeEdge(0, 0, 0);
 
 // How long after a layout the window's real size is checked: the window manager has long
 // answered by then, and a drag it held has ended or goes on (then the check comes again,
@@ -49,6 +59,9 @@ constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
 constexpr int VolumeNoteMs = 1200;
 constexpr int VolumeNoteFadeMs = 300;
 
+// Enough for a screen reader a few seconds behind lines that come ten a second.
+constexpr size_t KeptAnnouncements = 64;
+
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
@@ -56,12 +69,15 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(place);
-    // Played with the mouse: a key must never press a button that nothing shows as chosen.
-    b->setFocusPolicy(Qt::NoFocus);
-    // A graphical button: its back colour is drawn.
+    // Reached by the keys, never by a click: a button the mouse pressed keeps no focus for a
+    // key to press it again unseen.
+    b->setFocusPolicy(Qt::TabFocus);
+    // A graphical button: its back colour is drawn. The focus shows only once the keys have
+    // moved it (the window marks its buttons "keyed" then), so that the mouse sees no change.
     b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                     " border: 2px outset %2; }"
-                                    "QPushButton:pressed { border-style: inset; }")
+                                    "QPushButton:pressed { border-style: inset; }"
+                                    "QPushButton[keyed=\"true\"]:focus { border: 3px solid black; }")
                          .arg(ButtonBack.name(), ButtonBack.darker(140).name()));
     return b;
 }
@@ -85,6 +101,7 @@ Fom::Fom(Seams seams)
     , TaiTime(this, "TaiTime", on([](Run& run) { run.battle().TaiTime_Timer(); }))
     , BtlTime(this, "BtlTime", on([](Run& run) { run.battle().BtlTime_Timer(); }))
 {
+    installAccessibility();
     setWindowTitle(QStringLiteral("Olvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
     setAutoFillBackground(true);
@@ -111,6 +128,17 @@ Fom::Fom(Seams seams)
     Strtes[0] = shape(Pic, indexed("Strtes", 0), PlayerGauge, twips(120, 1560, 15, 375));
     Strtes[1] = shape(Pic, indexed("Strtes", 1), OpponentGauge, twips(0, 2280, 15, 375));
     StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge, twips(0, 2160, 15, 495));
+    // Light outlines on a picture that may be as light: a dark edge on each side keeps them
+    // apart from it.
+    for (const auto* gauge : {&Strtes, &StrtesBak})
+        for (Shape* outline : *gauge)
+            outline->setEdge(GaugeEdge);
+    // The frames tell a screen reader the gauges' values; the bars only repeat them. (A value
+    // before anything asks: what the shape is to a screen reader is asked once.)
+    for (Shape* frame : StrtesBak)
+        frame->setValue(0);
+    StrtesBak[0]->setAccessibleName(QCoreApplication::translate("Screen", "Your gauge"));
+    StrtesBak[1]->setAccessibleName(QCoreApplication::translate("Screen", "Opponent's gauge"));
 
     Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
     Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
@@ -128,9 +156,13 @@ Fom::Fom(Seams seams)
     menu->setObjectName(QStringLiteral("menu"));
     const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
         QStringLiteral("遅"), QStringLiteral("超遅")};
+    // The speed in force is marked: one entry of the five at a time.
+    auto* speedGroup = new QActionGroup(menu);
     for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
         speedmenu[size_t(i)] = menu->addAction(speeds[size_t(i)]);
         speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
+        speedmenu[size_t(i)]->setCheckable(true);
+        speedGroup->addAction(speedmenu[size_t(i)]);
         connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.chooseSpeed(i); }));
     }
 
@@ -170,6 +202,18 @@ Fom::Fom(Seams seams)
     volumeNoteFade_->setEndValue(0.0);
     connect(&volumeNoteTime_, &QTimer::timeout, volumeNoteFade_, [this] { volumeNoteFade_->start(); });
     connect(volumeNoteFade_, &QPropertyAnimation::finished, volumeNote_, &QWidget::hide);
+
+    // Each button's key in its tool tip; the keys reach the window wherever the focus is.
+    BtlStrCom->setToolTip(QCoreApplication::translate("Screen", "Key: N (Space or Enter once the last line shows)"));
+    SetCom->setToolTip(QCoreApplication::translate("Screen", "Key: S"));
+    for (size_t i = 0; i < Com.size(); ++i)
+        Com[i]->setToolTip(QCoreApplication::translate("Screen", "Key: %1 (or the arrow keys and Enter)").arg(i + 1));
+    for (QPushButton* b : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]})
+        b->installEventFilter(this);
+    // The window itself holds the focus until the keys move it to a button: Qt would give the
+    // first button the focus on the window's activation, where Space and Enter would press it.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 }
 
 Fom::~Fom() = default;
@@ -180,6 +224,7 @@ TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& captio
     auto onClick = shadow ? on([index](Run& run) { run.text().lblBak_Click(index); })
                           : on([index](Run& run) { run.text().Lbl_Click(index); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick), &lineImages_);
+    row->setShadow(shadow);
     row->setObjectName(indexed(shadow ? "lblBak" : "Lbl", size_t(index)));
     array.append(row);
     return row;
@@ -403,44 +448,187 @@ void Fom::wheelEvent(QWheelEvent* event)
 
 void Fom::keyPressEvent(QKeyEvent* event)
 {
-    if (comfortKey(*event))
+    if (playKey(*event))
         return;
-    // Looking back, Space and Enter only bring the rows back to where the text stands.
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && run_.text().lookingBack()) {
-        if (!event->isAutoRepeat())
-            run_.dispatch([this] { run_.text().endLookBack(); });
-        return;
-    }
-    // Space and Enter bring the next line as a click on the picture does: one tick a press,
-    // so a key held down does not race through the text. Once the text has ended and 押 shows,
-    // they are a click on 押. F11 enters and leaves full screen. Every other key does nothing.
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (plain) {
-            if (event->isAutoRepeat())
-                return;
-            if (textEnded() && run_.BtlStrCom().visible && !run_.isHalted())
-                BtlStrCom->click();
-            else
-                run_.dispatch([this] { run_.text().Pic_Click(); });
-            return;
-        }
+    QWidget::keyPressEvent(event);
+}
+
+bool Fom::event(QEvent* event)
+{
+    // Tab is the window's before Qt moves the focus by it: only among the buttons shown.
+    if (event->type() == QEvent::KeyPress && playKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::event(event);
+}
+
+bool Fom::eventFilter(QObject* watched, QEvent* event)
+{
+    // A focused button hands its keys to the window first, so that each key does the same
+    // wherever the focus is; the mouse puts the focus ring away.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (playKey(*static_cast<QKeyEvent*>(event)))
+            return true;
         break;
-    case Qt::Key_F11:
-        if (event->modifiers() == Qt::NoModifier) {
-            if (!event->isAutoRepeat())
-                setWindowState(windowState() ^ Qt::WindowFullScreen);
-            return;
-        }
+    case QEvent::KeyRelease:
+        // A button pressed by a key is clicked at its press: its release must not click again.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+        setKeyed(false);
         break;
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Fom::playKey(const QKeyEvent& key)
+{
+    // Space and Enter bring the next line as a click on the picture does: one tick a press,
+    // so a key held down does not race through the text. Once the text has ended and 押 shows,
+    // they are a click on 押; on a button the keys focused, a click on that button. 1, 2 and 3
+    // are the actions in their order on screen, the arrows move among them; N is 押 at any
+    // time, S is 設定; Tab and Shift+Tab move among the buttons shown, Escape takes the focus
+    // away. F11 enters and leaves full screen. M, -, + (=), 9 and 0 are the music's volume, Page Up
+    // and Page Down the look back. Every other key does nothing. A key held down presses once.
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool halted = run_.isHalted();
+    auto press = [&](QPushButton* button) {
+        if (!key.isAutoRepeat() && !halted && button->isVisible())
+            button->click();
+        return true;
+    };
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused && !focused->isVisible())
+        focused = nullptr;
+    if (comfortKey(key))
+        return true;
+    // Looking back, Space and Enter only bring the rows back to where the text stands.
+    const bool next = key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (next && plain && run_.text().lookingBack()) {
+        if (!key.isAutoRepeat())
+            run_.dispatch([this] { run_.text().endLookBack(); });
+        return true;
+    }
+    switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain)
+            return false;
+        if (focused && keyed_)
+            return press(focused);
+        if (key.isAutoRepeat())
+            return true;
+        if (textEnded() && run_.BtlStrCom().visible && !halted)
+            BtlStrCom->click();
+        else
+            run_.dispatch([this] { run_.text().Pic_Click(); });
+        return true;
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+        if (!plain)
+            return false;
+        return press(Com[size_t(key.key() - Qt::Key_1)]);
+    case Qt::Key_N:
+        return plain && press(BtlStrCom);
+    case Qt::Key_S:
+        if (!plain)
+            return false;
+        speedByKey_ = true;
+        press(SetCom);
+        speedByKey_ = false;
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (!plain)
+            return false;
+        QList<QPushButton*> actions;
+        for (QPushButton* action : Com)
+            if (action->isVisible())
+                actions.append(action);
+        // Com(0) stands at the top: down and right go on to Com(1).
+        if (!actions.isEmpty())
+            moveFocus(actions, key.key() == Qt::Key_Down || key.key() == Qt::Key_Right ? 1 : -1);
+        return true;
+    }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if ((key.modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier)
+            return false;
+        moveFocus(shownButtons(), key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier) ? 1 : -1);
+        return true;
+    case Qt::Key_Escape:
+        if (!plain || !focused)
+            return false;
+        setFocus();
+        setKeyed(false);
+        return true;
+    case Qt::Key_F11:
+        if (key.modifiers() != Qt::NoModifier)
+            return false;
+        if (!key.isAutoRepeat())
+            setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QPushButton*> Fom::shownButtons() const
+{
+    QList<QPushButton*> shown;
+    for (QPushButton* button : {SetCom, Com[0], Com[1], Com[2], BtlStrCom})
+        if (button->isVisible())
+            shown.append(button);
+    return shown;
+}
+
+void Fom::moveFocus(const QList<QPushButton*>& buttons, int step)
+{
+    if (buttons.isEmpty())
+        return;
+    const auto at = buttons.indexOf(qobject_cast<QPushButton*>(focusWidget()));
+    const auto count = buttons.size();
+    const auto next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+    setKeyed(true);
+    buttons[next]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void Fom::setKeyed(bool keyed)
+{
+    if (keyed == keyed_)
+        return;
+    keyed_ = keyed;
+    for (QPushButton* button : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]}) {
+        button->setProperty("keyed", keyed);
+        // A style sheet reads a property only when the widget is polished again.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+}
+
+void Fom::announce(const QString& message)
+{
+    if (!QAccessible::isActive() || message.isEmpty())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt that has announcements of its own tells the message alone, and screen readers read it
+    // without a word of their own before it.
+    QAccessibleAnnouncementEvent announced(this, message);
+    QAccessible::updateAccessibility(&announced);
+#else
+    announcements_.push_back(new Announcement(this, message));
+    if (announcements_.size() > KeptAnnouncements) {
+        delete announcements_.front();
+        announcements_.pop_front();
+    }
+#endif
 }
 
 bool Fom::textEnded() const
@@ -583,6 +771,14 @@ void Fom::setTextScale(double scale)
 void Fom::rowsChanged()
 {
     const Text& text = run_.text();
+    // A line that rises into the bottom row, every row above taking the line below it, is told
+    // to a screen reader: the line alone.
+    bool rose = Lbl.size() == qsizetype(text.Lbl().size()) && Lbl.size() > 1 && QAccessible::isActive();
+    for (qsizetype i = 0; rose && i + 1 < Lbl.size(); ++i)
+        rose = text.Lbl()[size_t(i)].caption == Lbl[i + 1]->text();
+    const Label& bottom = text.Lbl().back();
+    if (rose && bottom.visible && !bottom.caption.trimmed().isEmpty())
+        announce(bottom.caption.trimmed());
     // Rows made at run time are copies of element 0: same place, colour and caption.
     while (Lbl.size() < qsizetype(text.Lbl().size())) {
         newRow(lblBak, lblBak[0]->color(), lblBak[0]->text(), true)->setGeometry(lblBak[0]->geometry());
@@ -656,6 +852,8 @@ void Fom::gaugesChanged()
 {
     placeBars();
     const Battle& battle = run_.battle();
+    for (size_t i = 0; i < StrtesBak.size(); ++i)
+        StrtesBak[i]->setValue(battle.gauge()[i]);
     for (size_t i = 0; i < Strtes.size(); ++i) {
         Strtes[i]->setVisible(battle.Strtes()[i].visible);
         StrtesBak[i]->setVisible(battle.StrtesBak()[i].visible);
@@ -671,6 +869,14 @@ void Fom::placeBars()
 
 void Fom::buttonsChanged()
 {
+    // A focused button that goes leaves the focus with no button: Qt would hand it on to the
+    // next, where Space and Enter would press what the player never chose.
+    const std::array<std::pair<QPushButton*, bool>, 5> shown{{{BtlStrCom, run_.BtlStrCom().visible},
+        {SetCom, run_.SetCom().visible}, {Com[0], run_.battle().Com()[0].visible},
+        {Com[1], run_.battle().Com()[1].visible}, {Com[2], run_.battle().Com()[2].visible}}};
+    for (const auto& [button, visible] : shown)
+        if (!visible && focusWidget() == button)
+            setFocus();
     BtlStrCom->setVisible(run_.BtlStrCom().visible);
     SetCom->setVisible(run_.SetCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)
@@ -685,9 +891,38 @@ void Fom::timersChanged()
     LblTim.follow(text);
     TaiTime.follow(run_.battle().TaiTime());
     BtlTime.follow(run_.battle().BtlTime());
+    // The wait and the battle's round as they begin, and the battle's end, told to a screen
+    // reader: the battle by its number, nothing of the action that wins it.
+    const bool waiting = run_.battle().TaiTime().enabled;
+    const bool battling = run_.battle().BtlTime().enabled;
+    const int stage = run_.stageNo();
+    // After the last battle the wait leads to the ending.
+    if (waiting && !waiting_)
+        announce(isEndingName(QString::number(stage))
+                ? QCoreApplication::translate("Screen", "Waiting")
+                : QCoreApplication::translate("Screen", "Waiting for battle %1").arg(stage));
+    if (battling && !battling_)
+        announce(QCoreApplication::translate("Screen", "Battle %1").arg(stage));
+    if (!battling && battling_ && !run_.isHalted())
+        announce(run_.battle().gauge()[1] <= 0 ? QCoreApplication::translate("Screen", "Battle %1 won").arg(stage)
+                                               : QCoreApplication::translate("Screen", "Battle %1 lost").arg(stage));
+    waiting_ = waiting;
+    battling_ = battling;
 }
 
-void Fom::popupSpeedMenu() { menu->popup(QCursor::pos()); }
+void Fom::popupSpeedMenu()
+{
+    for (int16_t i = 0; i < int16_t(speedmenu.size()); ++i)
+        speedmenu[size_t(i)]->setChecked(speedInterval(i) == run_.text().LblTim().interval);
+    // Opened by its key, the popup stands at 設定; opened by the mouse, at the pointer. For the
+    // keys and for a screen reader the speed in force is chosen, for the arrows to go on from
+    // and to be read out.
+    menu->popup(speedByKey_ ? SetCom->mapToGlobal(QPoint(0, SetCom->height())) : QCursor::pos());
+    if (speedByKey_ || QAccessible::isActive())
+        for (QAction* entry : speedmenu)
+            if (entry->isChecked())
+                menu->setActiveAction(entry);
+}
 
 void Fom::fatal(const QString& message)
 {

@@ -2,6 +2,7 @@
 // The game's one window: it shows a run (game/Run.h) and wires Qt's events to the handlers.
 // It holds the controls and places them; the game's state and rules live in the run, which it
 // reads through const accessors when told what changed.
+#include "Announcement.h"
 #include "PictureBox.h"
 #include "Seams.h"
 #include "Shape.h"
@@ -10,6 +11,7 @@
 #include "game/Run.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QMargins>
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -51,6 +54,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window moves the focus itself, only by its keys: Qt never hands it on to a button
+    // unasked (when a focused button hides).
+    bool focusNextPrevChild(bool) override { return true; }
 
 private:
     // ---- the view the run drives
@@ -105,6 +113,17 @@ private:
     void checkSize();
     // The last line of the scene's text is shown: nothing but the end marker is left.
     bool textEnded() const;
+    // A key for the window, wherever the focus is: true when it did something with it.
+    bool playKey(const QKeyEvent& key);
+    // The shown buttons, in their order on screen: 設定, the actions, 押.
+    QList<QPushButton*> shownButtons() const;
+    // The focus moved `step` places on among `buttons`, from the focused one (or from none),
+    // its ring shown.
+    void moveFocus(const QList<QPushButton*>& buttons, int step);
+    // The focus ring shows once a key has moved the focus, until the mouse is used.
+    void setKeyed(bool keyed);
+    // Tells a screen reader `message`; nothing when none listens.
+    void announce(const QString& message);
     // The keys of the player's comforts: the music's volume and the look back. Whether the
     // key was one of them.
     bool comfortKey(const QKeyEvent& event);
@@ -145,6 +164,13 @@ private:
     QTimer volumeNoteTime_;
     QPropertyAnimation* volumeNoteFade_;
     int wheelAngle_ = 0; // of the wheel's turn not yet a whole step
+
+    // The last announcements, kept a while for a screen reader that reads them late.
+    std::deque<Announcement*> announcements_;
+    bool keyed_ = false;
+    bool speedByKey_ = false; // the speed popup opens for the keys
+    bool waiting_ = false;    // the wait before a battle, as last announced
+    bool battling_ = false;   // a battle's round, as last announced
 
     bool shown_ = false;
     bool activated_ = false;

@@ -1,5 +1,6 @@
 #include "PictureBox.h"
 
+#include "Shape.h"
 #include "TextRow.h"
 
 #include <QMouseEvent>
@@ -146,6 +147,10 @@ void PictureBox::paintEvent(QPaintEvent* event)
         for (const auto& [at, image] : lines)
             if (at.intersects(area))
                 painter.drawImage(at.topLeft(), *image);
+        // The outer edges of the shapes on the box, beneath the shapes themselves.
+        for (const QObject* child : children())
+            if (const auto* shape = qobject_cast<const Shape*>(child))
+                shape->paintOuterEdge(painter);
     }
 }
 

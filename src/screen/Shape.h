@@ -1,7 +1,15 @@
 #pragma once
 // An unfilled rectangle outlined on all four edges. Clicks pass through it.
+//
+// An outline may have an edge of a contrasting colour on both sides, as wide as the outline
+// itself, so that it shows on a picture of its own colour: the edge inside is the shape's, the
+// edge outside is drawn by its container (PictureBox), beneath the shape, so that the shape
+// keeps its own place and size.
 #include <QColor>
 #include <QWidget>
+#include <optional>
+
+class QPainter;
 
 namespace olvenna {
 
@@ -15,13 +23,36 @@ public:
     // device pixels, never thinner than one.
     void setLineWidth(double width);
     double lineWidth() const { return lineWidth_; }
+    // An edge of `color` on both sides of the outline; none by default.
+    void setEdge(QColor color);
+    std::optional<QColor> edge() const { return edge_; }
+    // The container's part: the edge outside the outline, painted with the container's painter.
+    void paintOuterEdge(QPainter& painter) const;
+
+    // A shape that stands for a value (a gauge) tells assistive technology of it and of its
+    // changes; one that never had a value is left out of what it is shown.
+    static constexpr int MaximumValue = 600;
+    void setValue(int value);
+    std::optional<int> value() const { return value_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The device pixels of `rect` as `toDevice` maps it, each edge rounded to the nearest pixel.
+    static QRect devicePixels(const QTransform& toDevice, const QRectF& rect);
+    int deviceLine(const QTransform& toDevice) const;
+    // Asks the container to paint again the outer edge around `rect` (in the container's pixels).
+    void repaintOuterEdge(const QRect& rect);
+
     QColor outline_;
     double lineWidth_ = 1;
+    std::optional<QColor> edge_;
+    std::optional<int> value_;
 };
 
 } // namespace olvenna

@@ -1,5 +1,6 @@
 #include "TextRow.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -222,6 +223,10 @@ void TextRow::setText(const QString& text)
         return;
     text_ = text;
     drawLine();
+    if (QAccessible::isActive() && !shadow_) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 void TextRow::setTextScale(double scale)

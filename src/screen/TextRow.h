@@ -63,6 +63,9 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     QColor color() const { return color_; }
+    // A shadow repeats the text of the row it shadows: assistive technology is not shown it.
+    void setShadow(bool shadow) { shadow_ = shadow; }
+    bool isShadow() const { return shadow_; }
     void setTextScale(double scale);
     double textScale() const { return scale_; }
     // Where the row's text leaves ink, in the row's own pixels; empty for no ink.
@@ -93,6 +96,7 @@ private:
     std::function<void()> onClick_;
     double scale_ = 1;
     bool pressed_ = false;
+    bool shadow_ = false;
     std::unique_ptr<LineImages> ownImages_;
     LineImages* images_;
     // Drawn when first needed: the line no longer matches the caption, size, scale or font.

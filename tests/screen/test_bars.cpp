@@ -30,6 +30,61 @@ QList<QPair<int, int>> runs(const QImage& image, QPoint from, QPoint step, const
     return found;
 }
 
+// The contrast ratio of two colours, from 1 to 21, as the accessibility guidelines for the web
+// measure it: from their relative luminance.
+double contrast(QRgb a, QRgb b)
+{
+    auto luminance = [](QRgb p) {
+        auto channel = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(p)) + 0.7152 * channel(qGreen(p)) + 0.0722 * channel(qBlue(p));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What is wrong with the line of colour `outline` that crosses the line of the image from
+// `from` by `step` about `start` pixels on: it must be `line` pixels thick, and the pixels on
+// both sides of it must stand out from it by 3:1 or more. Empty when they do.
+QString contrastFault(const QImage& image, QPoint from, QPoint step, int start, int line, QRgb outline)
+{
+    auto is = [outline](QRgb p) { return contrast(p, outline) < 1.1; };
+    auto at = [&](int i) { return from + step * i; };
+    int first = -1;
+    for (int i = start - 1; i <= start + 1 && first < 0; ++i)
+        if (image.rect().contains(at(i)) && is(image.pixel(at(i))))
+            first = i;
+    if (first < 0)
+        return QStringLiteral("from %1,%2: no line at %3").arg(from.x()).arg(from.y()).arg(start);
+    while (first > 0 && is(image.pixel(at(first - 1))))
+        --first;
+    int end = first;
+    while (image.rect().contains(at(end)) && is(image.pixel(at(end))))
+        ++end;
+    if (end - first != line)
+        return QStringLiteral("from %1,%2: the line at %3 is %4 wide, not %5, merged with what is around it")
+            .arg(from.x())
+            .arg(from.y())
+            .arg(first)
+            .arg(end - first)
+            .arg(line);
+    for (int side : {first - 1, end}) {
+        if (!image.rect().contains(at(side)))
+            continue;
+        const double ratio = contrast(image.pixel(at(side)), outline);
+        if (ratio < 3)
+            return QStringLiteral("from %1,%2: beside the line at %3, %4 stands out from it by %5:1 only")
+                .arg(from.x())
+                .arg(from.y())
+                .arg(first)
+                .arg(QColor(image.pixel(at(side))).name())
+                .arg(ratio, 0, 'f', 2);
+    }
+    return QString();
+}
+
 // A place in the window's pixels, in device pixels of `ratio` to one.
 QRectF inDevice(const QRect& place, double ratio)
 {
@@ -156,6 +211,62 @@ private slots:
                  linesFault(image, QPoint(int((bar.right() + frame.right()) / 2), 0), QPoint(0, 1),
                      {frame.top(), frame.bottom() - line}, line, isPink)})
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("the opponent's gauge, ") + fault));
+    }
+
+    // On a picture as light as the gauges, each outline keeps its width and stands out from
+    // what is on both sides of it by 3:1 or more; on the bundled game's dark pictures too.
+    void outlinesOnAnyPicture_data()
+    {
+        QTest::addColumn<QColor>("picture");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("white") << QColor(Qt::white) << 1.0;
+        QTest::newRow("pink") << QColor(255, 192, 255) << 1.0;
+        QTest::newRow("mid-grey") << QColor(128, 128, 128) << 1.0;
+        QTest::newRow("pale yellow") << QColor(250, 245, 220) << 1.0;
+        QTest::newRow("dark blue") << QColor(20, 40, 90) << 1.0;
+        QTest::newRow("black") << QColor(Qt::black) << 1.0;
+        QTest::newRow("white, scale 2") << QColor(Qt::white) << 2.0;
+        QTest::newRow("mid-grey, scale 1.5") << QColor(128, 128, 128) << 1.5;
+    }
+    void outlinesOnAnyPicture()
+    {
+        QFETCH(QColor, picture);
+        QFETCH(double, ratio);
+        GameFolder folder;
+        folder.complete();
+        folder.picture(QStringLiteral("0"), QSize(64, 48), picture);
+        Window window(folder.path(), 1024, QStringLiteral("0"));
+        window.startUp();
+        playing::advance(window.run());
+        window.run().dispatch([&] { window.run().battle().ChangeGauge(300, 1, true); });
+        QVERIFY(window.fatal.reports.isEmpty());
+        QWidget* pic = window.control(QStringLiteral("Pic"));
+        QImage image(
+            QSize(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio))), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        pic->render(&image);
+        const int line = std::max(1, int(std::lround(ratio)));
+        for (int gauge = 0; gauge < 2; ++gauge) {
+            const QRgb outline = gauge == 0 ? qRgb(255, 255, 255) : qRgb(255, 192, 255);
+            const QRectF frame = inDevice(window.control(QStringLiteral("StrtesBak%1").arg(gauge))->geometry(), ratio);
+            const QRectF bar = inDevice(window.control(QStringLiteral("Strtes%1").arg(gauge))->geometry(), ratio);
+            const int middleY = int(frame.center().y());
+            // Across: the frame's two sides and, the opponent's at half, the bar's end; down
+            // through the frame beyond the bar: its top and its bottom.
+            QList<QString> faults{
+                contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(frame.left()), line, outline),
+                contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(frame.right()) - line, line, outline),
+                contrastFault(
+                    image, QPoint(int(frame.right()) - 4 * line, 0), QPoint(0, 1), int(frame.top()), line, outline),
+                contrastFault(image, QPoint(int(frame.right()) - 4 * line, 0), QPoint(0, 1), int(frame.bottom()) - line,
+                    line, outline)};
+            if (gauge == 1)
+                faults.append(
+                    contrastFault(image, QPoint(0, middleY), QPoint(1, 0), int(bar.right()) - line, line, outline));
+            for (const QString& fault : faults)
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("gauge %1, ").arg(gauge) + fault));
+        }
     }
 };
 
