@@ -555,12 +555,6 @@ with one, 2 when the folder could not be checked or the command line is wrong.
 Plays the game folder FOLDER (&quot;txt&quot;, &quot;img&quot; and &quot;bgm.wav&quot;); without it, the folder
 that holds the program. The folder is only read. Its format: man 5 olvenna-folder.
 
-Keys: Space or Enter, the next line; M, the music off and on again; - and +
-(or 9 and 0), the music softer and louder; Page Up and Page Down (or the mouse
-wheel), a look back at the scene&apos;s earlier lines; F11, full screen. The text
-speed and the volume are kept for the next start in
-~/.config/olvenna/olvenna.ini.
-
   --volume N    the music&apos;s level for this run, 0 (silent) to 100 (the file&apos;s)
   --mute        start with the music muted (M brings it back)
   --scene NAME  start at scene NAME, as a run that reached it in play: opn, 0 to 5,
@@ -574,6 +568,10 @@ Keys: Space or Enter shows the next line, and once the last line shows it advanc
 N advances at any time, S opens the text speed; in a battle 1, 2 and 3 are the three
 actions in their order on screen, and the arrow keys with Enter choose among them;
 Tab and Shift+Tab move among the buttons, Escape leaves them; F11 is full screen.
+M turns the music off and on, - and + (or 9 and 0) make it softer and louder;
+Page Up and Page Down (or the wheel) look back at the scene&apos;s earlier lines.
+The text speed and the volume are kept for the next start in
+~/.config/olvenna/olvenna.ini.
 
 Exit status: 0 when the window is closed, 1 after a fatal error in the game folder,
 2 when the command line is wrong.
@@ -582,11 +580,6 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
 
 ゲームフォルダー（&quot;txt&quot;、&quot;img&quot;、&quot;bgm.wav&quot;）を遊びます。フォルダーを省くと、プログラムの
 あるフォルダーを遊びます。フォルダーは読むだけです。形式: man 5 olvenna-folder
-
-キー: スペースか Enter で次の行、M で音楽の消音と再開、- と +（または 9 と
-0）で音楽を小さく・大きく、Page Up と Page Down（またはマウスホイール）で
-シーンの前の行を振り返り、F11 で全画面。文字の速さと音量は次の起動まで
-~/.config/olvenna/olvenna.ini に残ります。
 
   --volume N    この回の音楽の音量。0（無音）～100（ファイルのまま）
   --mute        音楽を消音して始めます（M で戻ります）
@@ -600,6 +593,9 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
 キー: Space か Enter で次の行が出て、最後の行が出てからは「押」を押します。N はいつでも
 「押」、S は文章の速さ（「設定」）。戦闘では 1、2、3 が画面の順の三つの行動で、矢印キーと
 Enter でも選べます。Tab と Shift+Tab でボタンの間を移り、Escape で離れます。F11 で全画面。
+M で音楽の消音と再開、- と +（または 9 と 0）で音楽を小さく・大きく。
+Page Up と Page Down（またはマウスホイール）でシーンの前の行を振り返ります。
+文字の速さと音量は次の起動まで ~/.config/olvenna/olvenna.ini に残ります。
 
 終了ステータス: ウィンドウを閉じたとき 0、ゲームフォルダーの致命的エラーのあと 1、
 コマンドラインが正しくないとき 2。
