@@ -99,7 +99,7 @@ class Session:
                 capture_output=True, text=True, timeout=10).stdout, "openbox to take the screen")
         env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", SDL_AUDIODRIVER="dummy", LANG="C.UTF-8", LC_ALL="",
-                   LANGUAGE="", QT_FONT_DPI="96")
+                   LANGUAGE="", QT_FONT_DPI="96", XDG_CONFIG_HOME=os.path.join(self.dir, "config"))
         env.pop("WAYLAND_DISPLAY", None)
         self.env = env
         self.game = subprocess.Popen([program, folder], env=env, stdout=subprocess.DEVNULL,
@@ -225,7 +225,8 @@ class Session:
         return None
 
     def rows(self):
-        return [o.name for o in self.find_all(self.window, lambda o: o.getRole() == pyatspi.ROLE_LABEL)]
+        # The rows stand shown, empty or not; the notes over the picture only while they tell.
+        return [o.name for o in self.find_all(self.window, lambda o: o.getRole() == pyatspi.ROLE_LABEL, True)]
 
     def gauges(self):
         return {o.name: int(o.queryValue().currentValue)
