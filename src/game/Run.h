@@ -16,7 +16,7 @@
 #include "base/Worker.h"
 #include "battle/Battle.h"
 #include "game/scenario.h"
-#include "music/procedures.h"
+#include "music/SharedProcedures.h"
 #include "presentation/ScenePicture.h"
 #include "presentation/Text.h"
 

@@ -2,7 +2,7 @@
 // API定義用, "the declarations for the API": the design's module that declares the platform's
 // sound interface, a function taking command strings on a device alias. Here it is a thin
 // adapter: each string is read and carried out by one call of the typed sound device
-// (base/SoundDevice.h). The music procedures (procedures.h) speak these strings.
+// (base/SoundDevice.h). The music procedures (SharedProcedures.h) speak these strings.
 #include "base/SoundDevice.h"
 
 #include <cstdint>

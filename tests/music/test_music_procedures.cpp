@@ -7,7 +7,7 @@
 #include "wavfiles.h"
 
 #include "music/MixerDevice.h"
-#include "music/procedures.h"
+#include "music/SharedProcedures.h"
 #include "screen/RealSeams.h"
 
 #include <QDir>

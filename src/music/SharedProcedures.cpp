@@ -1,4 +1,4 @@
-#include "procedures.h"
+#include "SharedProcedures.h"
 #include "base/Terminal.h"
 
 #include "command_strings.h"
