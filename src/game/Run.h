@@ -53,8 +53,8 @@ public:
     Text& text() { return text_; }
     const ScenePicture& picture() const { return picture_; }
     ScenePicture& picture() { return picture_; }
-    const 共用関数& music() const { return bgm_; }
-    共用関数& music() { return bgm_; }
+    const SharedProcedures& music() const { return bgm_; }
+    SharedProcedures& music() { return bgm_; }
 
     // ---- the flow's own state
     int16_t stageNo() const { return stageNo_; }
@@ -101,7 +101,7 @@ private:
     Battle battle_;
     Text text_;
     ScenePicture picture_;
-    共用関数 bgm_;
+    SharedProcedures bgm_;
     int16_t stageNo_ = 0;
     uint8_t sceneMode_ = 0;
     QString scene_;

@@ -1,9 +1,9 @@
 #pragma once
-// 共用関数, "the shared procedures": the design's module of the music. It owns the music's
-// state (whether it plays at all, the last result, the music timer) and its procedures: the
-// sound file is opened under the alias MIDI, started, restarted whenever it has stopped, and
-// closed at shutdown. They speak the command strings of API定義用 (command_strings.h) to the
-// sound device they are given.
+// SharedProcedures stands for the module 共用関数, "the shared procedures": the music. It owns
+// the music's state (whether it plays at all, the last result, the music timer) and its
+// procedures: the sound file is opened under the alias MIDI, started, restarted whenever it has
+// stopped, and closed at shutdown. They speak the command strings of ApiDeclarations (API定義用,
+// command_strings.h) to the sound device they are given.
 #include "base/SoundDevice.h"
 #include "base/TimerState.h"
 
@@ -13,14 +13,14 @@
 
 namespace olvenna {
 
-class 共用関数 {
+class SharedProcedures {
 public:
     // Subscribes to the device's notice of a sound that stopped by itself: the notice runs
     // BgmTim_Timer() while BgmTim is enabled.
-    explicit 共用関数(SoundDevice& device);
+    explicit SharedProcedures(SoundDevice& device);
     // The notice holds this object: it stays where it was made.
-    共用関数(const 共用関数&) = delete;
-    共用関数& operator=(const 共用関数&) = delete;
+    SharedProcedures(const SharedProcedures&) = delete;
+    SharedProcedures& operator=(const SharedProcedures&) = delete;
 
     int16_t bgmEnabled() const { return bgmEnabled_; }
     // What the last command of a procedure returned; nothing in the game reads it.

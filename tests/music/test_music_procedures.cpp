@@ -58,7 +58,7 @@ QByteArray status(SoundDevice& device)
 // Steps, in order: "open" the music, "open-odd" the same music under a folder with blanks and
 // non-ASCII letters, "open-missing" a file that is not there, "open-quoted" one with a double
 // quote in its name, "play", "close".
-void perform(共用関数& bgm, const QStringList& steps, const QString& folder, const QString& odd)
+void perform(SharedProcedures& bgm, const QStringList& steps, const QString& folder, const QString& odd)
 {
     for (const QString& step : steps) {
         if (step == QLatin1String("open"))
@@ -128,7 +128,7 @@ void TestMusicProcedures::calls()
 
     RecordingSound device;
     device.result = SoundDevice::Result(answer);
-    共用関数 bgm(device);
+    SharedProcedures bgm(device);
     bgm.setBgmEnabled(int16_t(bgmEnabled));
     QCOMPARE(bgm.bgmEnabled(), int16_t(bgmEnabled));
     perform(bgm, steps, QStringLiteral("/games"), QStringLiteral("/my games/プレイヤー"));
@@ -183,7 +183,7 @@ void TestMusicProcedures::onTheRealDevice()
     wav::write(odd + QStringLiteral("/bgm.wav"), tone.file);
 
     MixerDevice device;
-    共用関数 bgm(device);
+    SharedProcedures bgm(device);
     bgm.setBgmEnabled(int16_t(bgmEnabled));
     perform(bgm, steps, dir.path(), odd);
     QCOMPARE(bgm.mciResult(), result);
@@ -258,7 +258,7 @@ void TestMusicProcedures::stopNotice()
     const Calls restart{"status", "seek to start", "play from start"};
     RecordingSound device;
     {
-        共用関数 bgm(device);
+        SharedProcedures bgm(device);
         bgm.setBgmEnabled(-1);
         QVERIFY(bgm.BgmTim().enabled);
         QCOMPARE(bgm.BgmTim().interval, 0);
