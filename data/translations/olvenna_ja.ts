@@ -591,6 +591,10 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
         <translation>インデックスが有効範囲にありません: ゲージ %1（0～2）</translation>
     </message>
     <message>
+        <source>gauge %1 has no bar (0 to 1)</source>
+        <translation>ゲージ %1 にはバーがありません（0～1）</translation>
+    </message>
+    <message>
         <source>floating-point fault in the width of gauge %1</source>
         <translation>ゲージ %1 の幅の計算で浮動小数点エラーが起きました</translation>
     </message>
@@ -930,6 +934,13 @@ Exit status: 0 when the window is closed, 1 after a fatal error in the game fold
     <message>
         <source>error %1</source>
         <translation>エラー %1</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>subscript out of range: speed %1</source>
+        <translation>インデックスが有効範囲にありません: 速度 %1</translation>
     </message>
 </context>
 <context>

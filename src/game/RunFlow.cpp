@@ -2,6 +2,7 @@
 #include "game/Run.h"
 
 #include "battle/gauges.h"
+#include "presentation/speed.h"
 
 #include <QCoreApplication>
 
@@ -25,7 +26,7 @@ void Run::Form_Load()
     openMusic();
     // The random source was seeded from the clock when it was made, before it was handed in.
     text_.createRows();
-    text_.speedmenu_Click(2);
+    text_.speedmenu_Click(startSpeed());
     view_.layOut();
 }
 
@@ -53,7 +54,7 @@ void Run::Reset()
 {
     showAdvance(false);
     stageNo_ = -1;
-    battle_.ChangeGauge(600, 0, true);
+    battle_.ChangeGauge(FullGauge, 0, true);
     battle_.ShowGauges(false);
     LoadScene(Opening, ModeWait);
 }
@@ -79,8 +80,8 @@ void Run::StartAt(const QString& scene)
     }
     showAdvance(false);
     stageNo_ = stage;
-    battle_.ChangeGauge(600, 0, true);
-    battle_.ChangeGauge(600, 1, true);
+    battle_.ChangeGauge(FullGauge, 0, true);
+    battle_.ChangeGauge(FullGauge, 1, true);
     battle_.ShowGauges(false);
     LoadScene(scene, mode);
 }

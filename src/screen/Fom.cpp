@@ -115,10 +115,8 @@ Fom::Fom(Seams seams)
     // The speed menu is never in a menu bar: it only pops up.
     menu = new QMenu(QStringLiteral("Timer"), this);
     menu->setObjectName(QStringLiteral("menu"));
-    const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
-        QStringLiteral("遅"), QStringLiteral("超遅")};
-    for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
-        speedmenu[size_t(i)] = menu->addAction(speeds[size_t(i)]);
+    for (int16_t i = 0; i < int16_t(TextSpeeds.size()); ++i) {
+        speedmenu[size_t(i)] = menu->addAction(QString::fromUtf16(TextSpeeds[size_t(i)].label));
         speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
         connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.text().speedmenu_Click(i); }));
     }

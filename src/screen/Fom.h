@@ -8,6 +8,7 @@
 #include "TextRow.h"
 #include "Timer.h"
 #include "game/Run.h"
+#include "presentation/speed.h"
 
 #include <QAction>
 #include <QList>
@@ -121,7 +122,7 @@ private:
     std::array<QPushButton*, 3> Com;
     Shape* ClickMe;
     QMenu* menu;
-    std::array<QAction*, 5> speedmenu;
+    std::array<QAction*, TextSpeeds.size()> speedmenu;
 
     bool shown_ = false;
     bool activated_ = false;

@@ -2,6 +2,7 @@
 // when a picture decoded ahead is taken and when the load decodes its own, that no failure is
 // hidden by it, and that none outlives its scene. The worker's jobs run when a test runs them.
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
 #include "support/pictures.h"
 #include "support/phases.h"
 
@@ -42,7 +43,7 @@ void toNextScene(Game& game)
         break;
     case ModeBattle:
         run.dispatch([&] { run.BtlStrCom_Click(); });
-        run.dispatch([&] { run.battle().ChangeGauge(-600, 1, false); });
+        run.dispatch([&] { run.battle().ChangeGauge(-FullGauge, 1, false); });
         break;
     default:
         run.dispatch([&] { run.BtlStrCom_Click(); });

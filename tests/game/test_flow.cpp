@@ -1,6 +1,8 @@
 // Start-up, the reset, the advance button, the shutdown, and the loader's recovery and
 // fatal failures, on runs of small game folders; the activation after showing on the window.
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
+#include "presentation/speed.h"
 #include "support/phases.h"
 #include "base/Places.h"
 
@@ -76,7 +78,7 @@ private slots:
         QCOMPARE(run.text().lblBak().size(), size_t(places::RowCount));
         for (size_t i = 0; i < size_t(places::RowCount); ++i)
             QVERIFY(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible);
-        QCOMPARE(run.text().LblTim().interval, 1000);
+        QCOMPARE(run.text().LblTim().interval, TextSpeeds[size_t(startSpeed())].interval);
         QVERIFY(!run.text().LblTim().enabled);
         QCOMPARE(game.view.layouts, 1);
         // The music is named relative to the game folder: its path is in no command.
@@ -84,7 +86,7 @@ private slots:
 
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(run.stageNo(), int16_t(-1));
-        QCOMPARE(run.battle().gauge()[0], int16_t(600));
+        QCOMPARE(run.battle().gauge()[0], FullGauge);
         QCOMPARE(run.sceneMode(), uint8_t(ModeWait));
         QVERIFY(run.text().LblTim().ticking());
         QVERIFY(run.BtlStrCom().visible);
@@ -371,13 +373,13 @@ private slots:
         Run& run = game.run;
         game.startUp();
         loseFirstBattle(game); // both gauges drained, as a lost battle leaves them
-        QVERIFY(run.battle().gauge()[0] <= 0 && run.battle().gauge()[1] < 600);
+        QVERIFY(run.battle().gauge()[0] <= 0 && run.battle().gauge()[1] < FullGauge);
         run.dispatch([&] { run.StartAt(scene); });
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         QCOMPARE(openScene(run), scene);
         QCOMPARE(run.stageNo(), int16_t(stageNo));
-        QCOMPARE(run.battle().gauge()[0], int16_t(600));
-        QCOMPARE(run.battle().gauge()[1], int16_t(600));
+        QCOMPARE(run.battle().gauge()[0], FullGauge);
+        QCOMPARE(run.battle().gauge()[1], FullGauge);
         const QString mismatch = phaseMismatch(run, Phase(phase));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
@@ -392,7 +394,7 @@ private slots:
             break;
         case Phase::BattleScene:
             QVERIFY(phaseMismatch(run, Phase::Battle).isEmpty());
-            run.dispatch([&] { run.battle().ChangeGauge(-600, 1, false); }); // the battle is won
+            run.dispatch([&] { run.battle().ChangeGauge(-FullGauge, 1, false); }); // the battle is won
             break;
         default:
             QCOMPARE(run.stageNo(), int16_t(-1));

@@ -1,6 +1,8 @@
 // The battles within a run: the wait that leads to each battle scene, the battle that scene
 // starts, the scenes that follow, and whole runs from the opening to the end and round again.
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
+#include "battle/round.h"
 #include "support/phases.h"
 
 #include <QtTest>
@@ -69,7 +71,7 @@ private slots:
         QCOMPARE(run.battle().correctAction(), uint8_t(1));
         game.random.script({LargestDraw});
         run.BtlStrCom_Click();
-        QCOMPARE(run.battle().gauge()[1], int16_t(600));
+        QCOMPARE(run.battle().gauge()[1], FullGauge);
         QCOMPARE(run.battle().BtlTime().interval, 1099);
         VERIFY_PHASE(run, Phase::Battle);
     }
@@ -173,7 +175,7 @@ private slots:
             seen();
             check(Phase::Opening);
             QCOMPARE(run.stageNo(), int16_t(-1));
-            QCOMPARE(run.battle().gauge()[0], int16_t(600));
+            QCOMPARE(run.battle().gauge()[0], FullGauge);
         }
         const QString win = QStringLiteral("0 0_ 1 1_ 2 2_ 3 3_ 4 4_ 5 5_ end opn");
         QString expected;
@@ -200,14 +202,14 @@ private slots:
         game.random.otherwise = LargestDraw;
         for (int attack = 0; attack < 5; ++attack)
             run.battle().BtlTime_Timer();
-        QCOMPARE(run.battle().gauge()[0], int16_t(600 - 5 * 29));
-        run.battle().ChangeGauge(-600, 1, false); // won
+        QCOMPARE(run.battle().gauge()[0], int16_t(FullGauge + 5 * attackAmount(LargestDraw)));
+        run.battle().ChangeGauge(-FullGauge, 1, false); // won
         run.BtlStrCom_Click();
         game.random.script({0.0f});
         run.battle().TaiTime_Timer();
         run.BtlStrCom_Click();
-        QCOMPARE(run.battle().gauge()[0], int16_t(600 - 5 * 29));
-        QCOMPARE(run.battle().gauge()[1], int16_t(600));
+        QCOMPARE(run.battle().gauge()[0], int16_t(FullGauge + 5 * attackAmount(LargestDraw)));
+        QCOMPARE(run.battle().gauge()[1], FullGauge);
     }
 };
 

@@ -1,5 +1,6 @@
 // The line scroller and the text speed, driven tick by tick.
 #include "support/GameFolder.h"
+#include "presentation/speed.h"
 
 #include "screen/TextRow.h"
 #include <QMenu>
@@ -113,7 +114,7 @@ private slots:
         Run& run = game->run;
         game->scrollToEnd();
         const QStringList rows = game->rows();
-        for (int16_t speed = 0; speed < 5; ++speed) {
+        for (int16_t speed = 0; speed < int16_t(TextSpeeds.size()); ++speed) {
             run.text().speedmenu_Click(speed);
             run.text().Pic_Click();
             QVERIFY(!run.text().LblTim().enabled);

@@ -1,5 +1,6 @@
 // The gauges' bars and frames as the window shows them.
 #include "playing.h"
+#include "battle/gauges.h"
 #include "support/GameFolder.h"
 
 #include <QtTest>
@@ -85,7 +86,7 @@ private slots:
         window.fom->Form_Resize();
         QVERIFY(frame->geometry() != framed);
         QCOMPARE(bar->geometry(), shown);
-        window.run().battle().ChangeGauge(600, 1, true);
+        window.run().battle().ChangeGauge(FullGauge, 1, true);
         QCOMPARE(bar->geometry(), frame->geometry());
     }
 

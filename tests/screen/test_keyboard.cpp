@@ -179,7 +179,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             playing::tick(run); // the battle scene's three lines and its end, hidden
         QVERIFY(!run.text().LblTim().enabled);
-        playing::winAtHalf(run, window_->random);
+        QVERIFY(playing::winAtHalf(run, window_->random));
         QCOMPARE(run.scene(), QStringLiteral("0_"));
         QVERIFY(run.BtlStrCom().visible);
         const ButtonSpies spies(*window_);

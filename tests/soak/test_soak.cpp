@@ -3,6 +3,8 @@
 // it (no waiting). After every event the invariants of a run are checked; at the end, the
 // process has not grown.
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
+#include "presentation/speed.h"
 #include "support/phases.h"
 
 #include <QtTest>
@@ -133,9 +135,9 @@ class SoakTest : public QObject {
         if (game->stageNo() != stage)
             return QStringLiteral("stageNo is %1, not %2").arg(game->stageNo()).arg(stage);
         const int player = game->battle().gauge()[0], opponent = game->battle().gauge()[1];
-        if (phase == Phase::BadEnding ? player > 0 : (player < 1 || player > 600))
+        if (phase == Phase::BadEnding ? player > 0 : (player < 1 || player > FullGauge))
             return QStringLiteral("the player's gauge holds %1").arg(player);
-        if (phase == Phase::Battle && (opponent < 1 || opponent > 600))
+        if (phase == Phase::Battle && (opponent < 1 || opponent > FullGauge))
             return QStringLiteral("the opponent's gauge holds %1 in the battle").arg(opponent);
         if (phase == Phase::Victory && opponent > 0)
             return QStringLiteral("the opponent's gauge holds %1 after a victory").arg(opponent);
@@ -149,7 +151,7 @@ class SoakTest : public QObject {
         const bool textRuns = f.text().LblTim().enabled;
         if (chance(0.03)) {
             ++seen.speedChanges;
-            const auto index = int16_t(pick(5));
+            const auto index = int16_t(pick(int(TextSpeeds.size())));
             return event(QStringLiteral("speed %1").arg(index), [&f, index] { f.text().speedmenu_Click(index); });
         }
         if (chance(0.02))
