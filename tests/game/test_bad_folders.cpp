@@ -8,10 +8,12 @@
 #include "support/GameFolder.h"
 #include "support/Watchdog.h"
 #include "support/hostile.h"
+#include "support/permissions.h"
 
 #include "presentation/cp932.h"
 #include "music/MixerDevice.h"
 
+#include <optional>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDirIterator>
@@ -184,14 +186,15 @@ private slots:
     {
         QFETCH(int, index);
         const HostileCase hostile = hostileCases().at(index);
-        if (hostile.unlessRoot && ::geteuid() == 0)
-            QSKIP("permissions do not hold for root");
         GameFolder folder;
         folder.complete();
         hostile.setup(folder);
         const qint64 peakBefore = peakResidentBytes();
         {
             const Watchdog watchdog(QStringLiteral("the game on a folder with a %1").arg(hostile.name));
+            std::optional<PermissionsHold> permissions;
+            if (hostile.permissions)
+                permissions.emplace();
             Game game(folder.path(), QString(), FileMemory{hostile.memoryLimit});
             game.startUp();
             game.scrollToEnd(20);

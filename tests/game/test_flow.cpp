@@ -7,6 +7,7 @@
 #include "base/Places.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -339,6 +340,50 @@ private slots:
             QVERIFY(!timer->enabled);
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
+    }
+
+    // A fatal failure while the battle's timers run, met by the hidden text that goes on
+    // scrolling behind 押 (a line over 1 MiB): during the wait before a battle and during a
+    // battle's round. Every timer of the rules is disabled and every real timer of the window
+    // stopped behind the one report.
+    void fatalWhileTimersRun_data()
+    {
+        QTest::addColumn<QString>("scene");   // the scene whose text holds the long line
+        QTest::addColumn<QString>("running"); // the battle's timer that runs when it is reached
+        QTest::newRow("during the wait") << "opn"
+                                         << "TaiTime";
+        QTest::newRow("during a battle round") << "0"
+                                               << "BtlTime";
+    }
+    void fatalWhileTimersRun()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, running);
+        GameFolder folder;
+        folder.complete();
+        const QByteArray longLine(LineReader::MaxLineBytes + 1, 'x');
+        folder.text(scene,
+            (scene == QLatin1String("0") ? "1\r\n" : "") + QByteArray("one\r\ntwo\r\n") + longLine + "\r\n*** end\r\n");
+        Window window(folder.path());
+        window.startUp();
+        Run& run = window.run();
+        run.dispatch([&] { run.BtlStrCom_Click(); }); // the wait, with the opening's text still scrolling
+        if (scene == QLatin1String("0")) {
+            window.random.script({0.0f});
+            run.dispatch([&] { run.battle().TaiTime_Timer(); });
+            run.dispatch([&] { run.BtlStrCom_Click(); }); // the round, its text still scrolling
+        }
+        QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
+        QVERIFY(window.control<QTimer>(running)->isActive());
+        for (int tick = 0; tick < 10 && !run.isHalted(); ++tick)
+            run.dispatch([&] { run.text().LblTim_Timer(); });
+        QCOMPARE(window.fatal.reports.size(), 1);
+        QVERIFY2(window.fatal.reports[0].contains(QLatin1String("line too long")), qPrintable(window.fatal.reports[0]));
+        for (const TimerState* timer :
+            {&run.music().BgmTim(), &run.text().LblTim(), &run.battle().TaiTime(), &run.battle().BtlTime()})
+            QVERIFY(!timer->enabled);
+        for (const char* name : {"LblTim", "TaiTime", "BtlTime"})
+            QVERIFY2(!window.control<QTimer>(QLatin1String(name))->isActive(), name);
     }
 
     // A run started at a scene stands as a run that reached it in play: the stage its name

@@ -123,6 +123,33 @@ private slots:
         QVERIFY(run.text().nextLine().contains(EndMarker));
     }
 
+    // The longest line a row may show is 1 MiB to the byte; one byte more stops the game where
+    // it is read ahead, naming the line.
+    void longestLine_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("fatal");
+        QTest::newRow("exactly 1 MiB") << int(LineReader::MaxLineBytes) << QString();
+        QTest::newRow("1 MiB and a byte")
+            << int(LineReader::MaxLineBytes) + 1 << "txt/s.txt: line 2: line too long (over 1 MiB)";
+    }
+    void longestLine()
+    {
+        QFETCH(int, bytes);
+        QFETCH(QString, fatal);
+        auto game = scene("before\r\n" + QByteArray(bytes, 'x') + "\r\nafter\r\n*** end\r\n");
+        game->scrollToEnd(10);
+        if (fatal.isEmpty()) {
+            QVERIFY2(game->fatal.reports.isEmpty(), qPrintable(game->fatal.reports.join(u'\n')));
+            const QStringList rows = game->rows();
+            QCOMPARE(rows[rows.size() - 3], QStringLiteral("before"));
+            QCOMPARE(rows[rows.size() - 2], QString(bytes, u'x'));
+            QCOMPARE(rows.last(), QStringLiteral("after"));
+        } else {
+            QCOMPARE(game->fatal.reports, QStringList{fatal});
+        }
+    }
+
     void speeds_data()
     {
         QTest::addColumn<int>("index");
