@@ -46,15 +46,22 @@ public:
     void dispatch(Handler&& handler);
     bool isHalted() const { return halted_; }
 
-    // ---- the subsystems: their state to read, their handlers to call
+    // ---- the subsystems' state, to read
     const Battle& battle() const { return battle_; }
-    Battle& battle() { return battle_; }
     const Text& text() const { return text_; }
-    Text& text() { return text_; }
     const ScenePicture& picture() const { return picture_; }
-    ScenePicture& picture() { return picture_; }
     const SharedProcedures& music() const { return bgm_; }
-    SharedProcedures& music() { return bgm_; }
+
+    // ---- the handlers the window's events run: the subsystems' own
+    void LblTim_Timer() { text_.LblTim_Timer(); }
+    void Pic_Click() { text_.Pic_Click(); }
+    void Lbl_Click(int16_t index) { text_.Lbl_Click(index); }
+    void lblBak_Click(int16_t index) { text_.lblBak_Click(index); }
+    void SetCom_Click() { text_.SetCom_Click(); }
+    void speedmenu_Click(int16_t index) { text_.speedmenu_Click(index); }
+    void TaiTime_Timer() { battle_.TaiTime_Timer(); }
+    void BtlTime_Timer() { battle_.BtlTime_Timer(); }
+    void Com_Click(int16_t index) { battle_.Com_Click(index); }
 
     // ---- the flow's own state
     int16_t stageNo() const { return stageNo_; }
@@ -62,7 +69,6 @@ public:
     // The scene on screen, after the ending rule: "opn", "3", "3_", "end" ...
     const QString& scene() const { return scene_; }
     const Control& BtlStrCom() const { return BtlStrCom_; }
-    const Control& SetCom() const { return SetCom_; }
 
     // ---- game flow
     void Form_Load();
@@ -86,6 +92,9 @@ public:
     void sceneAreaChanged();
 
 private:
+    // The tests' way to the subsystems themselves, to set a state no handler of the window sets.
+    friend class RunProbe;
+
     // Where a battle hands back: the scene that follows it.
     void battleLost() override;
     void battleWon() override;
@@ -106,7 +115,6 @@ private:
     uint8_t sceneMode_ = 0;
     QString scene_;
     Control BtlStrCom_;
-    Control SetCom_;
     bool halted_ = false;
 };
 

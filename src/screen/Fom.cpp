@@ -1,5 +1,6 @@
-// The window's controls at their design-time places, and the wiring of every event to its
-// handler. Places are given in twips, as the window was designed.
+// The window's controls and the wiring of every event to its handler. The layout places the
+// controls (Form_Resize) before the window shows; only the bars, until they are first drawn, and
+// ClickMe, which nothing moves, keep the places the window was drawn with, in twips.
 #include "Fom.h"
 
 #include "base/Places.h"
@@ -40,11 +41,10 @@ constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
 
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(place);
     // Played with the mouse: a key must never press a button that nothing shows as chosen.
     b->setFocusPolicy(Qt::NoFocus);
     // A graphical button: its back colour is drawn.
@@ -55,11 +55,12 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
-Shape* shape(QWidget* parent, const QString& name, QColor outline, const QRect& place)
+Shape* shape(QWidget* parent, const QString& name, QColor outline, const QRect& place = QRect())
 {
     auto* s = new Shape(parent, outline);
     s->setObjectName(name);
-    s->setGeometry(place);
+    if (place.isValid())
+        s->setGeometry(place);
     return s;
 }
 
@@ -70,9 +71,9 @@ QString indexed(const char* name, size_t index) { return QLatin1String(name) + Q
 Fom::Fom(Seams seams)
     : seams_(std::move(seams))
     , run_(seams_.run, *this)
-    , LblTim(this, "LblTim", on([](Run& run) { run.text().LblTim_Timer(); }))
-    , TaiTime(this, "TaiTime", on([](Run& run) { run.battle().TaiTime_Timer(); }))
-    , BtlTime(this, "BtlTime", on([](Run& run) { run.battle().BtlTime_Timer(); }))
+    , LblTim(this, "LblTim", on([](Run& run) { run.LblTim_Timer(); }))
+    , TaiTime(this, "TaiTime", on([](Run& run) { run.TaiTime_Timer(); }))
+    , BtlTime(this, "BtlTime", on([](Run& run) { run.BtlTime_Timer(); }))
 {
     setWindowTitle(QStringLiteral("Olvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/olvenna.png")));
@@ -81,29 +82,27 @@ Fom::Fom(Seams seams)
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
-    resize(10650 / TwipsPerPixel, 6810 / TwipsPerPixel);
     sizeCheck_.setSingleShot(true);
     connect(&sizeCheck_, &QTimer::timeout, this, [this] { checkSize(); });
 
-    BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
-    SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
+    BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"));
+    SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"));
 
     // Resized, the box paints the held picture again, decoded anew for it, and the next scenes'
     // are decoded for it.
-    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] { followSceneArea(); });
+    Pic = new PictureBox(this, on([](Run& run) { run.Pic_Click(); }), [this] { followSceneArea(); });
     Pic->setObjectName(QStringLiteral("Pic"));
-    Pic->setGeometry(twips(2040, 240, 7695, 7695));
     Pic->hide();
-    newRow(lblBak, ShadowColor, run_.text().lblBak()[0].caption, true)->setGeometry(twips(240, 840, 6495, 615));
-    newRow(Lbl, TextColor, run_.text().Lbl()[0].caption, false)->setGeometry(twips(120, 0, 7815, 540));
-    StrtesBak[0] = shape(Pic, indexed("StrtesBak", 0), PlayerGauge, twips(120, 1440, 15, 495));
+    newRow(lblBak, ShadowColor, run_.text().lblBak()[0].caption, true);
+    newRow(Lbl, TextColor, run_.text().Lbl()[0].caption, false);
+    StrtesBak[0] = shape(Pic, indexed("StrtesBak", 0), PlayerGauge);
     Strtes[0] = shape(Pic, indexed("Strtes", 0), PlayerGauge, twips(120, 1560, 15, 375));
     Strtes[1] = shape(Pic, indexed("Strtes", 1), OpponentGauge, twips(0, 2280, 15, 375));
-    StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge, twips(0, 2160, 15, 495));
+    StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge);
 
-    Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
-    Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
-    Com[0] = button(this, indexed("Com", 0), QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
+    Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"));
+    Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"));
+    Com[0] = button(this, indexed("Com", 0), QStringLiteral("微笑み"));
     // The default kind and outline colour of a shape: black, on the black window.
     ClickMe
         = shape(this, QStringLiteral("ClickMe"), palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
@@ -118,13 +117,13 @@ Fom::Fom(Seams seams)
     for (int16_t i = 0; i < int16_t(TextSpeeds.size()); ++i) {
         speedmenu[size_t(i)] = menu->addAction(QString::fromUtf16(TextSpeeds[size_t(i)].label));
         speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
-        connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.text().speedmenu_Click(i); }));
+        connect(speedmenu[size_t(i)], &QAction::triggered, this, on([i](Run& run) { run.speedmenu_Click(i); }));
     }
 
     connect(BtlStrCom, &QPushButton::clicked, this, on(&Run::BtlStrCom_Click));
-    connect(SetCom, &QPushButton::clicked, this, on([](Run& run) { run.text().SetCom_Click(); }));
+    connect(SetCom, &QPushButton::clicked, this, on([](Run& run) { run.SetCom_Click(); }));
     for (int16_t i = 0; i < int16_t(Com.size()); ++i)
-        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
+        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.Com_Click(i); }));
 }
 
 Fom::~Fom() = default;
@@ -132,8 +131,8 @@ Fom::~Fom() = default;
 TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow)
 {
     const auto index = int16_t(array.size());
-    auto onClick = shadow ? on([index](Run& run) { run.text().lblBak_Click(index); })
-                          : on([index](Run& run) { run.text().Lbl_Click(index); });
+    auto onClick = shadow ? on([index](Run& run) { run.lblBak_Click(index); })
+                          : on([index](Run& run) { run.Lbl_Click(index); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick), &lineImages_);
     row->setObjectName(indexed(shadow ? "lblBak" : "Lbl", size_t(index)));
     array.append(row);
@@ -320,7 +319,7 @@ void Fom::keyPressEvent(QKeyEvent* event)
             if (textEnded() && run_.BtlStrCom().visible && !run_.isHalted())
                 BtlStrCom->click();
             else
-                run_.dispatch([this] { run_.text().Pic_Click(); });
+                run_.dispatch([this] { run_.Pic_Click(); });
             return;
         }
         break;
@@ -489,7 +488,6 @@ void Fom::placeBars()
 void Fom::buttonsChanged()
 {
     BtlStrCom->setVisible(run_.BtlStrCom().visible);
-    SetCom->setVisible(run_.SetCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)
         Com[i]->setVisible(run_.battle().Com()[i].visible);
 }

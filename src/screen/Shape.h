@@ -14,7 +14,6 @@ public:
     // The outline's width in the window's pixels (1 at the design's size); it is drawn in whole
     // device pixels, never thinner than one.
     void setLineWidth(double width);
-    double lineWidth() const { return lineWidth_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

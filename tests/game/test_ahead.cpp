@@ -1,6 +1,7 @@
 // The pictures of the scenes that can follow, decoded ahead while a scene plays: which scenes,
 // when a picture decoded ahead is taken and when the load decodes its own, that no failure is
 // hidden by it, and that none outlives its scene. The worker's jobs run when a test runs them.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "battle/gauges.h"
 #include "support/pictures.h"
@@ -39,11 +40,11 @@ void toNextScene(Game& game)
     case ModeWait:
         run.dispatch([&] { run.BtlStrCom_Click(); });
         game.random.script({0.0f});
-        run.dispatch([&] { run.battle().TaiTime_Timer(); });
+        run.dispatch([&] { run.TaiTime_Timer(); });
         break;
     case ModeBattle:
         run.dispatch([&] { run.BtlStrCom_Click(); });
-        run.dispatch([&] { run.battle().ChangeGauge(-FullGauge, 1, false); });
+        run.dispatch([&] { RunProbe::battle(run).ChangeGauge(-FullGauge, 1, false); });
         break;
     default:
         run.dispatch([&] { run.BtlStrCom_Click(); });

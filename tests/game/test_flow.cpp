@@ -1,5 +1,6 @@
 // Start-up, the reset, the advance button, the shutdown, and the loader's recovery and
 // fatal failures, on runs of small game folders; the activation after showing on the window.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "battle/gauges.h"
 #include "presentation/speed.h"
@@ -51,13 +52,13 @@ void loseFirstBattle(Game& game)
     Run& run = game.run;
     run.dispatch([&] { run.BtlStrCom_Click(); });
     game.random.script({0.0f});
-    run.dispatch([&] { run.battle().TaiTime_Timer(); });
+    run.dispatch([&] { run.TaiTime_Timer(); });
     run.dispatch([&] { run.BtlStrCom_Click(); });
     game.random.script({0.0f, 0.0f}); // the correct action first: the opponent's gauge down by 50
-    run.dispatch([&] { run.battle().Com_Click(0); });
+    run.dispatch([&] { run.Com_Click(0); });
     game.random.otherwise = std::nextafter(1.0f, 0.0f);
     while (run.battle().BtlTime().enabled)
-        run.dispatch([&] { run.battle().BtlTime_Timer(); });
+        run.dispatch([&] { run.BtlTime_Timer(); });
     game.random.otherwise = 0.5f;
 }
 
@@ -144,7 +145,7 @@ private slots:
                                                  : QStringLiteral("opn");
         run.LoadScene(scene, uint8_t(mode));
         QCOMPARE(run.sceneMode(), uint8_t(mode));
-        run.text().LblTim_Timer(); // the text is still scrolling
+        run.LblTim_Timer(); // the text is still scrolling
         run.BtlStrCom_Click();
         for (size_t i = 0; i < size_t(places::RowCount); ++i) // a restart shows the opening's rows again
             QCOMPARE(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible, mode == ModeRestart);
@@ -203,14 +204,14 @@ private slots:
         if (from == QLatin1String("battle")) {
             run.BtlStrCom_Click();
             game.random.script({0.0f});
-            run.battle().TaiTime_Timer();
+            run.TaiTime_Timer();
             run.BtlStrCom_Click();
             QVERIFY(run.battle().Com()[0].visible && run.text().LblTim().enabled);
         } else if (from == QLatin1String("text ended")) {
             game.scrollToEnd();
             QVERIFY(!run.text().LblTim().enabled);
         } else {
-            run.text().LblTim_Timer();
+            run.LblTim_Timer();
         }
         const int interval = run.text().LblTim().interval;
         QStringList seen;
@@ -249,8 +250,8 @@ private slots:
         game.run.LoadScene(int16_t(6), ModeBattle);
         QCOMPARE(game.run.sceneMode(), uint8_t(ModeRestart));
         QCOMPARE(game.run.scene(), QStringLiteral("end"));
-        game.run.text().LblTim_Timer();
-        game.run.text().LblTim_Timer();
+        game.run.LblTim_Timer();
+        game.run.LblTim_Timer();
         QCOMPARE(game.rows().last(), QStringLiteral("ending line")); // no line was taken as a number
     }
 
@@ -328,7 +329,7 @@ private slots:
             QVERIFY(game.fatal.reports.isEmpty());
             run.BtlStrCom_Click(); // the wait for stage 0
             game.random.script({0.0f});
-            run.dispatch([&] { run.battle().TaiTime_Timer(); });
+            run.dispatch([&] { run.TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
         QVERIFY2(game.fatal.reports[0].startsWith(named + QStringLiteral(": ")), qPrintable(game.fatal.reports[0]));
@@ -370,13 +371,13 @@ private slots:
         run.dispatch([&] { run.BtlStrCom_Click(); }); // the wait, with the opening's text still scrolling
         if (scene == QLatin1String("0")) {
             window.random.script({0.0f});
-            run.dispatch([&] { run.battle().TaiTime_Timer(); });
+            run.dispatch([&] { run.TaiTime_Timer(); });
             run.dispatch([&] { run.BtlStrCom_Click(); }); // the round, its text still scrolling
         }
         QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
         QVERIFY(window.control<QTimer>(running)->isActive());
         for (int tick = 0; tick < 10 && !run.isHalted(); ++tick)
-            run.dispatch([&] { run.text().LblTim_Timer(); });
+            run.dispatch([&] { run.LblTim_Timer(); });
         QCOMPARE(window.fatal.reports.size(), 1);
         QVERIFY2(window.fatal.reports[0].contains(QLatin1String("line too long")), qPrintable(window.fatal.reports[0]));
         for (const TimerState* timer :
@@ -435,11 +436,11 @@ private slots:
             QCOMPARE(run.stageNo(), int16_t(stageNo + 1));
             QVERIFY(phaseMismatch(run, Phase::Waiting).isEmpty());
             game.random.script({0.0f});
-            run.dispatch([&] { run.battle().TaiTime_Timer(); });
+            run.dispatch([&] { run.TaiTime_Timer(); });
             break;
         case Phase::BattleScene:
             QVERIFY(phaseMismatch(run, Phase::Battle).isEmpty());
-            run.dispatch([&] { run.battle().ChangeGauge(-FullGauge, 1, false); }); // the battle is won
+            run.dispatch([&] { RunProbe::battle(run).ChangeGauge(-FullGauge, 1, false); }); // the battle is won
             break;
         default:
             QCOMPARE(run.stageNo(), int16_t(-1));
@@ -533,7 +534,7 @@ private slots:
         QVERIFY(run.text().LblTim().enabled && run.BtlStrCom().visible);
         int ticks = 0;
         while (run.text().LblTim().enabled && ticks++ < 100)
-            run.dispatch([&] { run.text().LblTim_Timer(); });
+            run.dispatch([&] { run.LblTim_Timer(); });
         QCOMPARE(captions(run.text().Lbl()).last(), QString::fromLatin1(lastLine));
         QVERIFY(fatal.reports.isEmpty());
     }

@@ -3,6 +3,7 @@
 // runs the tick while the music timer is enabled and never after a halt; and a game started
 // in its window and on the real device, with and without its music file.
 #include "StderrCapture.h"
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "wavfiles.h"
 
@@ -216,10 +217,10 @@ void TestMusicProcedures::tick()
     // As the game calls it: in a run, through the run's music.
     GameFolder folder;
     Game game(folder.path());
-    game.run.music().setBgmEnabled(int16_t(bgmEnabled));
+    RunProbe::music(game.run).setBgmEnabled(int16_t(bgmEnabled));
     game.sound.statusReply = mode;
     game.sound.result = SoundDevice::Result(answer);
-    game.run.music().BgmTim_Timer();
+    RunProbe::music(game.run).BgmTim_Timer();
 
     Calls sent{"status"};
     if (restarts)
@@ -373,7 +374,7 @@ void TestMusicProcedures::gameOnTheRealDevice()
         run.dispatch([&] { run.Form_Load(); });
         run.dispatch([&] { run.Form_Activate(); });
         for (int tick = 0; tick < 5; ++tick) // the music timer, as a stop notice runs it
-            run.dispatch([&] { run.music().BgmTim_Timer(); });
+            run.dispatch([&] { RunProbe::music(run).BgmTim_Timer(); });
         QCOMPARE(status(*real.audio), withMusic ? QByteArray("playing") : QByteArray("not open"));
         run.dispatch([&] { run.Form_Unload(); });
         QCOMPARE(status(*real.audio), QByteArray("not open"));

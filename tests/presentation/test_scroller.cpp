@@ -1,4 +1,5 @@
 // The line scroller and the text speed, driven tick by tick.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "presentation/speed.h"
 
@@ -98,7 +99,7 @@ private slots:
         QFETCH(QStringList, rows);
         auto game = scene(text, SceneMode(mode));
         Run& run = game->run;
-        run.text().LblTim_Timer();
+        run.LblTim_Timer();
         QVERIFY2(run.text().Lbl()[10].caption.isEmpty(), "the first tick shows the empty opening line");
         QCOMPARE(game->scrollToEnd() + 1, ticks);
         QCOMPARE(filled(game->rows()), rows);
@@ -115,8 +116,8 @@ private slots:
         game->scrollToEnd();
         const QStringList rows = game->rows();
         for (int16_t speed = 0; speed < int16_t(TextSpeeds.size()); ++speed) {
-            run.text().speedmenu_Click(speed);
-            run.text().Pic_Click();
+            run.speedmenu_Click(speed);
+            run.Pic_Click();
             QVERIFY(!run.text().LblTim().enabled);
         }
         QCOMPARE(game->rows(), rows);
@@ -181,16 +182,16 @@ private slots:
     {
         auto game = scene(lines(5));
         Run& run = game->run;
-        run.text().speedmenu_Click(0);
-        run.text().Pic_Click();
-        run.text().Pic_Click();
+        run.speedmenu_Click(0);
+        run.Pic_Click();
+        run.Pic_Click();
         QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L1"));
-        run.text().Lbl_Click(3);
+        run.Lbl_Click(3);
         QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L2"));
-        run.text().lblBak_Click(7);
+        run.lblBak_Click(7);
         QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L3"));
         QVERIFY(!run.text().LblTim().ticking());
-        run.text().speedmenu_Click(1);
+        run.speedmenu_Click(1);
         QVERIFY(run.text().LblTim().ticking());
         QCOMPARE(run.text().LblTim().interval, 100);
     }
@@ -202,15 +203,15 @@ private slots:
         auto window = shown(lines(6));
         window->fom->show();
         QVERIFY(QTest::qWaitForWindowExposed(window->fom.get()));
-        window->run().text().speedmenu_Click(0);
-        window->run().text().LblTim_Timer();
+        window->run().speedmenu_Click(0);
+        window->run().LblTim_Timer();
         QTest::mouseClick(window->control<TextRow>("Lbl4"), Qt::LeftButton);
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L1"));
         QTest::mouseClick(window->control<TextRow>("lblBak2"), Qt::LeftButton);
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L2"));
         doubleClick(window->control<TextRow>("Lbl1"));
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L3"));
-        window->run().battle().ShowGauges(true);
+        RunProbe::battle(window->run()).ShowGauges(true);
         const QPoint onFrame = window->control("StrtesBak0")->geometry().center();
         QWidget* hit = window->control("Pic")->childAt(onFrame);
         QVERIFY(hit == window->control<TextRow>("Lbl5") || hit == window->control<TextRow>("lblBak5"));
@@ -237,8 +238,8 @@ private slots:
     void plainText()
     {
         auto window = shown("<b>bold?</b>\r\n");
-        window->run().text().LblTim_Timer();
-        window->run().text().LblTim_Timer();
+        window->run().LblTim_Timer();
+        window->run().LblTim_Timer();
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("<b>bold?</b>"));
         QImage shot(window->control<TextRow>("Lbl10")->size(), QImage::Format_ARGB32);
         shot.fill(Qt::transparent);

@@ -12,7 +12,7 @@ namespace olvenna::playing {
 // One tick of the scroller.
 inline void tick(Run& run)
 {
-    run.dispatch([&run] { run.text().LblTim_Timer(); });
+    run.dispatch([&run] { run.LblTim_Timer(); });
 }
 
 // The advance button, as a click on it runs it: from a scene of the wait, the wait before the
@@ -26,7 +26,7 @@ inline void advance(Run& run)
 inline void endWait(Run& run, ScriptedRandom& random)
 {
     random.script({0.0f});
-    run.dispatch([&run] { run.battle().TaiTime_Timer(); });
+    run.dispatch([&run] { run.TaiTime_Timer(); });
 }
 
 // From a scene of the wait, through the wait and the battle scene, into the battle's round:
@@ -42,7 +42,7 @@ inline void toBattleRound(Run& run, ScriptedRandom& random)
 inline void attack(Run& run, ScriptedRandom& random, float draw)
 {
     random.script({draw});
-    run.dispatch([&run] { run.battle().BtlTime_Timer(); });
+    run.dispatch([&run] { run.BtlTime_Timer(); });
 }
 
 // The player's gauge brought down to `value` by the opponent's attacks, each the largest the
@@ -80,7 +80,7 @@ inline bool winAtHalf(Run& run, ScriptedRandom& random)
     random.otherwise = 0.99f; // the largest bonus and hit
     const auto correct = int16_t(run.battle().correctAction());
     for (int i = 0; i < FullGauge && run.sceneMode() == ModeBattle; ++i)
-        run.dispatch([&run, correct] { run.battle().Com_Click(correct); });
+        run.dispatch([&run, correct] { run.Com_Click(correct); });
     return run.sceneMode() != ModeBattle && run.battle().gauge()[0] == HalfGauge;
 }
 

@@ -60,7 +60,7 @@ private:
         Run& run = window_->run();
         if (!QTest::qWaitFor([&run] { return run.text().files().openCount() == 1; }, 10'000))
             return false;
-        run.dispatch([&run] { run.text().speedmenu_Click(0); });
+        run.dispatch([&run] { run.speedmenu_Click(0); });
         return window_->fatal.reports.isEmpty();
     }
 
