@@ -30,7 +30,7 @@ namespace {
 
 constexpr size_t ChunkBytes = 64 * 1024;
 
-using decoding::fault;
+using decoding::loadFailure;
 using decoding::tooLarge;
 
 // ---- JPEG through libjpeg ------------------------------------------------------------------
@@ -387,7 +387,7 @@ bool decode(Decoder& d, uchar* bits, qsizetype stride)
 // The JPEG whose first `primed` bytes are in the decoder's buffer.
 QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, const PictureLimits& limits)
 {
-    auto failed = [&] { return fault(name, reasonOf(d.errors)); };
+    auto failed = [&] { return loadFailure(name, reasonOf(d.errors)); };
     if (!readHeader(d, primed, limits.decoderBytes))
         throw failed();
     const qint64 width = d.cinfo.image_width, height = d.cinfo.image_height;
@@ -396,10 +396,10 @@ QImage loadJpeg(Decoder& d, size_t primed, const QString& name, QSize area, cons
     if (!configure(d, area))
         throw failed();
     if (d.cinfo.output_components != 4)
-        throw fault(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
     QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
     if (image.isNull())
-        throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
     // Once every line is out, what the decoder says changes no pixel; a segment that runs past
     // the end of the data is corrupt wherever it stands.
     if (!decode(d, image.bits(), image.bytesPerLine()) && (d.errors.stage != Stage::Finishing || d.source.overrun))
@@ -446,7 +446,7 @@ QImage loadOther(
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
-        throw fault(name, reader.errorString());
+        throw loadFailure(name, reader.errorString());
     throw Failure(QCoreApplication::translate("Picture", "%1: not a picture of a kind the game reads (%2)")
                       .arg(name, QString::fromLatin1(reader.format())));
 }
@@ -473,9 +473,9 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw fault(name, systemReason(errno));
+        throw loadFailure(name, systemReason(errno));
     if (!S_ISREG(status.st_mode))
-        throw fault(name, QCoreApplication::translate("Picture", "not a regular file"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "not a regular file"));
     const off_t offset = ::lseek(fd, 0, SEEK_CUR);
     const qint64 size = qint64(status.st_size) - std::max<qint64>(offset, 0);
     if (size > limits.fileBytes)
@@ -498,14 +498,15 @@ QImage load(int fd, const QString& name, QSize area, const PictureLimits& limits
             got = ::read(fd, d.buffer.get() + primed, size_t(std::min<qint64>(ChunkBytes, d.source.allowed) - primed));
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            throw fault(name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
+            throw loadFailure(
+                name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
         if (got == 0)
             break;
         primed += size_t(got);
     }
     d.source.allowed -= qint64(primed);
     if (primed == 0)
-        throw fault(name, QCoreApplication::translate("Picture", "the file is empty"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "the file is empty"));
     if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
         return loadJpeg(d, primed, name, area, limits);
     return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), offset, size,
@@ -519,7 +520,7 @@ QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits&
     try {
         return load(fd, name, area, limits);
     } catch (const std::bad_alloc&) {
-        throw fault(name, QCoreApplication::translate("Picture", "not enough memory to load it"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "not enough memory to load it"));
     }
 }
 
