@@ -22,7 +22,7 @@ void Run::Form_Load()
 {
     // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
     // path is never decoded, joined or quoted.
-    bgm_.setBgmEnabled(-1);
+    bgm_.setBgmFlag(SharedProcedures::FlagTrue);
     openMusic();
     // The random source was seeded from the clock when it was made, before it was handed in.
     text_.createRows();

@@ -26,7 +26,7 @@ void SharedProcedures::MidiOpen(const QString& path)
 
 void SharedProcedures::MidiPlay()
 {
-    if (bgmEnabled_ == -1)
+    if (bgmFlag_ == FlagTrue)
         mciResult_ = send("play MIDI notify");
 }
 
@@ -36,7 +36,7 @@ void SharedProcedures::BgmTim_Timer()
 {
     char reply[17] = "                "; // 16 blanks, of which the device may fill 15
     ApiDeclarations::mciSendString(device_, "status MIDI mode", reply, 15, 0);
-    if (saysStopped(reply) && bgmEnabled_ == -1) {
+    if (saysStopped(reply) && bgmFlag_ == FlagTrue) {
         mciResult_ = send("seek MIDI to start");
         mciResult_ = send("play MIDI from 0");
     }

@@ -22,15 +22,17 @@ public:
     SharedProcedures(const SharedProcedures&) = delete;
     SharedProcedures& operator=(const SharedProcedures&) = delete;
 
-    int16_t bgmEnabled() const { return bgmEnabled_; }
+    // The music's switch (bgmEnabled): a 16-bit flag whose True is -1, as it is stored; only
+    // then does the music play. No other value, 1 included, is true.
+    static constexpr int16_t FlagTrue = -1;
+    int16_t bgmFlag() const { return bgmFlag_; }
     // What the last command of a procedure returned; nothing in the game reads it.
     int32_t mciResult() const { return mciResult_; }
     // Enabled for the whole run, but never on a clock (an interval of 0): its tick is the sound
     // device's notice that a sound stopped by itself, which a sound that loops needs no asking for.
     const TimerState& BgmTim() const { return BgmTim_; }
 
-    // True is -1: only then does the music play.
-    void setBgmEnabled(int16_t value) { bgmEnabled_ = value; }
+    void setBgmFlag(int16_t value) { bgmFlag_ = value; }
     void MidiOpen(const QString& path);
     void MidiPlay();
     void MidiClose();
@@ -45,7 +47,7 @@ private:
     int32_t send(const char* command);
 
     SoundDevice& device_;
-    int16_t bgmEnabled_ = 0;
+    int16_t bgmFlag_ = 0;
     int32_t mciResult_ = 0;
     TimerState BgmTim_{true, 0};
     // The receiver of the device's notices, gone with this object.

@@ -75,7 +75,7 @@ private slots:
         Game game(folder.path());
         Run& run = game.run;
         run.dispatch([&] { run.Form_Load(); });
-        QCOMPARE(run.music().bgmEnabled(), int16_t(-1));
+        QCOMPARE(run.music().bgmFlag(), SharedProcedures::FlagTrue);
         QCOMPARE(run.text().Lbl().size(), size_t(places::RowCount));
         QCOMPARE(run.text().lblBak().size(), size_t(places::RowCount));
         for (size_t i = 0; i < size_t(places::RowCount); ++i)

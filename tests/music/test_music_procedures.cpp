@@ -84,7 +84,7 @@ void perform(SharedProcedures& bgm, const QStringList& steps, const QString& fol
 void TestMusicProcedures::calls_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("bgmEnabled");
+    QTest::addColumn<int>("bgmFlag");
     QTest::addColumn<int>("answer"); // what the device gives back for every call
     QTest::addColumn<Calls>("calls");
     QTest::addColumn<int>("result"); // mciResult afterwards
@@ -122,7 +122,7 @@ void TestMusicProcedures::calls_data()
 void TestMusicProcedures::calls()
 {
     QFETCH(QStringList, steps);
-    QFETCH(int, bgmEnabled);
+    QFETCH(int, bgmFlag);
     QFETCH(int, answer);
     QFETCH(Calls, calls);
     QFETCH(int, result);
@@ -130,8 +130,8 @@ void TestMusicProcedures::calls()
     RecordingSound device;
     device.result = SoundDevice::Result(answer);
     SharedProcedures bgm(device);
-    bgm.setBgmEnabled(int16_t(bgmEnabled));
-    QCOMPARE(bgm.bgmEnabled(), int16_t(bgmEnabled));
+    bgm.setBgmFlag(int16_t(bgmFlag));
+    QCOMPARE(bgm.bgmFlag(), int16_t(bgmFlag));
     perform(bgm, steps, QStringLiteral("/games"), QStringLiteral("/my games/プレイヤー"));
     QCOMPARE(device.commands, calls);
     QCOMPARE(bgm.mciResult(), result);
@@ -140,7 +140,7 @@ void TestMusicProcedures::calls()
 void TestMusicProcedures::onTheRealDevice_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("bgmEnabled");
+    QTest::addColumn<int>("bgmFlag");
     QTest::addColumn<QByteArray>("heard");
     QTest::addColumn<int>("result"); // mciResult afterwards: what the last command sent returned
 
@@ -172,7 +172,7 @@ void TestMusicProcedures::onTheRealDevice_data()
 void TestMusicProcedures::onTheRealDevice()
 {
     QFETCH(QStringList, steps);
-    QFETCH(int, bgmEnabled);
+    QFETCH(int, bgmFlag);
     QFETCH(QByteArray, heard);
     QFETCH(int, result);
 
@@ -185,7 +185,7 @@ void TestMusicProcedures::onTheRealDevice()
 
     MixerDevice device;
     SharedProcedures bgm(device);
-    bgm.setBgmEnabled(int16_t(bgmEnabled));
+    bgm.setBgmFlag(int16_t(bgmFlag));
     perform(bgm, steps, dir.path(), odd);
     QCOMPARE(bgm.mciResult(), result);
     QCOMPARE(status(device), heard);
@@ -195,7 +195,7 @@ void TestMusicProcedures::tick_data()
 {
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<int>("answer"); // what the device gives back for every call
-    QTest::addColumn<int>("bgmEnabled");
+    QTest::addColumn<int>("bgmFlag");
     QTest::addColumn<bool>("restarts");
 
     QTest::newRow("stopped") << Mode::Stopped << int(SoundDevice::Ok) << -1 << true;
@@ -203,21 +203,21 @@ void TestMusicProcedures::tick_data()
     // The query fails: the reply's blanks stay, which do not say stopped.
     QTest::newRow("not open") << Mode::Stopped << int(SoundDevice::NotOpen) << -1 << false;
     QTest::newRow("playback failed") << Mode::Stopped << int(SoundDevice::PlaybackFailed) << -1 << false;
-    QTest::newRow("bgmEnabled 0") << Mode::Stopped << int(SoundDevice::Ok) << 0 << false;
-    QTest::newRow("bgmEnabled 1") << Mode::Stopped << int(SoundDevice::Ok) << 1 << false;
+    QTest::newRow("bgmFlag 0") << Mode::Stopped << int(SoundDevice::Ok) << 0 << false;
+    QTest::newRow("bgmFlag 1") << Mode::Stopped << int(SoundDevice::Ok) << 1 << false;
 }
 
 void TestMusicProcedures::tick()
 {
     QFETCH(Mode, mode);
     QFETCH(int, answer);
-    QFETCH(int, bgmEnabled);
+    QFETCH(int, bgmFlag);
     QFETCH(bool, restarts);
 
     // As the game calls it: in a run, through the run's music.
     GameFolder folder;
     Game game(folder.path());
-    RunProbe::music(game.run).setBgmEnabled(int16_t(bgmEnabled));
+    RunProbe::music(game.run).setBgmFlag(int16_t(bgmFlag));
     game.sound.statusReply = mode;
     game.sound.result = SoundDevice::Result(answer);
     RunProbe::music(game.run).BgmTim_Timer();
@@ -260,7 +260,7 @@ void TestMusicProcedures::stopNotice()
     RecordingSound device;
     {
         SharedProcedures bgm(device);
-        bgm.setBgmEnabled(-1);
+        bgm.setBgmFlag(-1);
         QVERIFY(bgm.BgmTim().enabled);
         QCOMPARE(bgm.BgmTim().interval, 0);
         // Queued: nothing runs until the event loop delivers it.
@@ -301,7 +301,7 @@ void TestMusicProcedures::lifeOfTheMusic()
     QVERIFY(game.fatal.reports.isEmpty());
     const QByteArray open = "open bgm.wav";
     QCOMPARE(game.sound.commands.mid(0, 3), (Calls{"close", open, "play"}));
-    QCOMPARE(game.run().music().bgmEnabled(), int16_t(-1));
+    QCOMPARE(game.run().music().bgmFlag(), SharedProcedures::FlagTrue);
     // The timer is on, and never polls: nothing is asked while the sound plays, and the window
     // runs no clock for it.
     QVERIFY(game.run().music().BgmTim().enabled);
