@@ -8,13 +8,10 @@
 // the fatal report. The view reads what it shows through the const accessors and is told by
 // each subsystem what changed.
 #include "base/Failure.h"
-#include "base/FileMemory.h"
 #include "base/GameDir.h"
-#include "base/Random.h"
-#include "base/SoundDevice.h"
 #include "base/View.h"
-#include "base/Worker.h"
 #include "battle/Battle.h"
+#include "game/RunSeams.h"
 #include "game/scenario.h"
 #include "music/SharedProcedures.h"
 #include "presentation/ScenePicture.h"
@@ -25,16 +22,6 @@
 #include <exception>
 
 namespace olvenna {
-
-// The outside world a run touches, handed in once.
-struct RunSeams {
-    const GameDir& folder; // the game folder, beside the program unless told
-    RandomSource& random;
-    SoundDevice& audio;
-    QString startScene = {}; // the scene the run starts at; empty: the opening
-    FileMemory memory = {};  // what a file's contents may take
-    Worker* ahead = nullptr; // where the next scenes' pictures are decoded; none: each at its load
-};
 
 class Run final : private BattleFlow {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // What the window is handed from outside, so that tests can hand it something else.
 #include "base/Screen.h"
-#include "game/Run.h"
+#include "game/RunSeams.h"
 
 #include <QString>
 #include <concepts>
