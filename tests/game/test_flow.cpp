@@ -80,7 +80,9 @@ private slots:
         QCOMPARE(run.text().lblBak().size(), size_t(places::RowCount));
         for (size_t i = 0; i < size_t(places::RowCount); ++i)
             QVERIFY(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible);
-        QCOMPARE(run.text().LblTim().interval, TextSpeeds[size_t(startSpeed())].interval);
+        // The game starts at "普", a line a second.
+        QCOMPARE(QString::fromUtf16(TextSpeeds[size_t(startSpeed())].label), QStringLiteral("普"));
+        QCOMPARE(run.text().LblTim().interval, 1000);
         QVERIFY(!run.text().LblTim().enabled);
         QCOMPARE(game.view.layouts, 1);
         // The music is named relative to the game folder: its path is in no command.

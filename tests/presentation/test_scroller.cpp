@@ -124,6 +124,24 @@ private slots:
         QVERIFY(run.text().nextLine().contains(EndMarker));
     }
 
+    // A speed the menu does not have is a failure, and the pace stays as it was.
+    void speedOutsideTheMenu_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("one past the last") << int(TextSpeeds.size());
+        QTest::newRow("-1") << -1;
+    }
+    void speedOutsideTheMenu()
+    {
+        QFETCH(int, index);
+        auto game = scene(lines(3));
+        Run& run = game->run;
+        const TimerState before = run.text().LblTim();
+        run.dispatch([&] { run.speedmenu_Click(int16_t(index)); });
+        QCOMPARE(game->fatal.reports, QStringList{QStringLiteral("subscript out of range: speed %1").arg(index)});
+        QCOMPARE(run.text().LblTim().interval, before.interval);
+    }
+
     // The longest line a row may show is 1 MiB to the byte; one byte more stops the game where
     // it is read ahead, naming the line.
     void longestLine_data()
