@@ -5,7 +5,7 @@
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 #include "support/locales.h"
-#include "support/permissions.h"
+#include "support/PermissionsHold.h"
 
 #include "game/language.h"
 

@@ -9,7 +9,7 @@
 #include "support/GameFolder.h"
 #include "support/Watchdog.h"
 #include "support/hostile.h"
-#include "support/permissions.h"
+#include "support/PermissionsHold.h"
 
 #include "presentation/cp932.h"
 #include "music/MixerDevice.h"
