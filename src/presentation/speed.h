@@ -3,6 +3,7 @@
 // milliseconds between lines (0: the text waits for clicks), and the one the game starts at.
 // The popup's entries, the scroller's pace and the start-up all read this table.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace olvenna {
@@ -24,7 +25,7 @@ inline constexpr std::array<TextSpeed, 5> TextSpeeds{{
 // The entry the start-up chooses.
 constexpr int16_t startSpeed()
 {
-    for (size_t i = 0; i < TextSpeeds.size(); ++i)
+    for (std::size_t i = 0; i < TextSpeeds.size(); ++i)
         if (TextSpeeds[i].start)
             return int16_t(i);
     return -1;
