@@ -34,7 +34,7 @@ QStringList listedKinds()
 std::optional<QString> listedKindOf(QByteArray format)
 {
     format = format.toUpper();
-    if (format == "JPG")
+    if (format == "JPG" || format == "JFIF") // Qt 6.8 names JPEG's file format too
         format = "JPEG";
     else if (format == "CUR") // an ICO of cursors
         format = "ICO";
