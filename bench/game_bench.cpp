@@ -17,6 +17,7 @@
 //   game_bench --load-other FILE qt|ours   loads FILE and prints its peak resident memory
 //                              before and after, and the picture's size
 #include "clock.h"
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "support/jpegs.h"
 #include "support/phases.h"
@@ -160,7 +161,7 @@ protected:
                     return;
                 }
                 // Only the music goes on meanwhile: the text's speed is "off".
-                fom_.run().dispatch([this] { fom_.run().text().speedmenu_Click(0); });
+                fom_.run().dispatch([this] { fom_.run().speedmenu_Click(0); });
                 QTimer::singleShot(holdMs_, this, [] { QCoreApplication::exit(0); });
             });
         }
@@ -218,7 +219,7 @@ int play(QApplication& app)
     };
     auto scrollToEnd = [&] {
         for (int tick = 0; tick < 1000 && run.text().LblTim().enabled; ++tick)
-            handle([&] { run.text().LblTim_Timer(); });
+            handle([&] { run.LblTim_Timer(); });
     };
     fom.start();
     for (int i = 0; i < 100 && run.text().files().openCount() == 0; ++i)
@@ -229,7 +230,7 @@ int play(QApplication& app)
     auto throughTheWait = [&] {
         handle([&] { run.BtlStrCom_Click(); });
         random.script({0.0f});
-        handle([&] { run.battle().TaiTime_Timer(); });
+        handle([&] { run.TaiTime_Timer(); });
         scenes << openScene(run);
         scrollToEnd();
         handle([&] { run.BtlStrCom_Click(); });
@@ -239,8 +240,8 @@ int play(QApplication& app)
         throughTheWait();
         random.otherwise = 0.9f;
         for (int click = 0; click < 50 && run.battle().BtlTime().enabled; ++click) {
-            handle([&] { run.battle().Com_Click(int16_t(run.battle().correctAction())); });
-            handle([&] { run.battle().BtlTime_Timer(); });
+            handle([&] { run.Com_Click(int16_t(run.battle().correctAction())); });
+            handle([&] { run.BtlTime_Timer(); });
         }
         scenes << openScene(run);
     }
@@ -320,7 +321,7 @@ std::unique_ptr<Window> shownWindow(GameFolder& folder, int screenWidth = 1920)
     for (int i = 0; i < 100 && window->run().text().files().openCount() == 0; ++i)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Only the handlers called here move the text.
-    window->run().text().speedmenu_Click(0);
+    window->run().speedmenu_Click(0);
     return window;
 }
 
@@ -509,7 +510,7 @@ void tickFigure(int ticks)
         for (int i = 0; i < ticks; ++i) {
             QElapsedTimer timer;
             timer.start();
-            run.dispatch([&] { run.text().LblTim_Timer(); });
+            run.dispatch([&] { run.LblTim_Timer(); });
             handler.push_back(double(timer.nsecsElapsed()) / 1e3);
             QCoreApplication::processEvents(); // the rows repaint between ticks, as in play
             painted.push_back(double(timer.nsecsElapsed()) / 1e3);
@@ -551,7 +552,7 @@ int musicStart(QApplication& app, const QString& dir)
             !asked                                   ? "unknown"
                 : mode == SoundDevice::Mode::Playing ? "playing"
                                                      : "stopped");
-        fom.run().music().MidiClose();
+        RunProbe::music(fom.run()).MidiClose();
     });
 }
 

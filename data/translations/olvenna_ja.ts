@@ -690,6 +690,10 @@ The game goes on: once the file is saved again, the scene loads again.</source>
         <translation>インデックスが有効範囲にありません: ゲージ %1（0～2）</translation>
     </message>
     <message>
+        <source>gauge %1 has no bar (0 to 1)</source>
+        <translation>ゲージ %1 にはバーがありません（0～1）</translation>
+    </message>
+    <message>
         <source>floating-point fault in the width of gauge %1</source>
         <translation>ゲージ %1 の幅の計算で浮動小数点エラーが起きました</translation>
     </message>
@@ -1142,6 +1146,13 @@ The game goes on: once the file is saved again, the scene loads again.</source>
     <message>
         <source>error %1</source>
         <translation>エラー %1</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>subscript out of range: speed %1</source>
+        <translation>インデックスが有効範囲にありません: 速度 %1</translation>
     </message>
 </context>
 <context>

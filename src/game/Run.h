@@ -7,18 +7,14 @@
 // Events reach a handler through dispatch(), where a failure nothing recovered from becomes
 // the fatal report. The view reads what it shows through the const accessors and is told by
 // each subsystem what changed.
-#include "base/Choices.h"
 #include "base/Failure.h"
-#include "base/FileMemory.h"
 #include "base/GameDir.h"
-#include "base/Random.h"
-#include "base/SoundDevice.h"
 #include "base/View.h"
-#include "base/Worker.h"
 #include "battle/Battle.h"
+#include "game/RunSeams.h"
 #include "game/scenario.h"
 #include "music/MusicVolume.h"
-#include "music/procedures.h"
+#include "music/SharedProcedures.h"
 #include "presentation/ScenePicture.h"
 #include "presentation/Text.h"
 
@@ -27,18 +23,6 @@
 #include <exception>
 
 namespace olvenna {
-
-// The outside world a run touches, handed in once.
-struct RunSeams {
-    const GameDir& folder; // the game folder, beside the program unless told
-    RandomSource& random;
-    SoundDevice& audio;
-    QString startScene = {};      // the scene the run starts at; empty: the opening
-    FileMemory memory = {};       // what a file's contents may take
-    Worker* ahead = nullptr;      // where the next scenes' pictures are decoded; none: each at its load
-    Choices choices = {};         // the speed and volume the run starts with
-    ChoiceStore* store = nullptr; // where the player's changes are kept; none: nowhere
-};
 
 class Run final : private BattleFlow {
 public:
@@ -60,16 +44,27 @@ public:
     // What the last failure said, until a load succeeds; empty when none.
     const QString& loadReport() const { return loadReport_; }
 
-    // ---- the subsystems: their state to read, their handlers to call
+    // ---- the subsystems' state, to read
     const Battle& battle() const { return battle_; }
-    Battle& battle() { return battle_; }
     const Text& text() const { return text_; }
-    Text& text() { return text_; }
     const ScenePicture& picture() const { return picture_; }
-    ScenePicture& picture() { return picture_; }
-    const 共用関数& music() const { return bgm_; }
-    共用関数& music() { return bgm_; }
+    const SharedProcedures& music() const { return bgm_; }
     const MusicVolume& volume() const { return volume_; }
+
+    // ---- the handlers the window's events run: the subsystems' own
+    void LblTim_Timer() { text_.LblTim_Timer(); }
+    void Pic_Click() { text_.Pic_Click(); }
+    void Lbl_Click(int16_t index) { text_.Lbl_Click(index); }
+    void lblBak_Click(int16_t index) { text_.lblBak_Click(index); }
+    void SetCom_Click() { text_.SetCom_Click(); }
+    void speedmenu_Click(int16_t index) { text_.speedmenu_Click(index); }
+    void TaiTime_Timer() { battle_.TaiTime_Timer(); }
+    void BtlTime_Timer() { battle_.BtlTime_Timer(); }
+    void Com_Click(int16_t index) { battle_.Com_Click(index); }
+    // The look back within the scene: `lines` earlier (later below 0), whether the rows moved;
+    // its end, whether it was looking back.
+    bool lookBackBy(int lines) { return text_.lookBackBy(lines); }
+    bool endLookBack() { return text_.endLookBack(); }
 
     // ---- the flow's own state
     int16_t stageNo() const { return stageNo_; }
@@ -77,7 +72,6 @@ public:
     // The scene on screen, after the ending rule: "opn", "3", "3_", "end" ...
     const QString& scene() const { return scene_; }
     const Control& BtlStrCom() const { return BtlStrCom_; }
-    const Control& SetCom() const { return SetCom_; }
 
     // ---- game flow
     void Form_Load();
@@ -110,6 +104,9 @@ public:
     void sceneAreaChanged();
 
 private:
+    // The tests' way to the subsystems themselves, to set a state no handler of the window sets.
+    friend class RunProbe;
+
     // Where a battle hands back: the scene that follows it.
     void battleLost() override;
     void battleWon() override;
@@ -132,13 +129,12 @@ private:
     Battle battle_;
     Text text_;
     ScenePicture picture_;
-    共用関数 bgm_;
+    SharedProcedures bgm_;
     MusicVolume volume_;
     int16_t stageNo_ = 0;
     uint8_t sceneMode_ = 0;
     QString scene_;
     Control BtlStrCom_;
-    Control SetCom_;
     bool halted_ = false;
     bool keepGoing_ = false;
     QString loadReport_;

@@ -7,7 +7,7 @@
 
 namespace olvenna {
 
-namespace API定義用 {
+namespace ApiDeclarations {
 
 namespace {
 
@@ -55,6 +55,6 @@ int32_t mciSendString(SoundDevice& device, const char* command, char* returnStri
     return UnknownCommand;
 }
 
-} // namespace API定義用
+} // namespace ApiDeclarations
 
 } // namespace olvenna

@@ -1,15 +1,15 @@
 #pragma once
-// API定義用, "the declarations for the API": the design's module that declares the platform's
-// sound interface, a function taking command strings on a device alias. Here it is a thin
-// adapter: each string is read and carried out by one call of the typed sound device
-// (base/SoundDevice.h). The music procedures (procedures.h) speak these strings.
+// ApiDeclarations stands for the module API定義用, "the declarations for the API", which
+// declares the platform's sound interface, a function taking command strings on a device alias.
+// Here it is a thin adapter: each string is read and carried out by one call of the typed sound
+// device (base/SoundDevice.h). The music procedures (SharedProcedures.h) speak these strings.
 #include "base/SoundDevice.h"
 
 #include <cstdint>
 
 namespace olvenna {
 
-namespace API定義用 {
+namespace ApiDeclarations {
 
 // The strings' result codes are the device's.
 using enum SoundDevice::Result;
@@ -30,6 +30,6 @@ using enum SoundDevice::Result;
 int32_t mciSendString(
     SoundDevice& device, const char* command, char* returnString, uint32_t returnLength, intptr_t callback);
 
-} // namespace API定義用
+} // namespace ApiDeclarations
 
 } // namespace olvenna

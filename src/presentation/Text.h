@@ -24,7 +24,6 @@ public:
     const TimerState& LblTim() const { return LblTim_; }
     // The line read ahead, shown on the next tick; the end marker once the file is exhausted.
     const QString& nextLine() const { return nextLine_; }
-    const QString& curLine() const { return curLine_; }
     int32_t fileNo() const { return fileNo_; }
     const TextFiles& files() const { return files_; }
 

@@ -15,7 +15,7 @@ const char* const HeaderEnds = QT_TRANSLATE_NOOP("Picture", "its data ends befor
 
 [[noreturn]] void headerCut(const QString& name)
 {
-    throw fault(name, QCoreApplication::translate("Picture", HeaderEnds));
+    throw loadFailure(name, QCoreApplication::translate("Picture", HeaderEnds));
 }
 
 int shiftOf(quint32 mask)
@@ -153,7 +153,7 @@ Decoded loadBmp(Input& in, QSize area, const PictureLimits& limits)
         && (compression == Rgb || (bits == 8 && compression == Rle8) || (bits == 4 && compression == Rle4)
             || ((bits == 16 || bits == 32) && compression == BitFields));
     if (!known)
-        throw fault(name,
+        throw loadFailure(name,
             QCoreApplication::translate("Picture", "a kind of BMP the game does not read (%1 bits a pixel, coding %2)")
                 .arg(bits)
                 .arg(compression));
@@ -169,7 +169,7 @@ Decoded loadBmp(Input& in, QSize area, const PictureLimits& limits)
     const bool topDown = height < 0;
     height = std::abs(height);
     if (width <= 0 || height <= 0)
-        throw fault(name, QCoreApplication::translate("Picture", "it has no pixels"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "it has no pixels"));
     if (topDown && (compression == Rle8 || compression == Rle4))
         corrupt(name, QCoreApplication::translate("Picture", "a run-length coded BMP stored top-down"));
     checkDeclared(name, width, height, limits);

@@ -30,12 +30,12 @@ void checkDeclared(const QString& name, qint64 width, qint64 height, const Pictu
 
 void cut(const QString& name)
 {
-    throw fault(name, QCoreApplication::translate("Picture", "its data ends before the last line of the image"));
+    throw loadFailure(name, QCoreApplication::translate("Picture", "its data ends before the last line of the image"));
 }
 
 void corrupt(const QString& name, const QString& what)
 {
-    throw fault(name, QCoreApplication::translate("Picture", "corrupt data: %1").arg(what));
+    throw loadFailure(name, QCoreApplication::translate("Picture", "corrupt data: %1").arg(what));
 }
 
 Input::Input(int fd, const QString& name, QByteArray primed, qint64 origin, qint64 size)
@@ -61,7 +61,7 @@ bool Input::fill()
         got = ::pread(fd_, buffer_.data(), size_t(buffer_.size()), off_t(origin_ + ahead_));
     while (got < 0 && errno == EINTR);
     if (got < 0)
-        throw fault(name_, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
+        throw loadFailure(name_, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
     buffer_.resize(qsizetype(got));
     at_ = 0;
     if (got == 0) {

@@ -16,7 +16,9 @@
 
 namespace olvenna::decoding {
 
-inline Failure fault(const QString& name, const QString& why)
+// The failures a reader throws, made here so that each says it the same way; cut() and
+// corrupt() throw theirs themselves.
+inline Failure loadFailure(const QString& name, const QString& why)
 {
     return Failure(QCoreApplication::translate("Picture", "%1: cannot load the picture (%2)").arg(name, why));
 }

@@ -16,7 +16,7 @@ const char* const HeaderEnds = QT_TRANSLATE_NOOP("Picture", "its data ends befor
 
 [[noreturn]] void headerCut(const QString& name)
 {
-    throw fault(name, QCoreApplication::translate("Picture", HeaderEnds));
+    throw loadFailure(name, QCoreApplication::translate("Picture", HeaderEnds));
 }
 
 struct Frame {
@@ -271,7 +271,7 @@ Decoded loadGif(Input& in, QSize area, const PictureLimits& limits)
         if (introducer == ',')
             break;
         if (introducer == ';')
-            throw fault(name, QCoreApplication::translate("Picture", "it holds no image"));
+            throw loadFailure(name, QCoreApplication::translate("Picture", "it holds no image"));
         if (introducer != '!')
             corrupt(name, QCoreApplication::translate("Picture", "a block of an unknown kind"));
         const int label = in.byte();
@@ -303,7 +303,7 @@ Decoded loadGif(Input& in, QSize area, const PictureLimits& limits)
     if (screenHeight <= 0)
         screenHeight = f.top + f.height;
     if (screenWidth <= 0 || screenHeight <= 0)
-        throw fault(name, QCoreApplication::translate("Picture", "it has no pixels"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "it has no pixels"));
     checkDeclared(name, screenWidth, screenHeight, limits);
     // Every pixel of the frame is decoded, on the screen or off it.
     checkDeclared(name, f.width, f.height, limits);

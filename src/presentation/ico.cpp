@@ -19,7 +19,7 @@ const char* const HeaderEnds = QT_TRANSLATE_NOOP("Picture", "its data ends befor
 
 [[noreturn]] void headerCut(const QString& name)
 {
-    throw fault(name, QCoreApplication::translate("Picture", HeaderEnds));
+    throw loadFailure(name, QCoreApplication::translate("Picture", HeaderEnds));
 }
 
 const uchar PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -147,9 +147,9 @@ Decoded loadPng(Input& in, qint64 offset, qint64 length, QSize area, const Pictu
         if (source.readError)
             return Failure(QString::fromUtf8(source.message));
         if (source.ended)
-            return fault(
+            return loadFailure(
                 name, QCoreApplication::translate("Picture", "its data ends before the last line of the image"));
-        return fault(
+        return loadFailure(
             name, QCoreApplication::translate("Picture", "corrupt data: %1").arg(QString::fromUtf8(source.message)));
     };
     if (!readPngInfo(png, info))
@@ -183,7 +183,7 @@ Decoded loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, co
     // pixels straight after it; the directory's size unless it says 0 (256 or more).
     const int bits = le16(info + 14) ? int(le16(info + 14)) : int(le16(entry + 6));
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        throw fault(name, QCoreApplication::translate("Picture", "an icon of %1 bits a pixel").arg(bits));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "an icon of %1 bits a pixel").arg(bits));
     const quint32 used = le32(info + 32);
     const int colours = bits > 8 ? 0 : used ? int(std::min<quint32>(used, 257)) : 1 << bits;
     if (colours > 256)
@@ -191,7 +191,7 @@ Decoded loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, co
     const qint64 width = entry[0] ? entry[0] : qint64(qint32(le32(info + 4)));
     const qint64 height = entry[1] ? entry[1] : qint64(qint32(le32(info + 8))) / 2;
     if (width <= 0 || height <= 0)
-        throw fault(name, QCoreApplication::translate("Picture", "it has no pixels"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "it has no pixels"));
     checkDeclared(name, width, height, limits);
     std::array<QRgb, 256> palette{};
     for (int i = 0; i < colours; ++i) {
@@ -260,7 +260,7 @@ Decoded loadIco(Input& in, QSize area, const PictureLimits& limits)
     if (!in.read(head, sizeof head))
         headerCut(name);
     if (le16(head + 4) == 0)
-        throw fault(name, QCoreApplication::translate("Picture", "it holds no image"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "it holds no image"));
     const uchar* entry = head + 6;
     const qint64 length = le32(entry + 8), offset = le32(entry + 12);
     uchar signature[8];

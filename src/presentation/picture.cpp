@@ -31,7 +31,7 @@ namespace {
 
 constexpr size_t ChunkBytes = 64 * 1024;
 
-using decoding::fault;
+using decoding::loadFailure;
 using decoding::tooLarge;
 
 // ---- JPEG through libjpeg ------------------------------------------------------------------
@@ -478,11 +478,11 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
     auto failed = [&] {
         switch (d.tooMuch) {
         case TooMuch::Scans:
-            return fault(name,
+            return loadFailure(name,
                 QCoreApplication::translate("Picture", "more than %1 scans, more than any encoder writes")
                     .arg(limits.jpegScans));
         case TooMuch::Passes:
-            return fault(name,
+            return loadFailure(name,
                 QCoreApplication::translate("Picture",
                     "its first %1 scans go over the picture more than %2 times, where encoders go over it a few times")
                     .arg(d.scans)
@@ -490,7 +490,7 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
         case TooMuch::Nothing:
             break;
         }
-        return fault(name, reasonOf(d.errors));
+        return loadFailure(name, reasonOf(d.errors));
     };
     d.stop = limits.stop;
     d.mostScans = limits.jpegScans;
@@ -503,7 +503,7 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
     if (!configure(d, area))
         throw failed();
     if (d.cinfo.output_components != 4)
-        throw fault(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "its colours cannot be decoded"));
     // A picture in several scans keeps every coefficient until the last scan: memory that
     // follows its own size, whatever the area.
     if (d.cinfo.buffered_image && coefficientBytes(&d.cinfo) > limits.decoderBytes)
@@ -522,14 +522,14 @@ decoding::Decoded loadJpeg(Decoder& d, size_t primed, const QString& name, QSize
     if (decoding::BoxFilter::factorsFor(output, area) == QSize(1, 1)) {
         image = QImage(output, QImage::Format_RGB32);
         if (image.isNull())
-            throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
+            throw loadFailure(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
         lines.bits = image.bits();
         lines.stride = image.bytesPerLine();
     } else {
         filter.emplace(output, area, false, decoding::Order::TopDown);
         image = QImage(output.width(), int(BandLines), QImage::Format_RGB32);
         if (image.isNull())
-            throw fault(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
+            throw loadFailure(name, QCoreApplication::translate("Picture", "not enough memory to hold it"));
         lines.bits = image.bits();
         lines.stride = image.bytesPerLine();
         lines.filter = &*filter;
@@ -577,7 +577,7 @@ decoding::Decoded loadOther(
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
-        throw fault(name, reader.errorString());
+        throw loadFailure(name, reader.errorString());
     throw Failure(QCoreApplication::translate("Picture", "%1: not a picture of a kind the game reads (%2)")
                       .arg(name, QString::fromLatin1(reader.format())));
 }
@@ -604,9 +604,9 @@ decoding::Decoded load(int fd, const QString& name, QSize area, const PictureLim
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw fault(name, systemReason(errno));
+        throw loadFailure(name, systemReason(errno));
     if (!S_ISREG(status.st_mode))
-        throw fault(name, QCoreApplication::translate("Picture", "not a regular file"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "not a regular file"));
     const off_t offset = ::lseek(fd, 0, SEEK_CUR);
     const qint64 size = qint64(status.st_size) - std::max<qint64>(offset, 0);
     if (size > limits.fileBytes)
@@ -629,14 +629,15 @@ decoding::Decoded load(int fd, const QString& name, QSize area, const PictureLim
             got = ::read(fd, d.buffer.get() + primed, size_t(std::min<qint64>(ChunkBytes, d.source.allowed) - primed));
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            throw fault(name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
+            throw loadFailure(
+                name, QCoreApplication::translate("Picture", "cannot read it: %1").arg(systemReason(errno)));
         if (got == 0)
             break;
         primed += size_t(got);
     }
     d.source.allowed -= qint64(primed);
     if (primed == 0)
-        throw fault(name, QCoreApplication::translate("Picture", "the file is empty"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "the file is empty"));
     if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
         return loadJpeg(d, primed, name, area, limits);
     return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), offset, size,
@@ -653,7 +654,7 @@ QImage loadPicture(int fd, const QString& name, QSize area, const PictureLimits&
             *declared = decoded.declared;
         return std::move(decoded.picture);
     } catch (const std::bad_alloc&) {
-        throw fault(name, QCoreApplication::translate("Picture", "not enough memory to load it"));
+        throw loadFailure(name, QCoreApplication::translate("Picture", "not enough memory to load it"));
     }
 }
 

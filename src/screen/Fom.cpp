@@ -1,5 +1,6 @@
-// The window's controls at their design-time places, and the wiring of every event to its
-// handler. Places are given in twips, as the window was designed.
+// The window's controls and the wiring of every event to its handler. The layout places the
+// controls (Form_Resize) before the window shows; only the bars, until they are first drawn, and
+// ClickMe, which nothing moves, keep the places the window was drawn with, in twips.
 #include "Fom.h"
 
 #include "accessibility.h"
@@ -64,11 +65,10 @@ constexpr size_t KeptAnnouncements = 64;
 
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& place)
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(place);
     // Reached by the keys, never by a click: a button the mouse pressed keeps no focus for a
     // key to press it again unseen.
     b->setFocusPolicy(Qt::TabFocus);
@@ -82,11 +82,12 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
-Shape* shape(QWidget* parent, const QString& name, QColor outline, const QRect& place)
+Shape* shape(QWidget* parent, const QString& name, QColor outline, const QRect& place = QRect())
 {
     auto* s = new Shape(parent, outline);
     s->setObjectName(name);
-    s->setGeometry(place);
+    if (place.isValid())
+        s->setGeometry(place);
     return s;
 }
 
@@ -97,9 +98,9 @@ QString indexed(const char* name, size_t index) { return QLatin1String(name) + Q
 Fom::Fom(Seams seams)
     : seams_(std::move(seams))
     , run_(seams_.run, *this)
-    , LblTim(this, "LblTim", on([](Run& run) { run.text().LblTim_Timer(); }))
-    , TaiTime(this, "TaiTime", on([](Run& run) { run.battle().TaiTime_Timer(); }))
-    , BtlTime(this, "BtlTime", on([](Run& run) { run.battle().BtlTime_Timer(); }))
+    , LblTim(this, "LblTim", on([](Run& run) { run.LblTim_Timer(); }))
+    , TaiTime(this, "TaiTime", on([](Run& run) { run.TaiTime_Timer(); }))
+    , BtlTime(this, "BtlTime", on([](Run& run) { run.BtlTime_Timer(); }))
 {
     installAccessibility();
     setWindowTitle(QStringLiteral("Olvenna"));
@@ -109,25 +110,23 @@ Fom::Fom(Seams seams)
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::black);
     setPalette(black);
-    resize(10650 / TwipsPerPixel, 6810 / TwipsPerPixel);
     sizeCheck_.setSingleShot(true);
     connect(&sizeCheck_, &QTimer::timeout, this, [this] { checkSize(); });
 
-    BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"), twips(0, 0, 1575, 375));
-    SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"), twips(240, 1680, 1575, 375));
+    BtlStrCom = button(this, QStringLiteral("BtlStrCom"), QStringLiteral("押"));
+    SetCom = button(this, QStringLiteral("SetCom"), QStringLiteral("設定"));
 
     // Resized, the box paints the held picture again, decoded anew for it, and the next scenes'
     // are decoded for it.
-    Pic = new PictureBox(this, on([](Run& run) { run.text().Pic_Click(); }), [this] { followSceneArea(); });
+    Pic = new PictureBox(this, on([](Run& run) { run.Pic_Click(); }), [this] { followSceneArea(); });
     Pic->setObjectName(QStringLiteral("Pic"));
-    Pic->setGeometry(twips(2040, 240, 7695, 7695));
     Pic->hide();
-    newRow(lblBak, ShadowColor, run_.text().lblBak()[0].caption, true)->setGeometry(twips(240, 840, 6495, 615));
-    newRow(Lbl, TextColor, run_.text().Lbl()[0].caption, false)->setGeometry(twips(120, 0, 7815, 540));
-    StrtesBak[0] = shape(Pic, indexed("StrtesBak", 0), PlayerGauge, twips(120, 1440, 15, 495));
+    newRow(lblBak, ShadowColor, run_.text().lblBak()[0].caption, true);
+    newRow(Lbl, TextColor, run_.text().Lbl()[0].caption, false);
+    StrtesBak[0] = shape(Pic, indexed("StrtesBak", 0), PlayerGauge);
     Strtes[0] = shape(Pic, indexed("Strtes", 0), PlayerGauge, twips(120, 1560, 15, 375));
     Strtes[1] = shape(Pic, indexed("Strtes", 1), OpponentGauge, twips(0, 2280, 15, 375));
-    StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge, twips(0, 2160, 15, 495));
+    StrtesBak[1] = shape(Pic, indexed("StrtesBak", 1), OpponentGauge);
     // Light outlines on a picture that may be as light: a dark edge on each side keeps them
     // apart from it.
     for (const auto* gauge : {&Strtes, &StrtesBak})
@@ -140,9 +139,9 @@ Fom::Fom(Seams seams)
     StrtesBak[0]->setAccessibleName(QCoreApplication::translate("Screen", "Your gauge"));
     StrtesBak[1]->setAccessibleName(QCoreApplication::translate("Screen", "Opponent's gauge"));
 
-    Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"), twips(120, 1080, 1815, 495));
-    Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"), twips(120, 600, 1815, 495));
-    Com[0] = button(this, indexed("Com", 0), QStringLiteral("微笑み"), twips(120, 120, 1815, 495));
+    Com[2] = button(this, indexed("Com", 2), QStringLiteral("歌い唄"));
+    Com[1] = button(this, indexed("Com", 1), QStringLiteral("泣き声"));
+    Com[0] = button(this, indexed("Com", 0), QStringLiteral("微笑み"));
     // The default kind and outline colour of a shape: black, on the black window.
     ClickMe
         = shape(this, QStringLiteral("ClickMe"), palette().color(QPalette::WindowText), twips(8280, 5280, 375, 375));
@@ -154,12 +153,10 @@ Fom::Fom(Seams seams)
     // The speed menu is never in a menu bar: it only pops up.
     menu = new QMenu(QStringLiteral("Timer"), this);
     menu->setObjectName(QStringLiteral("menu"));
-    const std::array<QString, 5> speeds{QStringLiteral("オフ"), QStringLiteral("速"), QStringLiteral("普"),
-        QStringLiteral("遅"), QStringLiteral("超遅")};
-    // The speed in force is marked: one entry of the five at a time.
+    // The speed in force is marked: one entry at a time.
     auto* speedGroup = new QActionGroup(menu);
-    for (int16_t i = 0; i < int16_t(speeds.size()); ++i) {
-        speedmenu[size_t(i)] = menu->addAction(speeds[size_t(i)]);
+    for (int16_t i = 0; i < int16_t(TextSpeeds.size()); ++i) {
+        speedmenu[size_t(i)] = menu->addAction(QString::fromUtf16(TextSpeeds[size_t(i)].label));
         speedmenu[size_t(i)]->setObjectName(indexed("speedmenu", size_t(i)));
         speedmenu[size_t(i)]->setCheckable(true);
         speedGroup->addAction(speedmenu[size_t(i)]);
@@ -168,15 +165,15 @@ Fom::Fom(Seams seams)
 
     // A click while looking back brings the rows back to where the text stands, and no more.
     connect(BtlStrCom, &QPushButton::clicked, this, on([](Run& run) {
-        if (!run.text().endLookBack())
+        if (!run.endLookBack())
             run.BtlStrCom_Click();
     }));
     connect(SetCom, &QPushButton::clicked, this, on([](Run& run) {
-        run.text().endLookBack();
-        run.text().SetCom_Click();
+        run.endLookBack();
+        run.SetCom_Click();
     }));
     for (int16_t i = 0; i < int16_t(Com.size()); ++i)
-        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.battle().Com_Click(i); }));
+        connect(Com[size_t(i)], &QPushButton::clicked, this, on([i](Run& run) { run.Com_Click(i); }));
 
     // The player's comforts, over the picture: the look back's mark and the volume's note.
     auto note = [this](const QString& name, QColor color) {
@@ -221,8 +218,8 @@ Fom::~Fom() = default;
 TextRow* Fom::newRow(QList<TextRow*>& array, QColor color, const QString& caption, bool shadow)
 {
     const auto index = int16_t(array.size());
-    auto onClick = shadow ? on([index](Run& run) { run.text().lblBak_Click(index); })
-                          : on([index](Run& run) { run.text().Lbl_Click(index); });
+    auto onClick = shadow ? on([index](Run& run) { run.lblBak_Click(index); })
+                          : on([index](Run& run) { run.Lbl_Click(index); });
     auto* row = new TextRow(Pic, color, caption, std::move(onClick), &lineImages_);
     row->setShadow(shadow);
     row->setObjectName(indexed(shadow ? "lblBak" : "Lbl", size_t(index)));
@@ -432,7 +429,7 @@ bool Fom::comfortKey(const QKeyEvent& event)
 
 void Fom::lookBack(int lines)
 {
-    run_.dispatch([this, lines] { run_.text().lookBackBy(lines); });
+    run_.dispatch([this, lines] { run_.lookBackBy(lines); });
 }
 
 void Fom::wheelEvent(QWheelEvent* event)
@@ -509,7 +506,7 @@ bool Fom::playKey(const QKeyEvent& key)
     const bool next = key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (next && plain && run_.text().lookingBack()) {
         if (!key.isAutoRepeat())
-            run_.dispatch([this] { run_.text().endLookBack(); });
+            run_.dispatch([this] { run_.endLookBack(); });
         return true;
     }
     switch (key.key()) {
@@ -525,7 +522,7 @@ bool Fom::playKey(const QKeyEvent& key)
         if (textEnded() && run_.BtlStrCom().visible && !halted)
             BtlStrCom->click();
         else
-            run_.dispatch([this] { run_.text().Pic_Click(); });
+            run_.dispatch([this] { run_.Pic_Click(); });
         return true;
     case Qt::Key_1:
     case Qt::Key_2:
@@ -871,14 +868,14 @@ void Fom::buttonsChanged()
 {
     // A focused button that goes leaves the focus with no button: Qt would hand it on to the
     // next, where Space and Enter would press what the player never chose.
-    const std::array<std::pair<QPushButton*, bool>, 5> shown{{{BtlStrCom, run_.BtlStrCom().visible},
-        {SetCom, run_.SetCom().visible}, {Com[0], run_.battle().Com()[0].visible},
-        {Com[1], run_.battle().Com()[1].visible}, {Com[2], run_.battle().Com()[2].visible}}};
+    // (設定 always shows.)
+    const std::array<std::pair<QPushButton*, bool>, 4> shown{{{BtlStrCom, run_.BtlStrCom().visible},
+        {Com[0], run_.battle().Com()[0].visible}, {Com[1], run_.battle().Com()[1].visible},
+        {Com[2], run_.battle().Com()[2].visible}}};
     for (const auto& [button, visible] : shown)
         if (!visible && focusWidget() == button)
             setFocus();
     BtlStrCom->setVisible(run_.BtlStrCom().visible);
-    SetCom->setVisible(run_.SetCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)
         Com[i]->setVisible(run_.battle().Com()[i].visible);
 }

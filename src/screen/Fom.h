@@ -9,6 +9,7 @@
 #include "TextRow.h"
 #include "Timer.h"
 #include "game/Run.h"
+#include "presentation/speed.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -155,7 +156,7 @@ private:
     std::array<QPushButton*, 3> Com;
     Shape* ClickMe;
     QMenu* menu;
-    std::array<QAction*, 5> speedmenu;
+    std::array<QAction*, TextSpeeds.size()> speedmenu;
     QLabel* reportBar_ = nullptr; // made at the first report
     // The player's comforts, over the scene area: the look back's mark, and the note of a new
     // volume, which fades a moment after the last key.

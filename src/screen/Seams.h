@@ -1,8 +1,8 @@
 #pragma once
 // What the window is handed from outside, so that tests can hand it something else.
-#include "game/Run.h"
+#include "base/Screen.h"
+#include "game/RunSeams.h"
 
-#include <QRect>
 #include <QString>
 #include <concepts>
 #include <functional>
@@ -10,11 +10,6 @@
 class QWidget;
 
 namespace olvenna {
-
-struct Screen {
-    int width = 0;   // of the screen, in pixels
-    QRect available; // its area less panels and docks
-};
 
 // Answers the screen a window stands on now. The layout asks it each time it runs, so a window
 // moved to another screen, or a screen whose resolution changed, is laid out for that screen.

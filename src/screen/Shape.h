@@ -5,6 +5,8 @@
 // itself, so that it shows on a picture of its own colour: the edge inside is the shape's, the
 // edge outside is drawn by its container (PictureBox), beneath the shape, so that the shape
 // keeps its own place and size.
+#include "battle/gauges.h"
+
 #include <QColor>
 #include <QWidget>
 #include <optional>
@@ -22,7 +24,6 @@ public:
     // The outline's width in the window's pixels (1 at the design's size); it is drawn in whole
     // device pixels, never thinner than one.
     void setLineWidth(double width);
-    double lineWidth() const { return lineWidth_; }
     // An edge of `color` on both sides of the outline; none by default.
     void setEdge(QColor color);
     std::optional<QColor> edge() const { return edge_; }
@@ -31,7 +32,7 @@ public:
 
     // A shape that stands for a value (a gauge) tells assistive technology of it and of its
     // changes; one that never had a value is left out of what it is shown.
-    static constexpr int MaximumValue = 600;
+    static constexpr int MaximumValue = FullGauge;
     void setValue(int value);
     std::optional<int> value() const { return value_; }
 

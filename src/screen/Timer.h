@@ -18,8 +18,6 @@ public:
     // Starts, stops or re-times the real timer as `state` says; a timer whose period stays the
     // same is not restarted.
     void follow(const TimerState& state);
-    bool isTicking() const { return timer_.isActive(); }
-    int period() const { return timer_.interval(); }
 
 private:
     QTimer timer_;

@@ -1,7 +1,7 @@
 #pragma once
 // The window's size from the screen: six by five units of a tenth of the screen's width; where
 // the window cannot have that size (maximized, full screen), the largest 6 × 5 that fits it.
-#include "Seams.h"
+#include "base/Screen.h"
 
 #include <QRect>
 #include <QRectF>

@@ -268,6 +268,21 @@ private slots:
         QVERIFY(arena.flow.calls.isEmpty());
     }
 
+    // Slot 2 holds a value but has no bar: drawing it fails instead of reaching past the bars,
+    // the value stored first, as the arithmetic went through.
+    void slotTwoHasNoBar()
+    {
+        Arena arena;
+        Battle battle = arena.inRound(600, 600);
+        const QRectF bars[] = {battle.Strtes()[0].place, battle.Strtes()[1].place};
+        QVERIFY_THROWS_EXCEPTION(Failure, battle.ChangeGauge(5, 2, true));
+        QCOMPARE(battle.gauge()[2], int16_t(5));
+        QVERIFY_THROWS_EXCEPTION(Failure, battle.DrawBar(2));
+        QCOMPARE(battle.Strtes()[0].place, bars[0]);
+        QCOMPARE(battle.Strtes()[1].place, bars[1]);
+        QVERIFY(arena.flow.calls.isEmpty());
+    }
+
     // One click: the bonus first, then the action's own change, even after the bonus won.
     void clicks_data()
     {

@@ -5,6 +5,7 @@
 #include "support/Watchdog.h"
 #include "support/hostile.h"
 #include "support/locales.h"
+#include "support/PermissionsHold.h"
 #include "support/pictures.h"
 #include "wavfiles.h"
 
@@ -20,6 +21,7 @@
 
 #include <sys/stat.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -552,8 +554,6 @@ private slots:
     {
         QFETCH(int, index);
         const HostileCase hostile = hostileCases().at(index);
-        if (hostile.unlessRoot && ::geteuid() == 0)
-            QSKIP("permissions do not hold for root");
         GameFolder sound;
         sound.complete();
         const QStringList baseline = lines(checkFolder(sound.path()));
@@ -564,6 +564,9 @@ private slots:
         Report report;
         {
             const Watchdog watchdog(QStringLiteral("the checker on a folder with a %1").arg(hostile.name));
+            std::optional<PermissionsHold> permissions;
+            if (hostile.permissions)
+                permissions.emplace();
             report = checkFolder(folder.path(), FileMemory{hostile.memoryLimit});
         }
         QStringList faults;
@@ -866,10 +869,12 @@ private slots:
         } else if (kind == QLatin1String("closed")) {
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         }
-        const Report report = checkFolder(path);
+        const Report report = [&] {
+            const PermissionsHold permissions;
+            return checkFolder(path);
+        }();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (kind == QLatin1String("closed") && report.cannotRun.isEmpty())
-            QSKIP("the folder opens without permission (running as root)");
+        QVERIFY(kind != QLatin1String("closed") || !report.cannotRun.isEmpty());
         const QString summary = report.summary();
         QVERIFY2(summary.startsWith(path.left(200) + u'…' + u':'), qPrintable(summary));
         QVERIFY2(!summary.contains(QLatin1String("-tail")), qPrintable(summary));

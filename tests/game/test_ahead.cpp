@@ -1,7 +1,9 @@
 // The pictures of the scenes that can follow, decoded ahead while a scene plays: which scenes,
 // when a picture decoded ahead is taken and when the load decodes its own, that no failure is
 // hidden by it, and that none outlives its scene. The worker's jobs run when a test runs them.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
 #include "support/pictures.h"
 #include "support/phases.h"
 
@@ -38,11 +40,11 @@ void toNextScene(Game& game)
     case ModeWait:
         run.dispatch([&] { run.BtlStrCom_Click(); });
         game.random.script({0.0f});
-        run.dispatch([&] { run.battle().TaiTime_Timer(); });
+        run.dispatch([&] { run.TaiTime_Timer(); });
         break;
     case ModeBattle:
         run.dispatch([&] { run.BtlStrCom_Click(); });
-        run.dispatch([&] { run.battle().ChangeGauge(-600, 1, false); });
+        run.dispatch([&] { RunProbe::battle(run).ChangeGauge(-FullGauge, 1, false); });
         break;
     default:
         run.dispatch([&] { run.BtlStrCom_Click(); });
@@ -355,7 +357,7 @@ private slots:
         if (passedBy)
             toNextScene(game);
         else
-            run.picture().dropPrepared();
+            RunProbe::picture(run).dropPrepared();
         passed.set_value();
         guard.join();
         hold.letGo();

@@ -5,13 +5,16 @@
 // and the fault; and the game folder is never written to.
 #include "screen/PictureBox.h"
 #include "screen/TextRow.h"
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "support/Watchdog.h"
 #include "support/hostile.h"
+#include "support/PermissionsHold.h"
 
 #include "presentation/cp932.h"
 #include "music/MixerDevice.h"
 
+#include <optional>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDirIterator>
@@ -184,14 +187,15 @@ private slots:
     {
         QFETCH(int, index);
         const HostileCase hostile = hostileCases().at(index);
-        if (hostile.unlessRoot && ::geteuid() == 0)
-            QSKIP("permissions do not hold for root");
         GameFolder folder;
         folder.complete();
         hostile.setup(folder);
         const qint64 peakBefore = peakResidentBytes();
         {
             const Watchdog watchdog(QStringLiteral("the game on a folder with a %1").arg(hostile.name));
+            std::optional<PermissionsHold> permissions;
+            if (hostile.permissions)
+                permissions.emplace();
             Game game(folder.path(), QString(), FileMemory{hostile.memoryLimit});
             game.startUp();
             game.scrollToEnd(20);
@@ -369,15 +373,15 @@ private slots:
         game.startUp();
         QVERIFY(game.fatal.reports.isEmpty());
         Run& run = game.run;
-        run.text().LblTim_Timer(); // the empty line that opens every scene
+        run.LblTim_Timer(); // the empty line that opens every scene
         QCOMPARE(run.text().Lbl().back().caption, QString());
         for (int k = 1; k <= lines; ++k) {
-            run.text().LblTim_Timer();
+            run.LblTim_Timer();
             if (run.text().Lbl().back().caption != decodeCp932(hugeLine(k)))
                 QFAIL(qPrintable(QStringLiteral("tick %1 shows %2").arg(k).arg(run.text().Lbl().back().caption)));
         }
         QVERIFY(run.text().LblTim().enabled);
-        run.text().LblTim_Timer();
+        run.LblTim_Timer();
         QVERIFY(!run.text().LblTim().enabled);
         QCOMPARE(run.text().Lbl().front().caption, decodeCp932(hugeLine(lines - 10)));
         QVERIFY(game.fatal.reports.isEmpty());
@@ -410,14 +414,14 @@ private slots:
         Fom& fom = *window.fom;
         Run& run = window.run();
         fom.show();
-        run.text().LblTim_Timer();
-        run.text().LblTim_Timer();
+        run.LblTim_Timer();
+        run.LblTim_Timer();
         QCOMPARE(run.text().Lbl().back().caption, line);
         QCOMPARE(run.text().lblBak().back().caption, line);
         QCOMPARE(window.control<TextRow>("Lbl10")->text(), line);
         QCOMPARE(window.control<TextRow>("lblBak10")->text(), line);
         QVERIFY(!fom.grab().isNull());
-        run.text().LblTim_Timer(); // the line moves up a row and is painted there
+        run.LblTim_Timer(); // the line moves up a row and is painted there
         QCOMPARE(run.text().Lbl()[9].caption, line);
         QCOMPARE(run.text().Lbl().back().caption, QStringLiteral("after"));
         QCOMPARE(window.control<TextRow>("Lbl9")->text(), line);
@@ -459,10 +463,10 @@ private slots:
 
         Game game(folder.path());
         game.startUp();
-        game.run.text().LblTim_Timer();
-        game.run.text().LblTim_Timer();
+        game.run.LblTim_Timer();
+        game.run.LblTim_Timer();
         QCOMPARE(game.rows().last(), shown);
-        game.run.text().LblTim_Timer(); // the line's end was found where it stands
+        game.run.LblTim_Timer(); // the line's end was found where it stands
         QCOMPARE(game.rows().last(), QStringLiteral("next"));
         QVERIFY(game.fatal.reports.isEmpty());
         game.run.Form_Unload();
@@ -508,13 +512,13 @@ private slots:
         // Its tick is the sound device's notice of a stop: the run's own calls of it, as
         // notices would make them, ask and ask again and restart nothing.
         for (int tick = 0; tick < 5; ++tick)
-            run.dispatch([&] { run.music().BgmTim_Timer(); });
+            run.dispatch([&] { RunProbe::music(run).BgmTim_Timer(); });
         QVERIFY(run.music().BgmTim().enabled);
         SoundDevice::Mode mode = SoundDevice::Mode::Playing;
         QVERIFY(game.device->status(mode) != SoundDevice::Ok);
         QCOMPARE(mode, SoundDevice::Mode::Playing); // no answer: nothing is restarted
         for (int i = 0; i < 5 && run.text().LblTim().enabled; ++i)
-            run.dispatch([&] { run.text().LblTim_Timer(); });
+            run.dispatch([&] { run.LblTim_Timer(); });
         QCOMPARE(captions(run.text().Lbl()).last(), QStringLiteral("opn 3"));
         QCOMPARE(game.fatal.reports, QStringList());
         QVERIFY(!run.isHalted());

@@ -1,10 +1,14 @@
 // Start-up, the reset, the advance button, the shutdown, and the loader's recovery and
 // fatal failures, on runs of small game folders; the activation after showing on the window.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
+#include "presentation/speed.h"
 #include "support/phases.h"
 #include "base/Places.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -48,13 +52,13 @@ void loseFirstBattle(Game& game)
     Run& run = game.run;
     run.dispatch([&] { run.BtlStrCom_Click(); });
     game.random.script({0.0f});
-    run.dispatch([&] { run.battle().TaiTime_Timer(); });
+    run.dispatch([&] { run.TaiTime_Timer(); });
     run.dispatch([&] { run.BtlStrCom_Click(); });
     game.random.script({0.0f, 0.0f}); // the correct action first: the opponent's gauge down by 50
-    run.dispatch([&] { run.battle().Com_Click(0); });
+    run.dispatch([&] { run.Com_Click(0); });
     game.random.otherwise = std::nextafter(1.0f, 0.0f);
     while (run.battle().BtlTime().enabled)
-        run.dispatch([&] { run.battle().BtlTime_Timer(); });
+        run.dispatch([&] { run.BtlTime_Timer(); });
     game.random.otherwise = 0.5f;
 }
 
@@ -71,11 +75,13 @@ private slots:
         Game game(folder.path());
         Run& run = game.run;
         run.dispatch([&] { run.Form_Load(); });
-        QCOMPARE(run.music().bgmEnabled(), int16_t(-1));
+        QCOMPARE(run.music().bgmFlag(), SharedProcedures::FlagTrue);
         QCOMPARE(run.text().Lbl().size(), size_t(places::RowCount));
         QCOMPARE(run.text().lblBak().size(), size_t(places::RowCount));
         for (size_t i = 0; i < size_t(places::RowCount); ++i)
             QVERIFY(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible);
+        // The game starts at "普", a line a second.
+        QCOMPARE(QString::fromUtf16(TextSpeeds[size_t(startSpeed())].label), QStringLiteral("普"));
         QCOMPARE(run.text().LblTim().interval, 1000);
         QVERIFY(!run.text().LblTim().enabled);
         QCOMPARE(game.view.layouts, 1);
@@ -84,7 +90,7 @@ private slots:
 
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(run.stageNo(), int16_t(-1));
-        QCOMPARE(run.battle().gauge()[0], int16_t(600));
+        QCOMPARE(run.battle().gauge()[0], FullGauge);
         QCOMPARE(run.sceneMode(), uint8_t(ModeWait));
         QVERIFY(run.text().LblTim().ticking());
         QVERIFY(run.BtlStrCom().visible);
@@ -141,7 +147,7 @@ private slots:
                                                  : QStringLiteral("opn");
         run.LoadScene(scene, uint8_t(mode));
         QCOMPARE(run.sceneMode(), uint8_t(mode));
-        run.text().LblTim_Timer(); // the text is still scrolling
+        run.LblTim_Timer(); // the text is still scrolling
         run.BtlStrCom_Click();
         for (size_t i = 0; i < size_t(places::RowCount); ++i) // a restart shows the opening's rows again
             QCOMPARE(run.text().Lbl()[i].visible && run.text().lblBak()[i].visible, mode == ModeRestart);
@@ -200,14 +206,14 @@ private slots:
         if (from == QLatin1String("battle")) {
             run.BtlStrCom_Click();
             game.random.script({0.0f});
-            run.battle().TaiTime_Timer();
+            run.TaiTime_Timer();
             run.BtlStrCom_Click();
             QVERIFY(run.battle().Com()[0].visible && run.text().LblTim().enabled);
         } else if (from == QLatin1String("text ended")) {
             game.scrollToEnd();
             QVERIFY(!run.text().LblTim().enabled);
         } else {
-            run.text().LblTim_Timer();
+            run.LblTim_Timer();
         }
         const int interval = run.text().LblTim().interval;
         QStringList seen;
@@ -246,8 +252,8 @@ private slots:
         game.run.LoadScene(int16_t(6), ModeBattle);
         QCOMPARE(game.run.sceneMode(), uint8_t(ModeRestart));
         QCOMPARE(game.run.scene(), QStringLiteral("end"));
-        game.run.text().LblTim_Timer();
-        game.run.text().LblTim_Timer();
+        game.run.LblTim_Timer();
+        game.run.LblTim_Timer();
         QCOMPARE(game.rows().last(), QStringLiteral("ending line")); // no line was taken as a number
     }
 
@@ -325,7 +331,7 @@ private slots:
             QVERIFY(game.fatal.reports.isEmpty());
             run.BtlStrCom_Click(); // the wait for stage 0
             game.random.script({0.0f});
-            run.dispatch([&] { run.battle().TaiTime_Timer(); });
+            run.dispatch([&] { run.TaiTime_Timer(); });
         }
         QCOMPARE(game.fatal.reports.size(), 1);
         QVERIFY2(game.fatal.reports[0].startsWith(named + QStringLiteral(": ")), qPrintable(game.fatal.reports[0]));
@@ -337,6 +343,50 @@ private slots:
             QVERIFY(!timer->enabled);
         run.dispatch([&] { run.Form_Activate(); });
         QCOMPARE(game.fatal.reports.size(), 1);
+    }
+
+    // A fatal failure while the battle's timers run, met by the hidden text that goes on
+    // scrolling behind 押 (a line over 1 MiB): during the wait before a battle and during a
+    // battle's round. Every timer of the rules is disabled and every real timer of the window
+    // stopped behind the one report.
+    void fatalWhileTimersRun_data()
+    {
+        QTest::addColumn<QString>("scene");   // the scene whose text holds the long line
+        QTest::addColumn<QString>("running"); // the battle's timer that runs when it is reached
+        QTest::newRow("during the wait") << "opn"
+                                         << "TaiTime";
+        QTest::newRow("during a battle round") << "0"
+                                               << "BtlTime";
+    }
+    void fatalWhileTimersRun()
+    {
+        QFETCH(QString, scene);
+        QFETCH(QString, running);
+        GameFolder folder;
+        folder.complete();
+        const QByteArray longLine(LineReader::MaxLineBytes + 1, 'x');
+        folder.text(scene,
+            (scene == QLatin1String("0") ? "1\r\n" : "") + QByteArray("one\r\ntwo\r\n") + longLine + "\r\n*** end\r\n");
+        Window window(folder.path());
+        window.startUp();
+        Run& run = window.run();
+        run.dispatch([&] { run.BtlStrCom_Click(); }); // the wait, with the opening's text still scrolling
+        if (scene == QLatin1String("0")) {
+            window.random.script({0.0f});
+            run.dispatch([&] { run.TaiTime_Timer(); });
+            run.dispatch([&] { run.BtlStrCom_Click(); }); // the round, its text still scrolling
+        }
+        QVERIFY2(window.fatal.reports.isEmpty(), qPrintable(window.fatal.reports.join(u'\n')));
+        QVERIFY(window.control<QTimer>(running)->isActive());
+        for (int tick = 0; tick < 10 && !run.isHalted(); ++tick)
+            run.dispatch([&] { run.LblTim_Timer(); });
+        QCOMPARE(window.fatal.reports.size(), 1);
+        QVERIFY2(window.fatal.reports[0].contains(QLatin1String("line too long")), qPrintable(window.fatal.reports[0]));
+        for (const TimerState* timer :
+            {&run.music().BgmTim(), &run.text().LblTim(), &run.battle().TaiTime(), &run.battle().BtlTime()})
+            QVERIFY(!timer->enabled);
+        for (const char* name : {"LblTim", "TaiTime", "BtlTime"})
+            QVERIFY2(!window.control<QTimer>(QLatin1String(name))->isActive(), name);
     }
 
     // A run started at a scene stands as a run that reached it in play: the stage its name
@@ -371,13 +421,13 @@ private slots:
         Run& run = game.run;
         game.startUp();
         loseFirstBattle(game); // both gauges drained, as a lost battle leaves them
-        QVERIFY(run.battle().gauge()[0] <= 0 && run.battle().gauge()[1] < 600);
+        QVERIFY(run.battle().gauge()[0] <= 0 && run.battle().gauge()[1] < FullGauge);
         run.dispatch([&] { run.StartAt(scene); });
         QVERIFY2(game.fatal.reports.isEmpty(), qPrintable(game.fatal.reports.join(u'\n')));
         QCOMPARE(openScene(run), scene);
         QCOMPARE(run.stageNo(), int16_t(stageNo));
-        QCOMPARE(run.battle().gauge()[0], int16_t(600));
-        QCOMPARE(run.battle().gauge()[1], int16_t(600));
+        QCOMPARE(run.battle().gauge()[0], FullGauge);
+        QCOMPARE(run.battle().gauge()[1], FullGauge);
         const QString mismatch = phaseMismatch(run, Phase(phase));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
@@ -388,11 +438,11 @@ private slots:
             QCOMPARE(run.stageNo(), int16_t(stageNo + 1));
             QVERIFY(phaseMismatch(run, Phase::Waiting).isEmpty());
             game.random.script({0.0f});
-            run.dispatch([&] { run.battle().TaiTime_Timer(); });
+            run.dispatch([&] { run.TaiTime_Timer(); });
             break;
         case Phase::BattleScene:
             QVERIFY(phaseMismatch(run, Phase::Battle).isEmpty());
-            run.dispatch([&] { run.battle().ChangeGauge(-600, 1, false); }); // the battle is won
+            run.dispatch([&] { RunProbe::battle(run).ChangeGauge(-FullGauge, 1, false); }); // the battle is won
             break;
         default:
             QCOMPARE(run.stageNo(), int16_t(-1));
@@ -486,7 +536,7 @@ private slots:
         QVERIFY(run.text().LblTim().enabled && run.BtlStrCom().visible);
         int ticks = 0;
         while (run.text().LblTim().enabled && ticks++ < 100)
-            run.dispatch([&] { run.text().LblTim_Timer(); });
+            run.dispatch([&] { run.LblTim_Timer(); });
         QCOMPARE(captions(run.text().Lbl()).last(), QString::fromLatin1(lastLine));
         QVERIFY(fatal.reports.isEmpty());
     }

@@ -1,6 +1,9 @@
 // The battles within a run: the wait that leads to each battle scene, the battle that scene
 // starts, the scenes that follow, and whole runs from the opening to the end and round again.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
+#include "battle/round.h"
 #include "support/phases.h"
 
 #include <QtTest>
@@ -48,11 +51,11 @@ private slots:
         VERIFY_PHASE(run, Phase::Waiting);
         game.random.script({0.31f, LargestDraw, 0.5f});
         for (int tick = 0; tick < 3; ++tick)
-            run.battle().TaiTime_Timer();
+            run.TaiTime_Timer();
         VERIFY_PHASE(run, Phase::Waiting);
         const int opened = run.text().files().openings();
         game.random.script({0.30f});
-        run.battle().TaiTime_Timer();
+        run.TaiTime_Timer();
         QCOMPARE(run.text().files().openings(), opened + 1);
         QCOMPARE(openScene(run), QStringLiteral("0"));
         QCOMPARE(run.stageNo(), int16_t(0)); // moved on once per wait
@@ -69,7 +72,7 @@ private slots:
         QCOMPARE(run.battle().correctAction(), uint8_t(1));
         game.random.script({LargestDraw});
         run.BtlStrCom_Click();
-        QCOMPARE(run.battle().gauge()[1], int16_t(600));
+        QCOMPARE(run.battle().gauge()[1], FullGauge);
         QCOMPARE(run.battle().BtlTime().interval, 1099);
         VERIFY_PHASE(run, Phase::Battle);
     }
@@ -96,9 +99,9 @@ private slots:
         game.random.otherwise = LargestDraw;
         for (int event = 0; event < 100 && run.battle().BtlTime().enabled; ++event) {
             if (won) // not the correct action: a hit alone, so the last click ends it once
-                run.battle().Com_Click(0);
+                run.Com_Click(0);
             else
-                run.battle().BtlTime_Timer();
+                run.BtlTime_Timer();
         }
         QCOMPARE(run.text().files().openings(), opened + 1);
         QCOMPARE(openScene(run), scene);
@@ -137,9 +140,9 @@ private slots:
                 run.BtlStrCom_Click();
                 check(Phase::Waiting);
                 game.random.script({0.9f, 0.0f});
-                run.battle().TaiTime_Timer();
+                run.TaiTime_Timer();
                 check(Phase::Waiting);
-                run.battle().TaiTime_Timer();
+                run.TaiTime_Timer();
                 check(Phase::BattleScene);
                 seen();
                 QCOMPARE(int(run.battle().correctAction()), stage % 3);
@@ -148,15 +151,15 @@ private slots:
                 if (stage == loseAt) {
                     game.random.otherwise = LargestDraw;
                     while (run.battle().BtlTime().enabled)
-                        run.battle().BtlTime_Timer();
+                        run.BtlTime_Timer();
                     seen();
                     check(Phase::BadEnding);
                     break;
                 }
                 game.random.otherwise = 0.99f;
-                run.battle().BtlTime_Timer(); // an attack between the clicks
+                run.BtlTime_Timer(); // an attack between the clicks
                 for (int click = 0; click < 100 && run.battle().BtlTime().enabled; ++click)
-                    run.battle().Com_Click(int16_t(stage % 3 == 2 ? 0 : stage % 3));
+                    run.Com_Click(int16_t(stage % 3 == 2 ? 0 : stage % 3));
                 seen();
                 check(Phase::Victory);
             }
@@ -164,7 +167,7 @@ private slots:
                 run.BtlStrCom_Click();
                 check(Phase::Waiting);
                 game.random.script({0.0f});
-                run.battle().TaiTime_Timer();
+                run.TaiTime_Timer();
                 seen();
                 check(Phase::Ending);
                 QCOMPARE(run.stageNo(), int16_t(6));
@@ -173,7 +176,7 @@ private slots:
             seen();
             check(Phase::Opening);
             QCOMPARE(run.stageNo(), int16_t(-1));
-            QCOMPARE(run.battle().gauge()[0], int16_t(600));
+            QCOMPARE(run.battle().gauge()[0], FullGauge);
         }
         const QString win = QStringLiteral("0 0_ 1 1_ 2 2_ 3 3_ 4 4_ 5 5_ end opn");
         QString expected;
@@ -199,15 +202,15 @@ private slots:
         run.BtlStrCom_Click();
         game.random.otherwise = LargestDraw;
         for (int attack = 0; attack < 5; ++attack)
-            run.battle().BtlTime_Timer();
-        QCOMPARE(run.battle().gauge()[0], int16_t(600 - 5 * 29));
-        run.battle().ChangeGauge(-600, 1, false); // won
+            run.BtlTime_Timer();
+        QCOMPARE(run.battle().gauge()[0], int16_t(FullGauge + 5 * attackAmount(LargestDraw)));
+        RunProbe::battle(run).ChangeGauge(-FullGauge, 1, false); // won
         run.BtlStrCom_Click();
         game.random.script({0.0f});
-        run.battle().TaiTime_Timer();
+        run.TaiTime_Timer();
         run.BtlStrCom_Click();
-        QCOMPARE(run.battle().gauge()[0], int16_t(600 - 5 * 29));
-        QCOMPARE(run.battle().gauge()[1], int16_t(600));
+        QCOMPARE(run.battle().gauge()[0], int16_t(FullGauge + 5 * attackAmount(LargestDraw)));
+        QCOMPARE(run.battle().gauge()[1], FullGauge);
     }
 };
 

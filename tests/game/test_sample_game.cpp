@@ -117,20 +117,20 @@ private slots:
             game.scrollToEnd();
             run.BtlStrCom_Click();
             game.random.script({0.0f});
-            run.battle().TaiTime_Timer();
+            run.TaiTime_Timer();
             QCOMPARE(openScene(run), QString::number(stage));
             game.scrollToEnd();
             run.BtlStrCom_Click();
             game.random.otherwise = 0.9f;
             for (int click = 0; click < 50 && run.battle().BtlTime().enabled; ++click) {
-                run.battle().Com_Click(int16_t(run.battle().correctAction()));
-                run.battle().BtlTime_Timer();
+                run.Com_Click(int16_t(run.battle().correctAction()));
+                run.BtlTime_Timer();
             }
             QCOMPARE(openScene(run), QString::number(stage) + u'_');
         }
         run.BtlStrCom_Click();
         game.random.script({0.0f});
-        run.battle().TaiTime_Timer();
+        run.TaiTime_Timer();
         QVERIFY(phaseMismatch(run, Phase::Ending).isEmpty());
         QVERIFY(game.scrollToEnd() > 8);
         run.BtlStrCom_Click();

@@ -10,7 +10,7 @@
 
 using namespace olvenna;
 
-using namespace API定義用;
+using namespace ApiDeclarations;
 
 using Calls = QList<QByteArray>;
 using Mode = SoundDevice::Mode;

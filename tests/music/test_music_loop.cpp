@@ -3,6 +3,7 @@
 // every encoding the device plays.
 #include "recorder.h"
 #include "wavfiles.h"
+#include "support/Watchdog.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +90,9 @@ void TestMusicLoop::loopsWithoutASeam()
     // 2048 frames, and several pieces of the sound.
     const int Loops = int(std::max<long>(4, 20000 / length));
 
+    // A sound that stops instead of looping, or a device that stops pulling, fails here, not at
+    // the test runner's limit.
+    const Watchdog watchdog(QStringLiteral("the loop of %1").arg(QString::fromUtf8(QTest::currentDataTag())), 120);
     // One loop more than wanted, so that a gap after the last one checked would be recorded.
     const wav::Recording recording
         = wav::record(file, dir_.filePath(QStringLiteral("output.raw")), (Loops + 1) * length);

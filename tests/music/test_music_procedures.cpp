@@ -3,11 +3,12 @@
 // runs the tick while the music timer is enabled and never after a halt; and a game started
 // in its window and on the real device, with and without its music file.
 #include "StderrCapture.h"
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "wavfiles.h"
 
 #include "music/MixerDevice.h"
-#include "music/procedures.h"
+#include "music/SharedProcedures.h"
 #include "screen/RealSeams.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ QByteArray status(SoundDevice& device)
 // Steps, in order: "open" the music, "open-odd" the same music under a folder with blanks and
 // non-ASCII letters, "open-missing" a file that is not there, "open-quoted" one with a double
 // quote in its name, "play", "close".
-void perform(共用関数& bgm, const QStringList& steps, const QString& folder, const QString& odd)
+void perform(SharedProcedures& bgm, const QStringList& steps, const QString& folder, const QString& odd)
 {
     for (const QString& step : steps) {
         if (step == QLatin1String("open"))
@@ -83,7 +84,7 @@ void perform(共用関数& bgm, const QStringList& steps, const QString& folder,
 void TestMusicProcedures::calls_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("bgmEnabled");
+    QTest::addColumn<int>("bgmFlag");
     QTest::addColumn<int>("answer"); // what the device gives back for every call
     QTest::addColumn<Calls>("calls");
     QTest::addColumn<int>("result"); // mciResult afterwards
@@ -121,16 +122,16 @@ void TestMusicProcedures::calls_data()
 void TestMusicProcedures::calls()
 {
     QFETCH(QStringList, steps);
-    QFETCH(int, bgmEnabled);
+    QFETCH(int, bgmFlag);
     QFETCH(int, answer);
     QFETCH(Calls, calls);
     QFETCH(int, result);
 
     RecordingSound device;
     device.result = SoundDevice::Result(answer);
-    共用関数 bgm(device);
-    bgm.setBgmEnabled(int16_t(bgmEnabled));
-    QCOMPARE(bgm.bgmEnabled(), int16_t(bgmEnabled));
+    SharedProcedures bgm(device);
+    bgm.setBgmFlag(int16_t(bgmFlag));
+    QCOMPARE(bgm.bgmFlag(), int16_t(bgmFlag));
     perform(bgm, steps, QStringLiteral("/games"), QStringLiteral("/my games/プレイヤー"));
     QCOMPARE(device.commands, calls);
     QCOMPARE(bgm.mciResult(), result);
@@ -139,7 +140,7 @@ void TestMusicProcedures::calls()
 void TestMusicProcedures::onTheRealDevice_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("bgmEnabled");
+    QTest::addColumn<int>("bgmFlag");
     QTest::addColumn<QByteArray>("heard");
     QTest::addColumn<int>("result"); // mciResult afterwards: what the last command sent returned
 
@@ -171,7 +172,7 @@ void TestMusicProcedures::onTheRealDevice_data()
 void TestMusicProcedures::onTheRealDevice()
 {
     QFETCH(QStringList, steps);
-    QFETCH(int, bgmEnabled);
+    QFETCH(int, bgmFlag);
     QFETCH(QByteArray, heard);
     QFETCH(int, result);
 
@@ -183,8 +184,8 @@ void TestMusicProcedures::onTheRealDevice()
     wav::write(odd + QStringLiteral("/bgm.wav"), tone.file);
 
     MixerDevice device;
-    共用関数 bgm(device);
-    bgm.setBgmEnabled(int16_t(bgmEnabled));
+    SharedProcedures bgm(device);
+    bgm.setBgmFlag(int16_t(bgmFlag));
     perform(bgm, steps, dir.path(), odd);
     QCOMPARE(bgm.mciResult(), result);
     QCOMPARE(status(device), heard);
@@ -194,7 +195,7 @@ void TestMusicProcedures::tick_data()
 {
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<int>("answer"); // what the device gives back for every call
-    QTest::addColumn<int>("bgmEnabled");
+    QTest::addColumn<int>("bgmFlag");
     QTest::addColumn<bool>("restarts");
 
     QTest::newRow("stopped") << Mode::Stopped << int(SoundDevice::Ok) << -1 << true;
@@ -202,24 +203,24 @@ void TestMusicProcedures::tick_data()
     // The query fails: the reply's blanks stay, which do not say stopped.
     QTest::newRow("not open") << Mode::Stopped << int(SoundDevice::NotOpen) << -1 << false;
     QTest::newRow("playback failed") << Mode::Stopped << int(SoundDevice::PlaybackFailed) << -1 << false;
-    QTest::newRow("bgmEnabled 0") << Mode::Stopped << int(SoundDevice::Ok) << 0 << false;
-    QTest::newRow("bgmEnabled 1") << Mode::Stopped << int(SoundDevice::Ok) << 1 << false;
+    QTest::newRow("bgmFlag 0") << Mode::Stopped << int(SoundDevice::Ok) << 0 << false;
+    QTest::newRow("bgmFlag 1") << Mode::Stopped << int(SoundDevice::Ok) << 1 << false;
 }
 
 void TestMusicProcedures::tick()
 {
     QFETCH(Mode, mode);
     QFETCH(int, answer);
-    QFETCH(int, bgmEnabled);
+    QFETCH(int, bgmFlag);
     QFETCH(bool, restarts);
 
     // As the game calls it: in a run, through the run's music.
     GameFolder folder;
     Game game(folder.path());
-    game.run.music().setBgmEnabled(int16_t(bgmEnabled));
+    RunProbe::music(game.run).setBgmFlag(int16_t(bgmFlag));
     game.sound.statusReply = mode;
     game.sound.result = SoundDevice::Result(answer);
-    game.run.music().BgmTim_Timer();
+    RunProbe::music(game.run).BgmTim_Timer();
 
     Calls sent{"status"};
     if (restarts)
@@ -258,8 +259,8 @@ void TestMusicProcedures::stopNotice()
     const Calls restart{"status", "seek to start", "play from start"};
     RecordingSound device;
     {
-        共用関数 bgm(device);
-        bgm.setBgmEnabled(-1);
+        SharedProcedures bgm(device);
+        bgm.setBgmFlag(-1);
         QVERIFY(bgm.BgmTim().enabled);
         QCOMPARE(bgm.BgmTim().interval, 0);
         // Queued: nothing runs until the event loop delivers it.
@@ -300,7 +301,7 @@ void TestMusicProcedures::lifeOfTheMusic()
     QVERIFY(game.fatal.reports.isEmpty());
     const QByteArray open = "open bgm.wav";
     QCOMPARE(game.sound.commands.mid(0, 3), (Calls{"close", open, "play"}));
-    QCOMPARE(game.run().music().bgmEnabled(), int16_t(-1));
+    QCOMPARE(game.run().music().bgmFlag(), SharedProcedures::FlagTrue);
     // The timer is on, and never polls: nothing is asked while the sound plays, and the window
     // runs no clock for it.
     QVERIFY(game.run().music().BgmTim().enabled);
@@ -373,7 +374,7 @@ void TestMusicProcedures::gameOnTheRealDevice()
         run.dispatch([&] { run.Form_Load(); });
         run.dispatch([&] { run.Form_Activate(); });
         for (int tick = 0; tick < 5; ++tick) // the music timer, as a stop notice runs it
-            run.dispatch([&] { run.music().BgmTim_Timer(); });
+            run.dispatch([&] { RunProbe::music(run).BgmTim_Timer(); });
         QCOMPARE(status(*real.audio), withMusic ? QByteArray("playing") : QByteArray("not open"));
         run.dispatch([&] { run.Form_Unload(); });
         QCOMPARE(status(*real.audio), QByteArray("not open"));

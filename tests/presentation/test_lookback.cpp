@@ -2,6 +2,7 @@
 // step, as far back as the scene's first line in the top row, and forward again to where the
 // text stands; a click there only brings them back; the text's timer waits meanwhile; not
 // offered while the rows do not show; and a huge scene keeps only its last lines.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 
 #include <QtTest>
@@ -80,7 +81,7 @@ private slots:
         if (ticks < 0)
             game->scrollToEnd();
         for (int i = 0; i < ticks; ++i)
-            run.text().LblTim_Timer();
+            run.LblTim_Timer();
         QCOMPARE(run.text().lookBackLimit(), limit);
     }
 
@@ -90,7 +91,7 @@ private slots:
     {
         auto game = scene(lines(20));
         Run& run = game->run;
-        Text& text = run.text();
+        Text& text = RunProbe::text(run);
         game->scrollToEnd();
         const QStringList live = game->rows();
         QCOMPARE(live, rowsFrom(10));
@@ -118,7 +119,7 @@ private slots:
     {
         auto game = scene(lines(30));
         Run& run = game->run;
-        Text& text = run.text();
+        Text& text = RunProbe::text(run);
         for (int i = 0; i < 20; ++i)
             text.LblTim_Timer();
         const QStringList live = game->rows();
@@ -142,7 +143,7 @@ private slots:
     void lineRisingUnderneath()
     {
         auto game = scene(lines(30));
-        Text& text = game->run.text();
+        Text& text = RunProbe::text(game->run);
         for (int i = 0; i < 20; ++i)
             text.LblTim_Timer();
         text.lookBackBy(3);
@@ -159,17 +160,17 @@ private slots:
         auto game = scene(lines(20));
         Run& run = game->run;
         game->scrollToEnd();
-        QVERIFY(run.text().lookBackBy(2));
+        QVERIFY(run.lookBackBy(2));
         run.dispatch([&run] { run.BtlStrCom_Click(); }); // the wait before a battle
         QVERIFY(!run.text().lookingBack());
         QVERIFY(run.battle().TaiTime().enabled);
         QCOMPARE(run.text().lookBackLimit(), 0);
-        QVERIFY(!run.text().lookBackBy(1));
+        QVERIFY(!run.lookBackBy(1));
 
         auto again = scene(lines(20));
         Run& next = again->run;
         again->scrollToEnd();
-        QVERIFY(next.text().lookBackBy(5));
+        QVERIFY(next.lookBackBy(5));
         next.LoadScene(QStringLiteral("s"), ModeWait);
         QVERIFY(!next.text().lookingBack());
         QCOMPARE(next.text().lookBackLimit(), 0);
@@ -181,7 +182,7 @@ private slots:
     {
         const int count = int(Text::LookBackLines) + 50;
         auto game = scene(lines(count));
-        Text& text = game->run.text();
+        Text& text = RunProbe::text(game->run);
         game->scrollToEnd(count + 10);
         QCOMPARE(text.lookBackLimit(), int(Text::LookBackLines) - 11);
         text.lookBackBy(text.lookBackLimit());

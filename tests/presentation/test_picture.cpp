@@ -1,6 +1,7 @@
 // The scene picture: stretched over the whole scene area, kept until the next scene; and the
 // loader that reads it: JPEGs complete or not, decoded to the scene area's size, bounded; GIF,
 // BMP and ICO shown as Qt shows them, reduced by blocks as they decode.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "support/jpegs.h"
 #include "support/pictures.h"
@@ -465,7 +466,7 @@ private slots:
         window.fom->show(); // a hidden box learns of a new size only once shown
         PictureBox* Pic = window.control<PictureBox>("Pic");
         Pic->resize(600, 600);
-        window.run().picture().ShowPicture(QStringLiteral("p"));
+        RunProbe::picture(window.run()).ShowPicture(QStringLiteral("p"));
         if (resizedTo.isValid())
             Pic->resize(resizedTo);
         const QSize size = resizedTo.isValid() ? resizedTo : QSize(600, 600);
@@ -518,7 +519,7 @@ private slots:
         PictureBox* Pic = window.control<PictureBox>("Pic");
         const QImage held = window.run().picture().E();
         QVERIFY(!held.isNull());
-        QVERIFY_THROWS_EXCEPTION(Failure, window.run().picture().ShowPicture(QStringLiteral("none")));
+        QVERIFY_THROWS_EXCEPTION(Failure, RunProbe::picture(window.run()).ShowPicture(QStringLiteral("none")));
         QVERIFY(!window.run().picture().PicPainted());
         QCOMPARE(Pic->surface().pixelColor(10, 10), QColor(Qt::black));
         QCOMPARE(window.run().picture().E(), held);
@@ -532,10 +533,10 @@ private slots:
         folder.picture(QStringLiteral("red"), QSize(40, 30), Qt::red);
         Game game(folder.path());
         game.startUp();
-        game.run.picture().ShowPicture(QStringLiteral("red"));
+        RunProbe::picture(game.run).ShowPicture(QStringLiteral("red"));
         folder.remove(QStringLiteral("img/red.jpg")); // nothing may be read again
         const int painted = game.view.pictures;
-        game.run.picture().ShowPicture(QString());
+        RunProbe::picture(game.run).ShowPicture(QString());
         QVERIFY(game.view.pictures > painted);
         QVERIFY(game.run.picture().PicPainted());
         QVERIFY(game.run.picture().E().pixelColor(20, 15).red() > 200);
@@ -1202,7 +1203,7 @@ private slots:
         Game game(folder.path());
         game.startUp();
         try {
-            game.run.picture().ShowPicture(QStringLiteral("bad"));
+            RunProbe::picture(game.run).ShowPicture(QStringLiteral("bad"));
             QFAIL("loaded");
         } catch (const Failure& failure) {
             QVERIFY2(failure.message().startsWith(message), qPrintable(failure.message()));

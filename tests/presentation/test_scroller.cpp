@@ -1,5 +1,7 @@
 // The line scroller and the text speed, driven tick by tick.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "presentation/speed.h"
 
 #include "screen/TextRow.h"
 #include <QMenu>
@@ -97,7 +99,7 @@ private slots:
         QFETCH(QStringList, rows);
         auto game = scene(text, SceneMode(mode));
         Run& run = game->run;
-        run.text().LblTim_Timer();
+        run.LblTim_Timer();
         QVERIFY2(run.text().Lbl()[10].caption.isEmpty(), "the first tick shows the empty opening line");
         QCOMPARE(game->scrollToEnd() + 1, ticks);
         QCOMPARE(filled(game->rows()), rows);
@@ -113,13 +115,58 @@ private slots:
         Run& run = game->run;
         game->scrollToEnd();
         const QStringList rows = game->rows();
-        for (int16_t speed = 0; speed < 5; ++speed) {
-            run.text().speedmenu_Click(speed);
-            run.text().Pic_Click();
+        for (int16_t speed = 0; speed < int16_t(TextSpeeds.size()); ++speed) {
+            run.speedmenu_Click(speed);
+            run.Pic_Click();
             QVERIFY(!run.text().LblTim().enabled);
         }
         QCOMPARE(game->rows(), rows);
         QVERIFY(run.text().nextLine().contains(EndMarker));
+    }
+
+    // A speed the menu does not have is a failure, and the pace stays as it was.
+    void speedOutsideTheMenu_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("one past the last") << int(TextSpeeds.size());
+        QTest::newRow("-1") << -1;
+    }
+    void speedOutsideTheMenu()
+    {
+        QFETCH(int, index);
+        auto game = scene(lines(3));
+        Run& run = game->run;
+        const TimerState before = run.text().LblTim();
+        run.dispatch([&] { run.speedmenu_Click(int16_t(index)); });
+        QCOMPARE(game->fatal.reports, QStringList{QStringLiteral("subscript out of range: speed %1").arg(index)});
+        QCOMPARE(run.text().LblTim().interval, before.interval);
+    }
+
+    // The longest line a row may show is 1 MiB to the byte; one byte more stops the game where
+    // it is read ahead, naming the line.
+    void longestLine_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("fatal");
+        QTest::newRow("exactly 1 MiB") << int(LineReader::MaxLineBytes) << QString();
+        QTest::newRow("1 MiB and a byte")
+            << int(LineReader::MaxLineBytes) + 1 << "txt/s.txt: line 2: line too long (over 1 MiB)";
+    }
+    void longestLine()
+    {
+        QFETCH(int, bytes);
+        QFETCH(QString, fatal);
+        auto game = scene("before\r\n" + QByteArray(bytes, 'x') + "\r\nafter\r\n*** end\r\n");
+        game->scrollToEnd(10);
+        if (fatal.isEmpty()) {
+            QVERIFY2(game->fatal.reports.isEmpty(), qPrintable(game->fatal.reports.join(u'\n')));
+            const QStringList rows = game->rows();
+            QCOMPARE(rows[rows.size() - 3], QStringLiteral("before"));
+            QCOMPARE(rows[rows.size() - 2], QString(bytes, u'x'));
+            QCOMPARE(rows.last(), QStringLiteral("after"));
+        } else {
+            QCOMPARE(game->fatal.reports, QStringList{fatal});
+        }
     }
 
     void speeds_data()
@@ -153,16 +200,16 @@ private slots:
     {
         auto game = scene(lines(5));
         Run& run = game->run;
-        run.text().speedmenu_Click(0);
-        run.text().Pic_Click();
-        run.text().Pic_Click();
+        run.speedmenu_Click(0);
+        run.Pic_Click();
+        run.Pic_Click();
         QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L1"));
-        run.text().Lbl_Click(3);
+        run.Lbl_Click(3);
         QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L2"));
-        run.text().lblBak_Click(7);
+        run.lblBak_Click(7);
         QCOMPARE(run.text().Lbl()[10].caption, QStringLiteral("L3"));
         QVERIFY(!run.text().LblTim().ticking());
-        run.text().speedmenu_Click(1);
+        run.speedmenu_Click(1);
         QVERIFY(run.text().LblTim().ticking());
         QCOMPARE(run.text().LblTim().interval, 100);
     }
@@ -174,15 +221,15 @@ private slots:
         auto window = shown(lines(6));
         window->fom->show();
         QVERIFY(QTest::qWaitForWindowExposed(window->fom.get()));
-        window->run().text().speedmenu_Click(0);
-        window->run().text().LblTim_Timer();
+        window->run().speedmenu_Click(0);
+        window->run().LblTim_Timer();
         QTest::mouseClick(window->control<TextRow>("Lbl4"), Qt::LeftButton);
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L1"));
         QTest::mouseClick(window->control<TextRow>("lblBak2"), Qt::LeftButton);
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L2"));
         doubleClick(window->control<TextRow>("Lbl1"));
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("L3"));
-        window->run().battle().ShowGauges(true);
+        RunProbe::battle(window->run()).ShowGauges(true);
         const QPoint onFrame = window->control("StrtesBak0")->geometry().center();
         QWidget* hit = window->control("Pic")->childAt(onFrame);
         QVERIFY(hit == window->control<TextRow>("Lbl5") || hit == window->control<TextRow>("lblBak5"));
@@ -209,8 +256,8 @@ private slots:
     void plainText()
     {
         auto window = shown("<b>bold?</b>\r\n");
-        window->run().text().LblTim_Timer();
-        window->run().text().LblTim_Timer();
+        window->run().LblTim_Timer();
+        window->run().LblTim_Timer();
         QCOMPARE(window->control<TextRow>("Lbl10")->text(), QStringLiteral("<b>bold?</b>"));
         QImage shot(window->control<TextRow>("Lbl10")->size(), QImage::Format_ARGB32);
         shot.fill(Qt::transparent);

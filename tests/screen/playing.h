@@ -1,14 +1,18 @@
 #pragma once
 // The window's tests reach a run's states by playing to them: each step runs the handlers as
 // the event loop would, with the draws scripted where the rules draw.
+#include "battle/gauges.h"
+#include "battle/round.h"
 #include "support/GameFolder.h"
+
+#include <cmath>
 
 namespace olvenna::playing {
 
 // One tick of the scroller.
 inline void tick(Run& run)
 {
-    run.dispatch([&run] { run.text().LblTim_Timer(); });
+    run.dispatch([&run] { run.LblTim_Timer(); });
 }
 
 // The advance button, as a click on it runs it: from a scene of the wait, the wait before the
@@ -22,7 +26,7 @@ inline void advance(Run& run)
 inline void endWait(Run& run, ScriptedRandom& random)
 {
     random.script({0.0f});
-    run.dispatch([&run] { run.battle().TaiTime_Timer(); });
+    run.dispatch([&run] { run.TaiTime_Timer(); });
 }
 
 // From a scene of the wait, through the wait and the battle scene, into the battle's round:
@@ -34,25 +38,50 @@ inline void toBattleRound(Run& run, ScriptedRandom& random)
     advance(run);
 }
 
-// The opponent attacks once, taking floor(30 × draw) from the player's gauge.
+// The opponent attacks once, taking what the battle's rule takes for `draw`.
 inline void attack(Run& run, ScriptedRandom& random, float draw)
 {
     random.script({draw});
-    run.dispatch([&run] { run.battle().BtlTime_Timer(); });
+    run.dispatch([&run] { run.BtlTime_Timer(); });
 }
 
-// In the round: the player's gauge brought from full to 300 by the opponent's attacks (ten of
-// 29, one of 10), then the opponent's emptied by the correct action, which loads the victory
-// scene with the player's gauge at half.
-inline void winAtHalf(Run& run, ScriptedRandom& random)
+// The player's gauge brought down to `value` by the opponent's attacks, each the largest the
+// battle's rule gives but the last, which takes the rest: the draws are found through the rule
+// itself, so that a new rule of damage needs no change here. False when it cannot be done.
+inline bool attackDownTo(Run& run, ScriptedRandom& random, int16_t value)
 {
-    for (int i = 0; i < 10; ++i)
-        attack(run, random, 0.99f);
-    attack(run, random, 0.34f);
-    random.otherwise = 0.99f; // the largest bonus and hit: three clicks empty the opponent
+    const float largestDraw = std::nextafter(1.0f, 0.0f);
+    const int largest = -attackAmount(largestDraw);
+    for (int attacks = 0; attacks < FullGauge && run.battle().gauge()[0] - value >= largest && largest > 0; ++attacks)
+        attack(run, random, largestDraw);
+    const int rest = run.battle().gauge()[0] - value;
+    if (rest == 0)
+        return true;
+    for (int step = 0; step < 100000; ++step) {
+        const float draw = float(step) / 100000.0f;
+        if (-attackAmount(draw) == rest) {
+            attack(run, random, draw);
+            return run.battle().gauge()[0] == value;
+        }
+    }
+    return false;
+}
+
+// The player's gauge at half.
+constexpr int16_t HalfGauge = FullGauge / 2;
+
+// In the round: the player's gauge brought from full to half by the opponent's attacks, then
+// the opponent's emptied by the correct action (not the healing one), which loads the victory
+// scene with the player's gauge at half. False when it cannot be done.
+inline bool winAtHalf(Run& run, ScriptedRandom& random)
+{
+    if (!attackDownTo(run, random, HalfGauge))
+        return false;
+    random.otherwise = 0.99f; // the largest bonus and hit
     const auto correct = int16_t(run.battle().correctAction());
-    for (int i = 0; i < 3 && run.sceneMode() == ModeBattle; ++i)
-        run.dispatch([&run, correct] { run.battle().Com_Click(correct); });
+    for (int i = 0; i < FullGauge && run.sceneMode() == ModeBattle; ++i)
+        run.dispatch([&run, correct] { run.Com_Click(correct); });
+    return run.sceneMode() != ModeBattle && run.battle().gauge()[0] == HalfGauge;
 }
 
 } // namespace olvenna::playing

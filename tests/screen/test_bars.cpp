@@ -1,5 +1,7 @@
 // The gauges' bars and frames as the window shows them.
 #include "playing.h"
+#include "battle/gauges.h"
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
 
 #include <QtTest>
@@ -132,7 +134,7 @@ private slots:
         window.run().BtlStrCom_Click();
         QWidget* bar = window.control("Strtes1");
         QWidget* frame = window.control("StrtesBak1");
-        window.run().battle().ChangeGauge(1, 1, true);
+        RunProbe::battle(window.run()).ChangeGauge(1, 1, true);
         QCOMPARE(bar->width(), 1);
         const QRect shown = bar->geometry();
         const QRect framed = frame->geometry();
@@ -140,7 +142,7 @@ private slots:
         window.fom->Form_Resize();
         QVERIFY(frame->geometry() != framed);
         QCOMPARE(bar->geometry(), shown);
-        window.run().battle().ChangeGauge(600, 1, true);
+        RunProbe::battle(window.run()).ChangeGauge(FullGauge, 1, true);
         QCOMPARE(bar->geometry(), frame->geometry());
     }
 
@@ -177,7 +179,7 @@ private slots:
         window.startUp();
         playing::advance(window.run()); // the battle's round: both gauges full
         // The opponent's gauge at half, so that a bar short of its frame is drawn too.
-        window.run().dispatch([&] { window.run().battle().ChangeGauge(300, 1, true); });
+        window.run().dispatch([&] { RunProbe::battle(window.run()).ChangeGauge(300, 1, true); });
         QVERIFY(window.fatal.reports.isEmpty());
         QWidget* pic = window.control(QStringLiteral("Pic"));
         QImage image(
@@ -238,7 +240,7 @@ private slots:
         Window window(folder.path(), 1024, QStringLiteral("0"));
         window.startUp();
         playing::advance(window.run());
-        window.run().dispatch([&] { window.run().battle().ChangeGauge(300, 1, true); });
+        window.run().dispatch([&] { RunProbe::battle(window.run()).ChangeGauge(300, 1, true); });
         QVERIFY(window.fatal.reports.isEmpty());
         QWidget* pic = window.control(QStringLiteral("Pic"));
         QImage image(

@@ -64,7 +64,7 @@ private:
         Run& run = window_->run();
         if (!QTest::qWaitFor([&run] { return run.text().files().openCount() == 1; }, 10'000))
             return false;
-        run.dispatch([&run] { run.text().speedmenu_Click(0); });
+        run.dispatch([&run] { run.speedmenu_Click(0); });
         return window_->fatal.reports.isEmpty();
     }
 
@@ -206,7 +206,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(fom.focusWidget(), settings);
         QVERIFY(settings->property("keyed").toBool());
-        run.dispatch([&run] { run.text().speedmenu_Click(0); });
+        run.dispatch([&run] { run.speedmenu_Click(0); });
         QTest::mousePress(settings, Qt::LeftButton);
         QVERIFY(!settings->property("keyed").toBool());
         QTest::mouseRelease(settings, Qt::LeftButton);
@@ -234,7 +234,7 @@ private slots:
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(!menu->isVisible());
         QCOMPARE(run.text().LblTim().interval, 100);
-        run.dispatch([&run] { run.text().speedmenu_Click(0); });
+        run.dispatch([&run] { run.speedmenu_Click(0); });
         QTest::keyClick(window, Qt::Key_Space);
         QTest::keyClick(window, Qt::Key_Space);
         QCOMPARE(window_->rows().last(), QStringLiteral("opn 1"));
@@ -338,7 +338,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             playing::tick(run); // the battle scene's three lines and its end, hidden
         QVERIFY(!run.text().LblTim().enabled);
-        playing::winAtHalf(run, window_->random);
+        QVERIFY(playing::winAtHalf(run, window_->random));
         QCOMPARE(run.scene(), QStringLiteral("0_"));
         QVERIFY(run.BtlStrCom().visible);
         const ButtonSpies spies(*window_);

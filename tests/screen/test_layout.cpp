@@ -431,8 +431,8 @@ private slots:
         // The first battle won with the player's gauge at half: the victory scene, where no
         // attack moves the bar while the screen changes.
         playing::toBattleRound(game.run(), game.random);
-        playing::winAtHalf(game.run(), game.random);
-        QCOMPARE(game.run().battle().gauge()[0], int16_t(300));
+        QVERIFY(playing::winAtHalf(game.run(), game.random));
+        QCOMPARE(game.run().battle().gauge()[0], playing::HalfGauge);
         QCOMPARE(game.run().scene(), QStringLiteral("0_"));
         QVERIFY(!game.run().battle().BtlTime().enabled);
         QVERIFY(game.fatal.reports.isEmpty());

@@ -81,7 +81,7 @@ private slots:
         QVERIFY(startedOnScreenOne(window));
         QCOMPARE(window.fom->screen()->name(), QStringLiteral("one"));
         for (int i = 0; i < 3; ++i)
-            window.run().dispatch([&window] { window.run().text().LblTim_Timer(); });
+            window.run().dispatch([&window] { window.run().LblTim_Timer(); });
         const QStringList rows = window.rows();
         const int loads = window.run().picture().decodedAtLoad() + window.run().picture().takenReady();
         int decodes = window.run().picture().decodedAgain();

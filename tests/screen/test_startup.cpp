@@ -40,7 +40,7 @@ int openingDrawnMs()
     int ticks = 0;
     int japanese = 0;
     while (japanese < 2 && game.run.text().LblTim().ticking() && ticks < 1000) {
-        game.run.dispatch([&game] { game.run.text().LblTim_Timer(); });
+        game.run.dispatch([&game] { game.run.LblTim_Timer(); });
         ++ticks;
         japanese += hasJapanese(game.rows().last());
     }

@@ -76,10 +76,11 @@ public:
             placed(shadow, places::lblBak(int(i)), places::SceneUnits, area);
         }
 
-        // The buttons: the advance button and the settings the run's, the actions the battle's.
+        // The buttons: the advance button the run's, the settings always there, the actions the
+        // battle's.
         shows(QStringLiteral("BtlStrCom"), run.BtlStrCom().visible);
         placed(QStringLiteral("BtlStrCom"), places::BtlStrCom, places::WindowUnits, client);
-        shows(QStringLiteral("SetCom"), run.SetCom().visible);
+        shows(QStringLiteral("SetCom"), true);
         placed(QStringLiteral("SetCom"), places::SetCom, places::WindowUnits, client);
         for (int i = 0; i < 3; ++i) {
             const QString name = QStringLiteral("Com%1").arg(i);

@@ -2,7 +2,10 @@
 // the program's random source seeded, with every handler called as the event loop would call
 // it (no waiting). After every event the invariants of a run are checked; at the end, the
 // process has not grown.
+#include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/gauges.h"
+#include "presentation/speed.h"
 #include "support/phases.h"
 
 #include <QtTest>
@@ -133,9 +136,9 @@ class SoakTest : public QObject {
         if (game->stageNo() != stage)
             return QStringLiteral("stageNo is %1, not %2").arg(game->stageNo()).arg(stage);
         const int player = game->battle().gauge()[0], opponent = game->battle().gauge()[1];
-        if (phase == Phase::BadEnding ? player > 0 : (player < 1 || player > 600))
+        if (phase == Phase::BadEnding ? player > 0 : (player < 1 || player > FullGauge))
             return QStringLiteral("the player's gauge holds %1").arg(player);
-        if (phase == Phase::Battle && (opponent < 1 || opponent > 600))
+        if (phase == Phase::Battle && (opponent < 1 || opponent > FullGauge))
             return QStringLiteral("the opponent's gauge holds %1 in the battle").arg(opponent);
         if (phase == Phase::Victory && opponent > 0)
             return QStringLiteral("the opponent's gauge holds %1 after a victory").arg(opponent);
@@ -149,20 +152,20 @@ class SoakTest : public QObject {
         const bool textRuns = f.text().LblTim().enabled;
         if (chance(0.03)) {
             ++seen.speedChanges;
-            const auto index = int16_t(pick(5));
-            return event(QStringLiteral("speed %1").arg(index), [&f, index] { f.text().speedmenu_Click(index); });
+            const auto index = int16_t(pick(int(TextSpeeds.size())));
+            return event(QStringLiteral("speed %1").arg(index), [&f, index] { f.speedmenu_Click(index); });
         }
         if (chance(0.02))
-            return event(QStringLiteral("music tick"), [&f] { f.music().BgmTim_Timer(); });
+            return event(QStringLiteral("music tick"), [&f] { RunProbe::music(f).BgmTim_Timer(); });
         if (f.text().LblTim().ticking() && chance(0.3))
-            return event(QStringLiteral("text tick"), [&f] { f.text().LblTim_Timer(); });
+            return event(QStringLiteral("text tick"), [&f] { f.LblTim_Timer(); });
 
         switch (phase) {
         case Phase::Waiting:
             if (chance(0.1))
-                return event(QStringLiteral("click on the picture"), [&f] { f.text().Pic_Click(); });
+                return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
             return event(
-                QStringLiteral("wait tick"), [&f] { f.battle().TaiTime_Timer(); }, true);
+                QStringLiteral("wait tick"), [&f] { f.TaiTime_Timer(); }, true);
         case Phase::Battle:
             return battleStep();
         default:
@@ -183,14 +186,14 @@ class SoakTest : public QObject {
         QString wrong;
         switch (pick(3)) {
         case 0:
-            wrong = event(QStringLiteral("click on the picture"), [&f] { f.text().Pic_Click(); });
+            wrong = event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
             break;
         case 1:
-            wrong = event(QStringLiteral("click on row %1").arg(row), [&f, row] { f.text().Lbl_Click(int16_t(row)); });
+            wrong = event(QStringLiteral("click on row %1").arg(row), [&f, row] { f.Lbl_Click(int16_t(row)); });
             break;
         default:
             wrong = event(
-                QStringLiteral("click on shadow %1").arg(row), [&f, row] { f.text().lblBak_Click(int16_t(row)); });
+                QStringLiteral("click on shadow %1").arg(row), [&f, row] { f.lblBak_Click(int16_t(row)); });
             break;
         }
         if (wrong.isEmpty() && !textRuns) {
@@ -207,16 +210,16 @@ class SoakTest : public QObject {
     {
         Run& f = *game;
         if (chance(0.05))
-            return event(QStringLiteral("click on the picture"), [&f] { f.text().Pic_Click(); });
+            return event(QStringLiteral("click on the picture"), [&f] { f.Pic_Click(); });
         const bool attack = chance(losing ? 0.9 : 0.2);
         if (attack)
             return event(
-                QStringLiteral("attack"), [&f] { f.battle().BtlTime_Timer(); }, true);
+                QStringLiteral("attack"), [&f] { f.BtlTime_Timer(); }, true);
         int16_t button = int16_t(pick(3));
         if (!losing && f.battle().correctAction() <= 2 && chance(0.7))
             button = int16_t(f.battle().correctAction());
         return event(
-            QStringLiteral("action %1").arg(button), [&f, button] { f.battle().Com_Click(button); }, true);
+            QStringLiteral("action %1").arg(button), [&f, button] { f.Com_Click(button); }, true);
     }
 
     // Moves the model on for the advance: the phases it reaches without loading a scene.
@@ -276,10 +279,10 @@ private slots:
                         QStringLiteral("inject"), [this] { game->LoadScene(QStringLiteral("4_"), ModeWait); }, true);
                 if (run == 50 && wrong.isEmpty() && phase != Phase::Battle
                     && qEnvironmentVariableIntValue("INJECT") == 2)
-                    wrong = event(QStringLiteral("inject"), [this] { game->battle().ShowGauges(true); });
+                    wrong = event(QStringLiteral("inject"), [this] { RunProbe::battle(*game).ShowGauges(true); });
                 if (run == 50 && wrong.isEmpty() && phase != Phase::Waiting
                     && qEnvironmentVariableIntValue("INJECT") == 3)
-                    wrong = event(QStringLiteral("inject"), [this] { game->battle().StartWait(); });
+                    wrong = event(QStringLiteral("inject"), [this] { RunProbe::battle(*game).StartWait(); });
                 if (!wrong.isEmpty())
                     QFAIL(qPrintable(QStringLiteral("run %1, event %2 (%3): %4")
                                          .arg(run)

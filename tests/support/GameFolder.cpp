@@ -88,7 +88,7 @@ int scroll(Run& run, int limit)
 {
     int ticks = 0;
     while (run.text().LblTim().enabled && ticks < limit) {
-        run.dispatch([&run] { run.text().LblTim_Timer(); });
+        run.dispatch([&run] { run.LblTim_Timer(); });
         ++ticks;
     }
     return ticks;

@@ -146,7 +146,7 @@ QList<HostileCase> hostileCases()
     add(
         "unreadable picture", [](GameFolder& f) { must(::chmod(at(f, "img/opn.jpg").constData(), 0) == 0, "chmod"); },
         "img/opn.jpg", QStringLiteral("cannot open the file (Permission denied)"));
-    cases.back().unlessRoot = true;
+    cases.back().permissions = true;
     add(
         "memory runs out loading the picture",
         [](GameFolder& f) { must(write(at(f, "img/opn.jpg"), noisyJpeg()), "img/opn.jpg"); }, "img/opn.jpg",

@@ -16,7 +16,7 @@ struct HostileCase {
     QString report;
     QString finding;
     qint64 memoryLimit = -1; // the bytes a file's contents may take, to make memory run out
-    bool unlessRoot = false; // permissions do not hold for root, so it shows only to others
+    bool permissions = false; // shown by a file's permissions: run with them holding for root too
 };
 
 QList<HostileCase> hostileCases();

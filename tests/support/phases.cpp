@@ -60,7 +60,6 @@ QString phaseMismatch(const Run& run, Phase phase)
         expect(run.text().Lbl()[i].visible, scene, "a text row");
         expect(run.text().lblBak()[i].visible, scene, "a shadow row");
     }
-    expect(run.SetCom().visible, true, "SetCom");
     expect(run.text().files().openCount() == 1, true, "one open scenario file");
     wrong.removeDuplicates();
     return wrong.join(QStringLiteral("; "));

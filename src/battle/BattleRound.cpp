@@ -1,6 +1,8 @@
 // The battle round: three actions against the opponent's attacks at a pace drawn per battle.
 #include "battle/round.h"
 
+#include "battle/gauges.h"
+
 #include "battle/Battle.h"
 
 namespace olvenna {
@@ -8,7 +10,7 @@ namespace olvenna {
 void Battle::StartBattle()
 {
     showActions(true);
-    ChangeGauge(600, 1, true);
+    ChangeGauge(FullGauge, 1, true);
     setInterval(view_, BtlTime_, battleInterval(random_.draw()));
     setTimer(view_, BtlTime_, true);
     ShowGauges(true);

@@ -1,9 +1,12 @@
 // The line scroller: each tick moves the scene's lines up one row and brings the line read
 // ahead into the bottom row, until the end marker. Clicks force a tick; the popup sets the pace.
 #include "presentation/Text.h"
+
+#include "base/Failure.h"
 #include "base/Places.h"
 #include "presentation/speed.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace olvenna {
@@ -96,7 +99,12 @@ void Text::SetCom_Click()
     view_.popupSpeedMenu();
 }
 
-void Text::speedmenu_Click(int16_t index) { setInterval(view_, LblTim_, speedInterval(index)); }
+void Text::speedmenu_Click(int16_t index)
+{
+    if (index < 0 || size_t(index) >= TextSpeeds.size())
+        throw Failure(QCoreApplication::translate("Text", "subscript out of range: speed %1").arg(index));
+    setInterval(view_, LblTim_, TextSpeeds[size_t(index)].interval);
+}
 
 void Text::createRows()
 {

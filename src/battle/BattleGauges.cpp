@@ -25,8 +25,8 @@ void Battle::ChangeGauge(int16_t amount, int index, bool replace)
     int16_t& value = slot(gauge_, index);
     value = replace ? amount : add16(value, amount);
     if (value > 0) {
-        if (value > 599)
-            value = 600;
+        if (value > FullGauge)
+            value = FullGauge;
         DrawBar(index);
         return;
     }
@@ -44,6 +44,9 @@ void Battle::DrawBar(int index)
     const int16_t value = slot(gauge_, index);
     if (value <= 0)
         return;
+    // Slot 2 has no bar: its control does not exist.
+    if (size_t(index) >= Strtes_.size())
+        throw Failure(QCoreApplication::translate("Gauges", "gauge %1 has no bar (0 to 1)").arg(index));
     const QRectF frame = StrtesBak_[size_t(index)].place;
     const float width = barWidth(float(frame.width()), value);
     if (!std::isfinite(width))

@@ -2,6 +2,7 @@
 #include "game/Run.h"
 
 #include "battle/gauges.h"
+#include "presentation/speed.h"
 
 #include <QCoreApplication>
 
@@ -21,13 +22,13 @@ void Run::Form_Load()
 {
     // Every file is opened relative to the game folder's handle (txtDir, imgDir): the folder's
     // path is never decoded, joined or quoted.
-    bgm_.setBgmEnabled(-1);
+    bgm_.setBgmFlag(SharedProcedures::FlagTrue);
     // The player's level before the first sound, so that the music never starts louder.
     volume_.set(seams_.choices.volume, seams_.choices.muted);
     openMusic();
     // The random source was seeded from the clock when it was made, before it was handed in.
     text_.createRows();
-    // The design's 普 (entry 2), unless the player chose another speed in an earlier run.
+    // The speed the game starts at, unless the player chose another in an earlier run.
     text_.speedmenu_Click(seams_.choices.speed);
     view_.layOut();
 }
@@ -56,7 +57,7 @@ void Run::Reset()
 {
     showAdvance(false);
     stageNo_ = -1;
-    battle_.ChangeGauge(600, 0, true);
+    battle_.ChangeGauge(FullGauge, 0, true);
     battle_.ShowGauges(false);
     LoadScene(Opening, ModeWait);
 }
@@ -82,8 +83,8 @@ void Run::StartAt(const QString& scene)
     }
     showAdvance(false);
     stageNo_ = stage;
-    battle_.ChangeGauge(600, 0, true);
-    battle_.ChangeGauge(600, 1, true);
+    battle_.ChangeGauge(FullGauge, 0, true);
+    battle_.ChangeGauge(FullGauge, 1, true);
     battle_.ShowGauges(false);
     LoadScene(scene, mode);
 }
