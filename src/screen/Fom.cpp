@@ -264,6 +264,11 @@ void Fom::askForSize(QSize client)
     // manager's answer. Qt's own request would carry the place Qt last heard of, which during a
     // drag of the left or top border lags a step behind the pointer: the window would end where
     // the drag was a step before.
+    // While a button is held the manager may be resizing the window by its border: one (mutter)
+    // answers a request then with a move, and lets the border run ahead of the pointer. The
+    // check asks once the button is up.
+    if (isVisible() && pointerHeld(*this))
+        return;
     if (isVisible() && askServerSize(*this, inDevicePixels(client)))
         return;
     resize(client);
@@ -296,7 +301,7 @@ void Fom::checkSize()
     // checked again later.
     sizeAsked_ = std::min(sizeAsked_ + 1, SizeCheckBackOff);
     relayout();
-    if (size() == client && !realRight)
+    if (size() == client && !realRight && !pointerHeld(*this))
         askServerSize(*this, inDevicePixels(client));
 }
 
@@ -328,8 +333,11 @@ void Fom::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_F11:
         if (event->modifiers() == Qt::NoModifier) {
-            if (!event->isAutoRepeat())
-                setWindowState(windowState() ^ Qt::WindowFullScreen);
+            if (!event->isAutoRepeat()) {
+                const bool on = !(windowState() & Qt::WindowFullScreen);
+                if (!askFullScreen(*this, on))
+                    setWindowState(windowState() ^ Qt::WindowFullScreen);
+            }
             return;
         }
         break;

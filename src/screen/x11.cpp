@@ -131,4 +131,44 @@ bool askServerSize(const QWidget& window, QSize size)
     return true;
 }
 
+bool askFullScreen(const QWidget& window, bool on)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return false;
+    const auto id = xcb_window_t(window.internalWinId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
+    const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
+    const xcb_atom_t fullScreen = atomNamed(connection, "_NET_WM_STATE_FULLSCREEN");
+    if (!geometry || state == XCB_ATOM_NONE || fullScreen == XCB_ATOM_NONE)
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = state;
+    message.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    message.data.data32[1] = fullScreen;
+    message.data.data32[3] = 1; // from an application
+    xcb_send_event(connection, 0, geometry->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
+bool pointerHeld(const QWidget& window)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return false;
+    const Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, xcb_window_t(window.internalWinId())), nullptr),
+        std::free);
+    constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
+        | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+    return reply && (reply->mask & buttons);
+}
+
 } // namespace olvenna

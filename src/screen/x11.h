@@ -20,6 +20,16 @@ std::optional<QSize> serverSize(const QWidget& window);
 // window's place. False where the window is not an X11 window (then nothing was asked).
 bool askServerSize(const QWidget& window, QSize size);
 
+// Asks the window manager to add or remove full screen to the states of the shown top-level
+// `window`, and nothing else of them: Qt's own change of states takes maximized off and on
+// again on its way, and a manager (mutter) then forgets where the window stood before it was
+// maximized. False where the window is not an X11 window (then nothing was asked).
+bool askFullScreen(const QWidget& window, bool on);
+
+// Whether a pointer button is held down on the X server of the top-level `window`: a window
+// manager may be resizing it by its border. False on another platform.
+bool pointerHeld(const QWidget& window);
+
 // The frame the window manager will give the top-level `window` once it is shown, asked of it
 // before (_NET_REQUEST_FRAME_EXTENTS) when it offers the request; the native window is made here
 // if it was not yet. The answer is read later, so that the start goes on meanwhile.
