@@ -34,7 +34,7 @@ namespace {
 // Starts a daemon of the session. It dies with the test, however the test ends, so that no
 // server outlives a test that crashed or was timed out.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const char* display, int keepFd,
-    const char* runtimeDir = nullptr)
+    const char* runtimeDir = nullptr, const std::vector<std::string>& environment = {})
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -55,6 +55,14 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const 
         setenv("DISPLAY", display, 1);
     if (runtimeDir)
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    // NAME=VALUE set, NAME alone unset.
+    for (const std::string& variable : environment) {
+        const size_t equals = variable.find('=');
+        if (equals == std::string::npos)
+            unsetenv(variable.c_str());
+        else
+            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -147,10 +155,67 @@ QString XSession::start(QSize size, Desktop desktop, int scale)
             logDir + "/weston.log", qPrintable(display_), -1, dir);
         return windowManager_ > 0 ? QString() : QStringLiteral("weston did not start");
     }
-    windowManager_ = spawn({"openbox", "--sm-disable"}, logDir + "/openbox.log", qPrintable(display_), -1);
+    // mutter and KWin want a session bus of their own, and must not take the test's Qt platform
+    // or a Wayland display for their own.
+    const std::vector<std::string> own{"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    const std::string log = logDir + "/" + logName().toStdString();
+    const std::string socket = std::string("--wayland-display=") + WestonSocket;
+    switch (desktop) {
+    case Desktop::MutterWayland: {
+        // Its output has the server's size in pixels at the scale asked, in mutter's own
+        // (physical) layout.
+        std::vector<std::string> environment = own;
+        environment.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(size.width()) + "x"
+            + std::to_string(size.height()));
+        environment.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + std::to_string(scale));
+        windowManager_ = spawn({"dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11", socket},
+            log, qPrintable(display_), -1, dir, environment);
+        return windowManager_ > 0 ? QString() : QStringLiteral("mutter did not start");
+    }
+    case Desktop::KWinWayland: {
+        // Debian's binary carries a file capability that a container may refuse to run: a plain
+        // copy runs, and finds its own platform plug-in while its name ends as the original's.
+        const QString copy = runtimeDir_ + QStringLiteral("/kwin_wayland");
+        if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), copy))
+            return QStringLiteral("cannot copy /usr/bin/kwin_wayland to %1").arg(copy);
+        windowManager_ = spawn({"dbus-run-session", "--", copy.toStdString(), "--x11-display", qPrintable(display_),
+                                   "--width", std::to_string(size.width() / scale), "--height",
+                                   std::to_string(size.height() / scale), "--scale", std::to_string(scale),
+                                   std::string("--socket=") + WestonSocket},
+            log, qPrintable(display_), -1, dir, own);
+        return windowManager_ > 0 ? QString() : QStringLiteral("kwin_wayland did not start");
+    }
+    case Desktop::MutterX11:
+        windowManager_ = spawn(
+            {"dbus-run-session", "--", "mutter", "--replace", "--x11"}, log, qPrintable(display_), -1, dir, own);
+        return windowManager_ > 0 ? QString() : QStringLiteral("mutter did not start");
+    case Desktop::KWinX11:
+        windowManager_ = spawn(
+            {"dbus-run-session", "--", "kwin_x11", "--replace"}, log, qPrintable(display_), -1, dir, own);
+        return windowManager_ > 0 ? QString() : QStringLiteral("kwin_x11 did not start");
+    default:
+        break;
+    }
+    windowManager_ = spawn({"openbox", "--sm-disable"}, log, qPrintable(display_), -1);
     if (windowManager_ <= 0)
         return QStringLiteral("openbox did not start");
     return QString();
+}
+
+QString XSession::logName() const
+{
+    switch (desktop_) {
+    case Desktop::Weston:
+        return QStringLiteral("weston.log");
+    case Desktop::MutterWayland:
+    case Desktop::MutterX11:
+        return QStringLiteral("mutter.log");
+    case Desktop::KWinWayland:
+    case Desktop::KWinX11:
+        return QStringLiteral("kwin.log");
+    default:
+        return QStringLiteral("openbox.log");
+    }
 }
 
 XSession::~XSession()
@@ -167,7 +232,10 @@ bool XSession::waitForWindowManager(int timeoutMs)
     clock.start();
     const QString socket = runtimeDir_ + u'/' + QLatin1String(WestonSocket);
     do {
-        if (desktop_ == Desktop::Weston) {
+        if (desktop_ == Desktop::MutterWayland || desktop_ == Desktop::KWinWayland) {
+            if (QFileInfo::exists(socket))
+                return true;
+        } else if (desktop_ == Desktop::Weston) {
             if (QFileInfo::exists(socket)) {
                 // Two of three points, where the pointer (in the middle at first) can cover one.
                 const QImage shot = grab();
@@ -188,8 +256,7 @@ bool XSession::waitForWindowManager(int timeoutMs)
 
 QString XSession::windowManagerLog() const
 {
-    return readLog(
-        runtimeDir_ + (desktop_ == Desktop::Weston ? QStringLiteral("/weston.log") : QStringLiteral("/openbox.log")));
+    return readLog(runtimeDir_ + u'/' + logName());
 }
 
 QProcessEnvironment XSession::environment() const
@@ -197,7 +264,7 @@ QProcessEnvironment XSession::environment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_);
-    if (desktop_ == Desktop::Weston) {
+    if (isWayland(desktop_)) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(WestonSocket));
     } else {
