@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <cmath>
+#include <utility>
 
 namespace olvenna {
 
@@ -37,6 +39,7 @@ const QColor OpponentGauge(255, 192, 255);
 // later each time, so that a manager that never gives the size is not asked without end).
 constexpr int SizeCheckMs = 100;
 constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
+constexpr int UnframedChecks = 8;   // how many checks look for a frame still to come
 
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -157,15 +160,36 @@ void Fom::start()
             = QMargins(side(margins->left()), side(margins->top()), side(margins->right()), side(margins->bottom()));
         relayout();
     }
-    const Screen screen = seams_.screen(*this);
-    const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
-    const QSize outer = size() + frameSize();
-    QPoint place(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    QPoint place = centred(seams_.screen(*this), size() + frameSize());
     // With the frame known, Qt places the inside where it is asked, and the frame around it.
     if (frameAhead_)
         place += QPoint(frameAhead_->left(), frameAhead_->top());
+    else
+        placedUnframed_ = place;
     move(place);
     show();
+}
+
+QPoint Fom::centred(const Screen& screen, QSize outer)
+{
+    const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
+    return QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+void Fom::centreFramed(const Screen& screen)
+{
+    const std::optional<QPoint> placed = std::exchange(placedUnframed_, std::nullopt);
+    if (!placed || geometry().topLeft() != *placed)
+        return;
+    QPoint place = centred(screen, outerWindowSize(screen));
+    // Qt places the frame where it is asked once it knows the frame, else the inside.
+    if ((frameGeometry().size() - geometry().size()).isNull()) {
+        const std::optional<QMargins> frame = frameExtents(*this);
+        const qreal ratio = devicePixelRatioF();
+        if (frame)
+            place += QPoint(int(std::lround(frame->left() / ratio)), int(std::lround(frame->top() / ratio)));
+    }
+    move(place);
 }
 
 void Fom::showEvent(QShowEvent* event)
@@ -183,6 +207,9 @@ void Fom::showEvent(QShowEvent* event)
         });
         followScreen();
     }
+    // A manager that gives its frame without a move (KWin keeps the inside where it was asked)
+    // tells nothing of it: the check sees it.
+    sizeCheck_.start(SizeCheckMs);
     // The window becomes active once, after it is first shown: also where no window manager
     // ever reports it active. Later activations do not reset the game.
     QMetaObject::invokeMethod(
@@ -293,6 +320,12 @@ void Fom::checkSize()
         = !real || QSize(int(std::lround(real->width() / ratio)), int(std::lround(real->height() / ratio))) == client;
     if (size() == client && frameSize() == laidOutFrame_ && realRight) {
         sizeAsked_ = 0;
+        // Shown on X11 but not framed yet: looked at again until the manager has framed it, for
+        // a few seconds at most (without a manager nothing ever frames it).
+        if (unframedChecks_ < UnframedChecks && real && !frameExtents(*this)) {
+            ++unframedChecks_;
+            sizeCheck_.start(SizeCheckMs << SizeCheckBackOff);
+        }
         return;
     }
     // The frame may have changed with no move to tell of it (a window restored from maximized
@@ -360,6 +393,12 @@ QSize Fom::frameSize() const
     // Qt knows no frame before the window shows; the one its manager told ahead stands in.
     if (!isVisible() && frameAhead_)
         return QSize(frameAhead_->left() + frameAhead_->right(), frameAhead_->top() + frameAhead_->bottom());
+    // Shown on X11, the frame as the manager has it now, which Qt may not have heard of yet.
+    if (const std::optional<QMargins> frame = isVisible() ? frameExtents(*this) : std::nullopt) {
+        const qreal ratio = devicePixelRatioF();
+        return QSize(int(std::lround((frame->left() + frame->right()) / ratio)),
+            int(std::lround((frame->top() + frame->bottom()) / ratio)));
+    }
     return frameGeometry().size() - geometry().size();
 }
 
@@ -377,6 +416,10 @@ void Fom::Form_Resize()
     const bool fitted = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (sizable()) {
         laidOutFrame_ = frameSize();
+        // Placed before the manager told its frame, and not moved since: centred again, frame
+        // included, once the frame is known.
+        if (placedUnframed_ && isVisible() && !laidOutFrame_.isNull())
+            centreFramed(screen);
         const QSize client = layoutSize(screen);
         if (size() != client)
             askForSize(client);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QList>
 #include <QMargins>
+#include <QPoint>
 #include <QMenu>
 #include <QPushButton>
 #include <QString>
@@ -73,6 +74,10 @@ private:
     void paintHeldPicture();
     void placeBars();
     QSize frameSize() const;
+    // Where a window of `outer` size, frame included, stands in the middle of the screen.
+    static QPoint centred(const Screen& screen, QSize outer);
+    // A window placed before its frame was known, and not moved since, centred again.
+    void centreFramed(const Screen& screen);
     // The window's inside at the layout's size: 6 × 5 units, frame included, less the frame.
     QSize layoutSize(const Screen& screen) const;
     QSize layoutSize() const;
@@ -118,6 +123,7 @@ private:
     // The check of the window's real size, a little after each layout.
     QTimer sizeCheck_;
     int sizeAsked_ = 0; // checks in a row that found the size wrong
+    int unframedChecks_ = 0; // checks that found the shown window not framed yet
     std::array<QPushButton*, 3> Com;
     Shape* ClickMe;
     QMenu* menu;
@@ -127,6 +133,7 @@ private:
     bool activated_ = false;
     QSize laidOutFrame_;
     std::optional<QMargins> frameAhead_; // the frame the window manager said it will give
+    std::optional<QPoint> placedUnframed_; // where the start put the inside, its frame unknown
     double captionScale_ = 1;
     QMetaObject::Connection screenGeometry_;
     QMetaObject::Connection screenArea_;

@@ -49,6 +49,20 @@ bool managerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t f
     return std::find(atoms, atoms + n, feature) != atoms + n;
 }
 
+// The window's _NET_FRAME_EXTENTS in device pixels, once its manager has set them.
+std::optional<QMargins> readExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+        std::free);
+    if (!reply || reply->format != 32 || reply->value_len != 4)
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // left, right, top, bottom
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
 } // namespace
 
 FrameAhead::FrameAhead(QWidget& window)
@@ -89,19 +103,23 @@ std::optional<QMargins> FrameAhead::answer()
     // than this, and the layout follows the frame once it is known, as without the request.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     for (;;) {
-        const Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, window_, extents_, XCB_ATOM_CARDINAL, 0, 4), nullptr),
-            std::free);
-        if (reply && reply->format == 32 && reply->value_len == 4) {
-            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-            // left, right, top, bottom
-            return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-        }
+        if (const std::optional<QMargins> frame = readExtents(connection, window_, extents_))
+            return frame;
         if (std::chrono::steady_clock::now() >= until)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+}
+
+std::optional<QMargins> frameExtents(const QWidget& window)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return std::nullopt;
+    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    return readExtents(connection, xcb_window_t(window.internalWinId()), extents);
 }
 
 std::optional<QSize> serverSize(const QWidget& window)

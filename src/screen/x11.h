@@ -16,6 +16,12 @@ namespace olvenna {
 // another platform, or before the window exists there.
 std::optional<QSize> serverSize(const QWidget& window);
 
+// The frame the window manager has given the top-level `window` (_NET_FRAME_EXTENTS), in device
+// pixels; nothing before it has, on another platform, or before the window exists there. Qt
+// reads it once, when the window is first framed: a manager that sets it a moment later (KWin)
+// leaves Qt's frame empty until the window is framed anew.
+std::optional<QMargins> frameExtents(const QWidget& window);
+
 // Asks, through the window manager, for this inside size in device pixels, and nothing of the
 // window's place. False where the window is not an X11 window (then nothing was asked).
 bool askServerSize(const QWidget& window, QSize size);

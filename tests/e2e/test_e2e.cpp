@@ -1822,8 +1822,9 @@ void EndToEndTest::underGnomeAndKde()
     auto nearLayout = [&](QSize s) {
         return std::abs(s.width() - device.width()) <= 2 * scale && std::abs(s.height() - device.height()) <= 2 * scale;
     };
-    // Framed from the first layout on: the size is right as soon as the window has a frame.
-    const QSize first = framedSize(session, id, [](QSize) { return true; });
+    // The layout's size once the window has its frame (KWin neither offers nor answers a
+    // request for it ahead: the window learns it once framed).
+    const QSize first = framedSize(session, id, nearLayout);
     QVERIFY2(nearLayout(first),
         fail(QStringLiteral("framed, the window is %1 × %2, not %3 × %4")
                  .arg(first.width())

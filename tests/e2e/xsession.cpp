@@ -38,11 +38,16 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const 
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid != 0)
+    if (pid != 0) {
+        if (pid > 0)
+            setpgid(pid, pid);
         return pid;
+    }
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent)
         _exit(127);
+    // A group of its own, so that what it starts (the compositor a session bus runs) ends with it.
+    setpgid(0, 0);
     const int null = open("/dev/null", O_RDWR);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     dup2(null, 0);
@@ -75,15 +80,17 @@ void stop(pid_t& pid)
 {
     if (pid <= 0)
         return;
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            // What it started and left behind.
+            kill(-pid, SIGKILL);
             pid = 0;
             return;
         }
         usleep(20'000);
     }
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = 0;
 }
