@@ -395,9 +395,10 @@ QSize Fom::frameSize() const
         return QSize(frameAhead_->left() + frameAhead_->right(), frameAhead_->top() + frameAhead_->bottom());
     // Shown on X11, the frame as the manager has it now, which Qt may not have heard of yet.
     if (const std::optional<QMargins> frame = isVisible() ? frameExtents(*this) : std::nullopt) {
+        // Each side as Qt turns it into the window's pixels.
         const qreal ratio = devicePixelRatioF();
-        return QSize(int(std::lround((frame->left() + frame->right()) / ratio)),
-            int(std::lround((frame->top() + frame->bottom()) / ratio)));
+        auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
+        return QSize(side(frame->left()) + side(frame->right()), side(frame->top()) + side(frame->bottom()));
     }
     return frameGeometry().size() - geometry().size();
 }

@@ -1738,7 +1738,8 @@ void EndToEndTest::underGnomeAndKde()
         QSKIP(qPrintable(QStringLiteral("%1 cannot run here: it did not take the screen in 20 s:\n%2")
                              .arg(program, session.windowManagerLog())));
 
-    auto folder = silentGame();
+    // Text rising over the opening, for F11 while it rises and once it has ended.
+    auto folder = wayland ? testGame() : silentGame();
     installProgram(folder->path());
     OwnProgram own;
     QProcess& game = own.process;
@@ -1795,14 +1796,24 @@ void EndToEndTest::underGnomeAndKde()
                 fail(QStringLiteral("at start the compositor configured %1").arg(listed(start.configured))));
         // F11 and back while the text rises, then once it has ended (a click shows the lines).
         for (int round = 0; round < 2; ++round) {
-            if (round == 1)
+            // Eight presses show the opening's eight lines (and one the timer showed first is
+            // a press of 押: the next scene has a single line). Its text has ended a moment later.
+            if (round == 1) {
                 for (int i = 0; i < 8; ++i)
                     session.key(QStringLiteral("space"));
+                QThread::msleep(2000);
+                log += game.readAllStandardError();
+            }
             const qsizetype from = log.size();
             session.key(QStringLiteral("F11"));
-            QThread::msleep(500);
+            const WaylandSizes full = settlesAt(from, logical);
+            errors = log.right(4000);
+            QVERIFY2(!full.asked.isEmpty() && full.asked.last() == logical,
+                fail(QStringLiteral("F11 did not make the window full screen: it asked for %1")
+                         .arg(listed(full.asked))));
+            const qsizetype fullFrom = log.size();
             session.key(QStringLiteral("F11"));
-            const WaylandSizes back = settlesAt(from, outer);
+            const WaylandSizes back = settlesAt(fullFrom, outer);
             errors = log.right(4000);
             QVERIFY2(!back.asked.isEmpty() && back.asked.last() == outer,
                 fail(QStringLiteral("after F11 and F11 (%1) the window asked for %2")
