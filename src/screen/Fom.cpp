@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -279,8 +280,23 @@ void Fom::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // Maximized, full screen or restored: a window manager may tell the state after the new
     // size, so the layout runs again for the state the window is in now.
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         relayout();
+        redrawAfterStateChange();
+    }
+}
+
+void Fom::redrawAfterStateChange()
+{
+    // On Wayland the state the compositor configures takes effect with the next frame. Qt may
+    // have drawn the window for its new state before the configure came (KWin's comes a few
+    // milliseconds after the frame out of full screen): Qt acknowledges it, but with nothing
+    // to draw no frame follows, and the compositor keeps the window full screen where a text
+    // no longer moves. The whole window is drawn again a moment later, and again after.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    for (const int ms : {50, 250, 1000})
+        QTimer::singleShot(ms, this, [this] { update(); });
 }
 
 bool Fom::sizable() const { return !(windowState() & Unsizable); }

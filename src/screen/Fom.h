@@ -87,6 +87,8 @@ private:
     // made full screen or restored: laid out again for it, and the bars put back onto their
     // frames at once.
     void relayout();
+    // A compositor's configure for the new state answered with a frame, however late it comes.
+    void redrawAfterStateChange();
     // The scene area's device pixels may have changed: the run fits the held picture to them,
     // and the area paints it.
     void followSceneArea();

@@ -1678,6 +1678,8 @@ void EndToEndTest::underWeston()
 struct WaylandSizes {
     QList<QSize> asked;
     QList<QSize> configured;
+    QString lastSerial;  // of the last configure the compositor sent
+    bool answered = false; // the client acknowledged it and committed a frame after
 };
 
 WaylandSizes waylandSizes(const QByteArray& log)
@@ -1685,8 +1687,19 @@ WaylandSizes waylandSizes(const QByteArray& log)
     WaylandSizes sizes;
     static const QRegularExpression asked(QStringLiteral(R"(-> xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))"));
     static const QRegularExpression configured(QStringLiteral(R"(\] xdg_toplevel@\d+\.configure\((\d+), (\d+), )"));
+    static const QRegularExpression serial(QStringLiteral(R"(\] xdg_surface@\d+\.configure\((\d+)\))"));
+    static const QRegularExpression ack(QStringLiteral(R"(-> xdg_surface@\d+\.ack_configure\((\d+)\))"));
+    bool acked = false;
     for (const QByteArray& line : log.split('\n')) {
         const QString text = QString::fromLatin1(line);
+        if (const auto m = serial.match(text); m.hasMatch()) {
+            sizes.lastSerial = m.captured(1);
+            acked = sizes.answered = false;
+        } else if (const auto a = ack.match(text); a.hasMatch()) {
+            acked = a.captured(1) == sizes.lastSerial;
+        } else if (acked && text.contains(QLatin1String("-> wl_surface@")) && text.contains(QLatin1String(".commit()"))) {
+            sizes.answered = true;
+        }
         if (const auto m = asked.match(text); m.hasMatch())
             sizes.asked << QSize(m.captured(1).toInt(), m.captured(2).toInt());
         else if (const auto c = configured.match(text); c.hasMatch())
@@ -1766,13 +1779,13 @@ void EndToEndTest::underGnomeAndKde()
                 game.waitForReadyRead(100);
                 log += game.readAllStandardError();
                 sizes = waylandSizes(log.mid(from));
-                if (sizes.asked.isEmpty() || sizes.asked.last() != size)
+                if (sizes.asked.isEmpty() || sizes.asked.last() != size || !sizes.answered)
                     continue;
                 // A moment more, for a configure that would undo it.
                 QThread::msleep(300);
                 log += game.readAllStandardError();
                 sizes = waylandSizes(log.mid(from));
-                if (sizes.asked.last() == size)
+                if (sizes.asked.last() == size && sizes.answered)
                     break;
             } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
             return sizes;
@@ -1815,10 +1828,14 @@ void EndToEndTest::underGnomeAndKde()
             session.key(QStringLiteral("F11"));
             const WaylandSizes back = settlesAt(fullFrom, outer);
             errors = log.right(4000);
+            const QString when = round == 0 ? QStringLiteral("text rising") : QStringLiteral("text ended");
             QVERIFY2(!back.asked.isEmpty() && back.asked.last() == outer,
-                fail(QStringLiteral("after F11 and F11 (%1) the window asked for %2")
-                         .arg(round == 0 ? QStringLiteral("text rising") : QStringLiteral("text ended"))
-                         .arg(listed(back.asked))));
+                fail(QStringLiteral("after F11 and F11 (%1) the window asked for %2").arg(when, listed(back.asked))));
+            // The last configure answered with a frame: else the compositor keeps the window as
+            // it was.
+            QVERIFY2(back.answered,
+                fail(QStringLiteral("after F11 and F11 (%1) the configure %2 was not acknowledged with a new frame")
+                         .arg(when, back.lastSerial)));
         }
         QCOMPARE(game.state(), QProcess::Running);
         return;
