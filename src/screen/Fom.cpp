@@ -309,12 +309,20 @@ void Fom::askForSize(QSize client)
     // the drag was a step before.
     // While a button is held the manager may be resizing the window by its border: one (mutter)
     // answers a request then with a move, and lets the border run ahead of the pointer. The
-    // check asks once the button is up.
-    if (isVisible() && pointerHeld(*this))
+    // check asks once the drag is over.
+    if (isVisible() && dragMayGoOn())
         return;
     if (isVisible() && askServerSize(*this, inDevicePixels(client)))
         return;
     resize(client);
+}
+
+bool Fom::dragMayGoOn()
+{
+    // Released since the last look, the manager may not have seen the release yet: a request
+    // now would reach it within the drag (openbox then puts the dragged edge back).
+    const bool held = pointerHeld(*this);
+    return std::exchange(pointerWasHeld_, held) || held;
 }
 
 QSize Fom::inDevicePixels(QSize size) const
@@ -350,7 +358,7 @@ void Fom::checkSize()
     // checked again later.
     sizeAsked_ = std::min(sizeAsked_ + 1, SizeCheckBackOff);
     relayout();
-    if (size() == client && !realRight && !pointerHeld(*this))
+    if (size() == client && !realRight && !dragMayGoOn())
         askServerSize(*this, inDevicePixels(client));
 }
 

@@ -99,6 +99,9 @@ private:
     bool sizable() const;
     // Asks for this size of the window's inside.
     void askForSize(QSize client);
+    // Whether the window manager may still be resizing the window by its border: a pointer
+    // button is held, or was at the last look.
+    bool dragMayGoOn();
     QSize inDevicePixels(QSize size) const;
     // Once the window manager has answered: whether the window really has the size the layout
     // asks for, and if not, the same size asked for again.
@@ -126,6 +129,7 @@ private:
     QTimer sizeCheck_;
     int sizeAsked_ = 0; // checks in a row that found the size wrong
     int unframedChecks_ = 0; // checks that found the shown window not framed yet
+    bool pointerWasHeld_ = false; // a pointer button was held at the last look
     std::array<QPushButton*, 3> Com;
     Shape* ClickMe;
     QMenu* menu;
