@@ -1763,6 +1763,8 @@ void EndToEndTest::underGnomeAndKde()
     auto fail = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(game, errors)); };
 
     if (wayland) {
+        // (KWin draws its own title bar above the window geometry, which no Wayland protocol
+        // lets the game count: a known gap, in the README.)
         QProcessEnvironment environment = session.environment();
         environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
         game.setProcessEnvironment(environment);
@@ -1904,6 +1906,28 @@ void EndToEndTest::underGnomeAndKde()
             QPoint from, by;
         } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
             {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
+        // Held: the corner follows the pointer, and the window's top-left stays where it stood.
+        QStringList held{QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= 10; ++i)
+            held << QStringLiteral("mousemove") << QString::number(corner.x() + 12 * i)
+                 << QString::number(corner.y() + 9 * i) << QStringLiteral("sleep") << QStringLiteral("0.03");
+        session.tool(QStringLiteral("xdotool"), held);
+        QThread::msleep(500);
+        const QRect during = session.clientRect(id);
+        session.tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        const QPoint reached = corner + QPoint(120, 90);
+        QVERIFY2(during.topLeft() == normal.topLeft()
+                && std::abs(during.marginsAdded(frame).right() + 4 - reached.x()) <= 4 * scale,
+            fail(QStringLiteral("held at %1,%2, the window is %3 × %4 at %5,%6")
+                     .arg(reached.x())
+                     .arg(reached.y())
+                     .arg(during.width())
+                     .arg(during.height())
+                     .arg(during.x())
+                     .arg(during.y())));
+        const QString released = backInPlace(QStringLiteral("the held corner released"));
+        QVERIFY2(released.isEmpty(), qPrintable(released));
         for (const auto& drag : drags) {
             session.drag(drag.from, drag.from + drag.by, 10, 30);
             const QString moved = backInPlace(QLatin1String(drag.what));
