@@ -14,9 +14,13 @@ struct Listening {
     std::vector<wl_output*> proxies;
 };
 
-void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*, int32_t)
+void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
+    int32_t transform)
 {
-    static_cast<WaylandOutput*>(data)->place = QPoint(x, y);
+    auto* output = static_cast<WaylandOutput*>(data);
+    output->place = QPoint(x, y);
+    // A quarter turn either way (flipped or not): the mode's width stands upright.
+    output->turned = transform % 2 == 1;
 }
 
 void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t)
@@ -74,8 +78,11 @@ std::vector<WaylandOutput> waylandOutputs()
     wl_display_disconnect(display);
     std::vector<WaylandOutput> outputs;
     if (told)
-        for (const auto& output : listening.outputs)
+        for (const auto& output : listening.outputs) {
             outputs.push_back(*output);
+            if (output->turned)
+                outputs.back().mode.transpose();
+        }
     return outputs;
 }
 

@@ -12,8 +12,9 @@ namespace olvenna {
 
 struct WaylandOutput {
     QPoint place; // in the compositor's space
-    QSize mode;   // the current mode, in the output's pixels
+    QSize mode;   // the current mode, in the output's pixels, as the output stands
     int scale = 1;
+    bool turned = false; // a quarter turn: the mode's sides swapped to stand as the output does
 };
 
 // The outputs, read on a connection of the game's own to the compositor that WAYLAND_DISPLAY
