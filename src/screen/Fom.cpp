@@ -180,17 +180,15 @@ QPoint Fom::centred(const Screen& screen, QSize outer)
 void Fom::centreFramed(const Screen& screen)
 {
     const std::optional<QPoint> placed = std::exchange(placedUnframed_, std::nullopt);
-    if (!placed || geometry().topLeft() != *placed)
+    const std::optional<QMargins> frame = frameExtents(*this);
+    if (!placed || !frame || geometry().topLeft() != *placed)
         return;
-    QPoint place = centred(screen, outerWindowSize(screen));
-    // Qt places the frame where it is asked once it knows the frame, else the inside.
-    if ((frameGeometry().size() - geometry().size()).isNull()) {
-        const std::optional<QMargins> frame = frameExtents(*this);
-        const qreal ratio = devicePixelRatioF();
-        if (frame)
-            place += QPoint(int(std::lround(frame->left() / ratio)), int(std::lround(frame->top() / ratio)));
-    }
-    move(place);
+    // The inside's place, in device pixels on the screen, with the frame centred around it.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint outside = centred(screen, outerWindowSize(screen));
+    const QPoint inside(int(std::lround(outside.x() * ratio)) + frame->left(),
+        int(std::lround(outside.y() * ratio)) + frame->top());
+    askServerPlace(*this, inside);
 }
 
 void Fom::showEvent(QShowEvent* event)

@@ -149,6 +149,32 @@ bool askServerSize(const QWidget& window, QSize size)
     return true;
 }
 
+void askServerPlace(const QWidget& window, QPoint inside)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(window.internalWinId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
+    const xcb_atom_t request = atomNamed(connection, "_NET_MOVERESIZE_WINDOW");
+    if (!geometry || !managerOffers(connection, geometry->root, request))
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    constexpr uint32_t StaticGravity = 10, X = 1 << 8, Y = 1 << 9, FromApplication = 1 << 12;
+    message.data.data32[0] = StaticGravity | X | Y | FromApplication;
+    message.data.data32[1] = uint32_t(inside.x());
+    message.data.data32[2] = uint32_t(inside.y());
+    xcb_send_event(connection, 0, geometry->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 bool askFullScreen(const QWidget& window, bool on)
 {
     xcb_connection_t* connection = connectionFor(window);

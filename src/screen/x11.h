@@ -4,6 +4,7 @@
 // the window's place with it; a window manager that ignores the request (as one does while it
 // holds a drag of the border) leaves that record wrong with nothing to tell.
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <QtGlobal>
 #include <optional>
@@ -25,6 +26,11 @@ std::optional<QMargins> frameExtents(const QWidget& window);
 // Asks, through the window manager, for this inside size in device pixels, and nothing of the
 // window's place. False where the window is not an X11 window (then nothing was asked).
 bool askServerSize(const QWidget& window, QSize size);
+
+// Asks the window manager to put the inside of the shown top-level `window` at `inside`, in device
+// pixels on the screen, its size unchanged (_NET_MOVERESIZE_WINDOW, with static gravity: the
+// place is the inside's, whatever the frame). Nothing where the manager does not offer it.
+void askServerPlace(const QWidget& window, QPoint inside);
 
 // Asks the window manager to add or remove full screen to the states of the shown top-level
 // `window`, and nothing else of them: Qt's own change of states takes maximized off and on
