@@ -1685,10 +1685,15 @@ struct WaylandSizes {
 WaylandSizes waylandSizes(const QByteArray& log)
 {
     WaylandSizes sizes;
-    static const QRegularExpression asked(QStringLiteral(R"(-> xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))"));
-    static const QRegularExpression configured(QStringLiteral(R"(\] xdg_toplevel@\d+\.configure\((\d+), (\d+), )"));
-    static const QRegularExpression serial(QStringLiteral(R"(\] xdg_surface@\d+\.configure\((\d+)\))"));
-    static const QRegularExpression ack(QStringLiteral(R"(-> xdg_surface@\d+\.ack_configure\((\d+)\))"));
+    // A request shows "-> " before the object, an event not; Debian 13's libwayland may write
+    // more before it (the queue's name), and "#" for "@".
+    static const QRegularExpression asked(
+        QStringLiteral(R"(-> xdg_surface[@#]\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))"));
+    static const QRegularExpression configured(
+        QStringLiteral(R"((?<!-> )xdg_toplevel[@#]\d+\.configure\((\d+), (\d+), )"));
+    static const QRegularExpression serial(QStringLiteral(R"((?<!-> )xdg_surface[@#]\d+\.configure\((\d+)\))"));
+    static const QRegularExpression ack(QStringLiteral(R"(-> xdg_surface[@#]\d+\.ack_configure\((\d+)\))"));
+    static const QRegularExpression commit(QStringLiteral(R"(-> wl_surface[@#]\d+\.commit\(\))"));
     bool acked = false;
     for (const QByteArray& line : log.split('\n')) {
         const QString text = QString::fromLatin1(line);
@@ -1697,7 +1702,7 @@ WaylandSizes waylandSizes(const QByteArray& log)
             acked = sizes.answered = false;
         } else if (const auto a = ack.match(text); a.hasMatch()) {
             acked = a.captured(1) == sizes.lastSerial;
-        } else if (acked && text.contains(QLatin1String("-> wl_surface@")) && text.contains(QLatin1String(".commit()"))) {
+        } else if (acked && commit.match(text).hasMatch()) {
             sizes.answered = true;
         }
         if (const auto m = asked.match(text); m.hasMatch())
