@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace olvenna {
@@ -54,6 +56,7 @@ const QColor GaugeEdge(0, 0, 0);
 // later each time, so that a manager that never gives the size is not asked without end).
 constexpr int SizeCheckMs = 100;
 constexpr int SizeCheckBackOff = 3; // at most 800 ms between checks
+constexpr int UnframedChecks = 8;   // how many checks look for a frame still to come
 
 // How long the note of a new volume stays: long enough to read, short enough not to hide a
 // row for long.
@@ -242,15 +245,34 @@ void Fom::start()
             = QMargins(side(margins->left()), side(margins->top()), side(margins->right()), side(margins->bottom()));
         relayout();
     }
-    const Screen screen = seams_.screen(*this);
-    const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
-    const QSize outer = size() + frameSize();
-    QPoint place(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    QPoint place = centred(seams_.screen(*this), size() + frameSize());
     // With the frame known, Qt places the inside where it is asked, and the frame around it.
     if (frameAhead_)
         place += QPoint(frameAhead_->left(), frameAhead_->top());
+    else
+        placedUnframed_ = place;
     move(place);
     show();
+}
+
+QPoint Fom::centred(const Screen& screen, QSize outer)
+{
+    const QRect area = screen.available.isValid() ? screen.available : QRect(0, 0, screen.width, screen.width);
+    return QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+void Fom::centreFramed(const Screen& screen)
+{
+    const std::optional<QPoint> placed = std::exchange(placedUnframed_, std::nullopt);
+    const std::optional<QMargins> frame = frameExtents(*this);
+    if (!placed || !frame || geometry().topLeft() != *placed)
+        return;
+    // The inside's place, in device pixels on the screen, with the frame centred around it.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint outside = centred(screen, outerWindowSize(screen));
+    const QPoint inside(int(std::lround(outside.x() * ratio)) + frame->left(),
+        int(std::lround(outside.y() * ratio)) + frame->top());
+    askServerPlace(*this, inside);
 }
 
 void Fom::showEvent(QShowEvent* event)
@@ -268,6 +290,9 @@ void Fom::showEvent(QShowEvent* event)
         });
         followScreen();
     }
+    // A manager that gives its frame without a move (KWin keeps the inside where it was asked)
+    // tells nothing of it: the check sees it.
+    sizeCheck_.start(SizeCheckMs);
     // The window becomes active once, after it is first shown: also where no window manager
     // ever reports it active. Later activations do not reset the game.
     QMetaObject::invokeMethod(
@@ -337,8 +362,23 @@ void Fom::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // Maximized, full screen or restored: a window manager may tell the state after the new
     // size, so the layout runs again for the state the window is in now.
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         relayout();
+        redrawAfterStateChange();
+    }
+}
+
+void Fom::redrawAfterStateChange()
+{
+    // On Wayland the state the compositor configures takes effect with the next frame. Qt may
+    // have drawn the window for its new state before the configure came (KWin's comes a few
+    // milliseconds after the frame out of full screen): Qt acknowledges it, but with nothing
+    // to draw no frame follows, and the compositor keeps the window full screen where a text
+    // no longer moves. The whole window is drawn again a moment later, and again after.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    for (const int ms : {50, 250, 1000})
+        QTimer::singleShot(ms, this, [this] { update(); });
 }
 
 bool Fom::sizable() const { return !(windowState() & Unsizable); }
@@ -349,9 +389,22 @@ void Fom::askForSize(QSize client)
     // manager's answer. Qt's own request would carry the place Qt last heard of, which during a
     // drag of the left or top border lags a step behind the pointer: the window would end where
     // the drag was a step before.
+    // While a button is held the manager may be resizing the window by its border: one (mutter)
+    // answers a request then with a move, and lets the border run ahead of the pointer. The
+    // check asks once the drag is over.
+    if (isVisible() && dragMayGoOn())
+        return;
     if (isVisible() && askServerSize(*this, inDevicePixels(client)))
         return;
     resize(client);
+}
+
+bool Fom::dragMayGoOn()
+{
+    // Released since the last look, the manager may not have seen the release yet: a request
+    // now would reach it within the drag (openbox then puts the dragged edge back).
+    const bool held = pointerHeld(*this);
+    return std::exchange(pointerWasHeld_, held) || held;
 }
 
 QSize Fom::inDevicePixels(QSize size) const
@@ -373,6 +426,12 @@ void Fom::checkSize()
         = !real || QSize(int(std::lround(real->width() / ratio)), int(std::lround(real->height() / ratio))) == client;
     if (size() == client && frameSize() == laidOutFrame_ && realRight) {
         sizeAsked_ = 0;
+        // Shown on X11 but not framed yet: looked at again until the manager has framed it, for
+        // a few seconds at most (without a manager nothing ever frames it).
+        if (unframedChecks_ < UnframedChecks && real && !frameExtents(*this)) {
+            ++unframedChecks_;
+            sizeCheck_.start(SizeCheckMs << SizeCheckBackOff);
+        }
         return;
     }
     // The frame may have changed with no move to tell of it (a window restored from maximized
@@ -381,7 +440,7 @@ void Fom::checkSize()
     // checked again later.
     sizeAsked_ = std::min(sizeAsked_ + 1, SizeCheckBackOff);
     relayout();
-    if (size() == client && !realRight)
+    if (size() == client && !realRight && !dragMayGoOn())
         askServerSize(*this, inDevicePixels(client));
 }
 
@@ -569,8 +628,11 @@ bool Fom::playKey(const QKeyEvent& key)
     case Qt::Key_F11:
         if (key.modifiers() != Qt::NoModifier)
             return false;
-        if (!key.isAutoRepeat())
-            setWindowState(windowState() ^ Qt::WindowFullScreen);
+        if (!key.isAutoRepeat()) {
+            const bool on = !(windowState() & Qt::WindowFullScreen);
+            if (!askFullScreen(*this, on))
+                setWindowState(windowState() ^ Qt::WindowFullScreen);
+        }
         return true;
     default:
         return false;
@@ -641,6 +703,13 @@ QSize Fom::frameSize() const
     // Qt knows no frame before the window shows; the one its manager told ahead stands in.
     if (!isVisible() && frameAhead_)
         return QSize(frameAhead_->left() + frameAhead_->right(), frameAhead_->top() + frameAhead_->bottom());
+    // Shown on X11, the frame as the manager has it now, which Qt may not have heard of yet.
+    if (const std::optional<QMargins> frame = isVisible() ? frameExtents(*this) : std::nullopt) {
+        // Each side as Qt turns it into the window's pixels.
+        const qreal ratio = devicePixelRatioF();
+        auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
+        return QSize(side(frame->left()) + side(frame->right()), side(frame->top()) + side(frame->bottom()));
+    }
     return frameGeometry().size() - geometry().size();
 }
 
@@ -658,6 +727,10 @@ void Fom::Form_Resize()
     const bool fitted = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (sizable()) {
         laidOutFrame_ = frameSize();
+        // Placed before the manager told its frame, and not moved since: centred again, frame
+        // included, once the frame is known.
+        if (placedUnframed_ && isVisible() && !laidOutFrame_.isNull())
+            centreFramed(screen);
         const QSize client = layoutSize(screen);
         if (size() != client)
             askForSize(client);

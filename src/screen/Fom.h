@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QList>
 #include <QMargins>
+#include <QPoint>
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -89,6 +90,10 @@ private:
     void paintHeldPicture();
     void placeBars();
     QSize frameSize() const;
+    // Where a window of `outer` size, frame included, stands in the middle of the screen.
+    static QPoint centred(const Screen& screen, QSize outer);
+    // A window placed before its frame was known, and not moved since, centred again.
+    void centreFramed(const Screen& screen);
     // The window's inside at the layout's size: 6 × 5 units, frame included, less the frame.
     QSize layoutSize(const Screen& screen) const;
     QSize layoutSize() const;
@@ -98,6 +103,8 @@ private:
     // made full screen or restored: laid out again for it, and the bars put back onto their
     // frames at once.
     void relayout();
+    // A compositor's configure for the new state answered with a frame, however late it comes.
+    void redrawAfterStateChange();
     // The scene area's device pixels may have changed: the run fits the held picture to them,
     // and the area paints it.
     void followSceneArea();
@@ -108,6 +115,9 @@ private:
     bool sizable() const;
     // Asks for this size of the window's inside.
     void askForSize(QSize client);
+    // Whether the window manager may still be resizing the window by its border: a pointer
+    // button is held, or was at the last look.
+    bool dragMayGoOn();
     QSize inDevicePixels(QSize size) const;
     // Once the window manager has answered: whether the window really has the size the layout
     // asks for, and if not, the same size asked for again.
@@ -153,6 +163,8 @@ private:
     // The check of the window's real size, a little after each layout.
     QTimer sizeCheck_;
     int sizeAsked_ = 0; // checks in a row that found the size wrong
+    int unframedChecks_ = 0; // checks that found the shown window not framed yet
+    bool pointerWasHeld_ = false; // a pointer button was held at the last look
     std::array<QPushButton*, 3> Com;
     Shape* ClickMe;
     QMenu* menu;
@@ -177,6 +189,7 @@ private:
     bool activated_ = false;
     QSize laidOutFrame_;
     std::optional<QMargins> frameAhead_; // the frame the window manager said it will give
+    std::optional<QPoint> placedUnframed_; // where the start put the inside, its frame unknown
     double captionScale_ = 1;
     QMetaObject::Connection screenGeometry_;
     QMetaObject::Connection screenArea_;

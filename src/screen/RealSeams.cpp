@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "layout.h"
 #include "music/MixerDevice.h"
+#include "wayland.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,10 +40,46 @@ RealSeams::RealSeams(const GameDir& folder, QString startScene)
 
 namespace {
 
+// The share of Qt's logical pixels that a window's unit covers on `screen`: below 1 where the
+// compositor's output has more logical pixels in Qt's record than the mode at its scale gives
+// (mutter's physical layout). Asked of the compositor once for each geometry and scale factor
+// the screen has.
+double windowUnitsPerPixel(const QScreen& screen)
+{
+    static QRect askedFor;
+    static qreal askedAt = 0;
+    static double share = 1;
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return 1;
+    if (screen.geometry() == askedFor && screen.devicePixelRatio() == askedAt)
+        return share;
+    askedFor = screen.geometry();
+    askedAt = screen.devicePixelRatio();
+    share = 1;
+    for (const WaylandOutput& output : waylandOutputs()) {
+        if (output.place != askedFor.topLeft() || output.mode.isEmpty())
+            continue;
+        const double seen = double(output.mode.width()) / output.scale;
+        if (seen < askedFor.width() - 1)
+            share = seen / askedFor.width();
+        break;
+    }
+    return share;
+}
+
 Screen screenOf(const QWidget* window)
 {
     const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? Screen{screen->geometry().width(), screen->availableGeometry()} : Screen{};
+    if (!screen)
+        return Screen{};
+    const QRect geometry = screen->geometry();
+    const QRect available = screen->availableGeometry();
+    const double share = windowUnitsPerPixel(*screen);
+    if (share == 1)
+        return Screen{geometry.width(), available};
+    auto scaled = [share](int pixels) { return int(std::lround(pixels * share)); };
+    return Screen{scaled(geometry.width()),
+        QRect(scaled(available.x()), scaled(available.y()), scaled(available.width()), scaled(available.height()))};
 }
 
 // The game's window, where one is shown: the report's size follows the screen it stands on.

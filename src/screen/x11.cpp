@@ -49,6 +49,20 @@ bool managerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t f
     return std::find(atoms, atoms + n, feature) != atoms + n;
 }
 
+// The window's _NET_FRAME_EXTENTS in device pixels, once its manager has set them.
+std::optional<QMargins> readExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+        std::free);
+    if (!reply || reply->format != 32 || reply->value_len != 4)
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // left, right, top, bottom
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
 } // namespace
 
 FrameAhead::FrameAhead(QWidget& window)
@@ -89,19 +103,23 @@ std::optional<QMargins> FrameAhead::answer()
     // than this, and the layout follows the frame once it is known, as without the request.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     for (;;) {
-        const Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, window_, extents_, XCB_ATOM_CARDINAL, 0, 4), nullptr),
-            std::free);
-        if (reply && reply->format == 32 && reply->value_len == 4) {
-            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-            // left, right, top, bottom
-            return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-        }
+        if (const std::optional<QMargins> frame = readExtents(connection, window_, extents_))
+            return frame;
         if (std::chrono::steady_clock::now() >= until)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+}
+
+std::optional<QMargins> frameExtents(const QWidget& window)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return std::nullopt;
+    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    return readExtents(connection, xcb_window_t(window.internalWinId()), extents);
 }
 
 std::optional<QSize> serverSize(const QWidget& window)
@@ -129,6 +147,72 @@ bool askServerSize(const QWidget& window, QSize size)
         connection, xcb_window_t(window.internalWinId()), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(connection);
     return true;
+}
+
+void askServerPlace(const QWidget& window, QPoint inside)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(window.internalWinId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
+    const xcb_atom_t request = atomNamed(connection, "_NET_MOVERESIZE_WINDOW");
+    if (!geometry || !managerOffers(connection, geometry->root, request))
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    constexpr uint32_t StaticGravity = 10, X = 1 << 8, Y = 1 << 9, FromApplication = 1 << 12;
+    message.data.data32[0] = StaticGravity | X | Y | FromApplication;
+    message.data.data32[1] = uint32_t(inside.x());
+    message.data.data32[2] = uint32_t(inside.y());
+    xcb_send_event(connection, 0, geometry->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+bool askFullScreen(const QWidget& window, bool on)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return false;
+    const auto id = xcb_window_t(window.internalWinId());
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
+    const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
+    const xcb_atom_t fullScreen = atomNamed(connection, "_NET_WM_STATE_FULLSCREEN");
+    if (!geometry || state == XCB_ATOM_NONE || fullScreen == XCB_ATOM_NONE)
+        return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = state;
+    message.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    message.data.data32[1] = fullScreen;
+    message.data.data32[3] = 1; // from an application
+    xcb_send_event(connection, 0, geometry->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+
+bool pointerHeld(const QWidget& window)
+{
+    xcb_connection_t* connection = connectionFor(window);
+    if (!connection)
+        return false;
+    const Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, xcb_window_t(window.internalWinId())), nullptr),
+        std::free);
+    constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
+        | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+    return reply && (reply->mask & buttons);
 }
 
 } // namespace olvenna

@@ -17,8 +17,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -727,7 +729,8 @@ private slots:
         const bool ownProgram = step == QLatin1String("screenSizes") || step == QLatin1String("scaleFactors")
             || step == QLatin1String("dragsSnapBack") || step == QLatin1String("maximizedAndFullScreen")
             || step == QLatin1String("brokenFolderReportsFatal") || step == QLatin1String("watchFollowsEdits")
-            || step == QLatin1String("choicesKeptForTheNextStart") || step == QLatin1String("underWeston");
+            || step == QLatin1String("choicesKeptForTheNextStart") || step == QLatin1String("underWeston")
+            || step == QLatin1String("underGnomeAndKde");
         if (ownProgram || !onTrack)
             return;
         std::fprintf(stderr, "%s\n", qPrintable(whatBecameOf(game, gameErrors)));
@@ -956,6 +959,8 @@ private slots:
     void maximizedAndFullScreen();
     void underWeston_data();
     void underWeston();
+    void underGnomeAndKde_data();
+    void underGnomeAndKde();
 
     // A folder without the opening's picture: the report is a second window, in the player's
     // language, nothing moves behind it, and closing it ends the program with a failure status
@@ -1760,6 +1765,314 @@ void EndToEndTest::underWeston()
             qPrintable(QStringLiteral("gauge %1's outline is %2 pixels thick, not %3").arg(i).arg(thick).arg(line)));
     }
     QCOMPARE(program.state(), QProcess::Running);
+}
+
+// What a Wayland client asked and was told of its window's size, read from its protocol log
+// (WAYLAND_DEBUG=1): the sizes of its window geometry, and those the compositor configured
+// (0 × 0 where it left the size to the client).
+struct WaylandSizes {
+    QList<QSize> asked;
+    QList<QSize> configured;
+    QString lastSerial;  // of the last configure the compositor sent
+    bool answered = false; // the client acknowledged it and committed a frame after
+};
+
+WaylandSizes waylandSizes(const QByteArray& log)
+{
+    WaylandSizes sizes;
+    // A request shows "-> " before the object, an event not; Debian 13's libwayland may write
+    // more before it (the queue's name), and "#" for "@".
+    static const QRegularExpression asked(
+        QStringLiteral(R"(-> xdg_surface[@#]\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))"));
+    static const QRegularExpression configured(
+        QStringLiteral(R"((?<!-> )xdg_toplevel[@#]\d+\.configure\((\d+), (\d+), )"));
+    static const QRegularExpression serial(QStringLiteral(R"((?<!-> )xdg_surface[@#]\d+\.configure\((\d+)\))"));
+    static const QRegularExpression ack(QStringLiteral(R"(-> xdg_surface[@#]\d+\.ack_configure\((\d+)\))"));
+    static const QRegularExpression commit(QStringLiteral(R"(-> wl_surface[@#]\d+\.commit\(\))"));
+    bool acked = false;
+    for (const QByteArray& line : log.split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        if (const auto m = serial.match(text); m.hasMatch()) {
+            sizes.lastSerial = m.captured(1);
+            acked = sizes.answered = false;
+        } else if (const auto a = ack.match(text); a.hasMatch()) {
+            acked = a.captured(1) == sizes.lastSerial;
+        } else if (acked && commit.match(text).hasMatch()) {
+            sizes.answered = true;
+        }
+        if (const auto m = asked.match(text); m.hasMatch())
+            sizes.asked << QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        else if (const auto c = configured.match(text); c.hasMatch())
+            sizes.configured << QSize(c.captured(1).toInt(), c.captured(2).toInt());
+    }
+    return sizes;
+}
+
+// Under mutter and KWin, on Wayland and as the X window manager, at scale 1 and 2: the
+// layout's outer size at start, frame included, in place; on X11 a corner and a border drag
+// each way leave the window where it stood, and maximized, full screen, full screen off and
+// restored it comes back where it stood; on Wayland, F11 and F11 again, while the text still
+// rises and once it has ended, bring back the layout's size. A compositor that cannot run here
+// skips its row, saying why.
+void EndToEndTest::underGnomeAndKde_data()
+{
+    QTest::addColumn<int>("desktop");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("scale");
+    using D = XSession::Desktop;
+    QTest::newRow("mutter on Wayland at 1") << int(D::MutterWayland) << QSize(1920, 1080) << 1;
+    QTest::newRow("mutter on Wayland at 2") << int(D::MutterWayland) << QSize(1920, 1080) << 2;
+    QTest::newRow("KWin on Wayland at 1") << int(D::KWinWayland) << QSize(1920, 1080) << 1;
+    QTest::newRow("KWin on Wayland at 2") << int(D::KWinWayland) << QSize(3840, 2160) << 2;
+    QTest::newRow("mutter on X11 at 1") << int(D::MutterX11) << QSize(1024, 768) << 1;
+    QTest::newRow("mutter on X11 at 2") << int(D::MutterX11) << QSize(1920, 1080) << 2;
+    QTest::newRow("KWin on X11 at 1") << int(D::KWinX11) << QSize(1024, 768) << 1;
+    QTest::newRow("KWin on X11 at 2") << int(D::KWinX11) << QSize(1920, 1080) << 2;
+}
+
+void EndToEndTest::underGnomeAndKde()
+{
+    QFETCH(int, desktop);
+    QFETCH(QSize, screen);
+    QFETCH(int, scale);
+    const auto kind = XSession::Desktop(desktop);
+    const bool wayland = XSession::isWayland(kind);
+    const bool mutter = kind == XSession::Desktop::MutterWayland || kind == XSession::Desktop::MutterX11;
+    const QString program = mutter ? QStringLiteral("mutter")
+        : wayland                  ? QStringLiteral("kwin_wayland")
+                                   : QStringLiteral("kwin_x11");
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        QSKIP(qPrintable(program + QStringLiteral(" is not installed (tools/setup --test installs it)")));
+    XSession session;
+    const QString error = session.start(screen, kind, scale);
+    if (!error.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("%1 cannot run here: %2").arg(program, error)));
+    if (!session.waitForWindowManager(20'000))
+        QSKIP(qPrintable(QStringLiteral("%1 cannot run here: it did not take the screen in 20 s:\n%2")
+                             .arg(program, session.windowManagerLog())));
+
+    // Text rising over the opening, for F11 while it rises and once it has ended.
+    auto folder = wayland ? testGame() : silentGame();
+    installProgram(folder->path());
+    OwnProgram own;
+    QProcess& game = own.process;
+    QByteArray& errors = own.errors;
+    // The screen as the player sees it, in the window's units; the layout's outside in them.
+    const QSize logical = screen / scale;
+    const QSize outer = outerWindowSize(Screen{logical.width(), QRect(QPoint(0, 0), logical)});
+    auto fail = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(game, errors)); };
+
+    if (wayland) {
+        // (KWin draws its own title bar above the window geometry, which no Wayland protocol
+        // lets the game count: a known gap, in the README.)
+        QProcessEnvironment environment = session.environment();
+        environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+        game.setProcessEnvironment(environment);
+        game.setWorkingDirectory(folder->path());
+        game.start(folder->path() + QStringLiteral("/olvenna"), {});
+        QVERIFY2(game.waitForStarted(5000), qPrintable(game.errorString()));
+        QByteArray log;
+        // The sizes told since `from` (protocol lines), once the last geometry asked is `size`.
+        auto settlesAt = [&](qsizetype from, QSize size) {
+            QElapsedTimer waited;
+            waited.start();
+            WaylandSizes sizes;
+            do {
+                game.waitForReadyRead(100);
+                log += game.readAllStandardError();
+                sizes = waylandSizes(log.mid(from));
+                if (sizes.asked.isEmpty() || sizes.asked.last() != size || !sizes.answered)
+                    continue;
+                // A moment more, for a configure that would undo it.
+                QThread::msleep(300);
+                log += game.readAllStandardError();
+                sizes = waylandSizes(log.mid(from));
+                if (sizes.asked.last() == size && sizes.answered)
+                    break;
+            } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
+            return sizes;
+        };
+        auto listed = [](const QList<QSize>& sizes) {
+            QStringList out;
+            for (const QSize s : sizes)
+                out << QStringLiteral("%1 × %2").arg(s.width()).arg(s.height());
+            return out.join(QStringLiteral(", "));
+        };
+        const WaylandSizes start = settlesAt(0, outer);
+        errors = log.right(4000);
+        QVERIFY2(!start.asked.isEmpty() && start.asked.last() == outer,
+            fail(QStringLiteral("at start the window asked for %1, not %2 × %3")
+                     .arg(listed(start.asked))
+                     .arg(outer.width())
+                     .arg(outer.height())));
+        // Never made larger than the layout, nor maximized, by the compositor.
+        for (const QSize told : start.configured)
+            QVERIFY2(told.isEmpty() || told == outer,
+                fail(QStringLiteral("at start the compositor configured %1").arg(listed(start.configured))));
+        // F11 and back while the text rises, then once it has ended (a click shows the lines).
+        for (int round = 0; round < 2; ++round) {
+            // Eight presses show the opening's eight lines (and one the timer showed first is
+            // a press of 押: the next scene has a single line). Its text has ended a moment later.
+            if (round == 1) {
+                for (int i = 0; i < 8; ++i)
+                    session.key(QStringLiteral("space"));
+                QThread::msleep(2000);
+                log += game.readAllStandardError();
+            }
+            const qsizetype from = log.size();
+            session.key(QStringLiteral("F11"));
+            const WaylandSizes full = settlesAt(from, logical);
+            errors = log.right(4000);
+            QVERIFY2(!full.asked.isEmpty() && full.asked.last() == logical,
+                fail(QStringLiteral("F11 did not make the window full screen: it asked for %1")
+                         .arg(listed(full.asked))));
+            const qsizetype fullFrom = log.size();
+            session.key(QStringLiteral("F11"));
+            const WaylandSizes back = settlesAt(fullFrom, outer);
+            errors = log.right(4000);
+            const QString when = round == 0 ? QStringLiteral("text rising") : QStringLiteral("text ended");
+            QVERIFY2(!back.asked.isEmpty() && back.asked.last() == outer,
+                fail(QStringLiteral("after F11 and F11 (%1) the window asked for %2").arg(when, listed(back.asked))));
+            // The last configure answered with a frame: else the compositor keeps the window as
+            // it was.
+            QVERIFY2(back.answered,
+                fail(QStringLiteral("after F11 and F11 (%1) the configure %2 was not acknowledged with a new frame")
+                         .arg(when, back.lastSerial)));
+        }
+        QCOMPARE(game.state(), QProcess::Running);
+        return;
+    }
+
+    startGame(session, game, folder->path(), {}, QString::number(scale));
+    const QList<qulonglong> windows = windowsOf(session, game, 1);
+    QVERIFY2(windows.size() == 1, fail(QStringLiteral("no window")));
+    const qulonglong id = windows.first();
+    // In the server's pixels; at 2 the frame's width rounds to whole pixels of the window's.
+    const QSize device = outer * scale;
+    auto nearLayout = [&](QSize s) {
+        return std::abs(s.width() - device.width()) <= 2 * scale && std::abs(s.height() - device.height()) <= 2 * scale;
+    };
+    // The layout's size once the window has its frame (KWin neither offers nor answers a
+    // request for it ahead: the window learns it once framed).
+    const QSize first = framedSize(session, id, nearLayout);
+    QVERIFY2(nearLayout(first),
+        fail(QStringLiteral("framed, the window is %1 × %2, not %3 × %4")
+                 .arg(first.width())
+                 .arg(first.height())
+                 .arg(device.width())
+                 .arg(device.height())));
+    QVERIFY(waitFor(
+        session, id, [](const QImage& s, const Places& at) { return showsOpening(s, at); }, 10'000));
+    QString unread;
+    const QRect normal = readClient(session, id, unread);
+    QVERIFY2(normal.isValid(), qPrintable(unread));
+    const QMargins frame = session.frameExtents(id);
+    const QRect outside = normal.marginsAdded(frame);
+    // In the middle of the screen, frame included.
+    QVERIFY2(std::abs(outside.center().x() - screen.width() / 2) <= 2 * scale
+            && std::abs(outside.center().y() - screen.height() / 2) <= 2 * scale,
+        fail(QStringLiteral("the window stands at %1,%2, not in the middle").arg(outside.x()).arg(outside.y())));
+
+    // The window back where and as it stood, within a pixel of the window's.
+    auto backInPlace = [&](const QString& what) {
+        QElapsedTimer waited;
+        waited.start();
+        QRect now;
+        do {
+            now = session.clientRect(id);
+            if ((now.topLeft() - normal.topLeft()).manhattanLength() <= scale && now.size() == normal.size())
+                return QString();
+            QThread::msleep(100);
+        } while (waited.elapsed() < 8000);
+        return QStringLiteral("%1: the window is %2 × %3 at %4,%5, not %6 × %7 at %8,%9\n%10")
+            .arg(what)
+            .arg(now.width())
+            .arg(now.height())
+            .arg(now.x())
+            .arg(now.y())
+            .arg(normal.width())
+            .arg(normal.height())
+            .arg(normal.x())
+            .arg(normal.y())
+            .arg(whatBecameOf(game, errors));
+    };
+
+    if (mutter) {
+        // mutter's resize area lies a few pixels outside the visible frame.
+        const QPoint corner = outside.bottomRight() + QPoint(4, 4);
+        const QPoint right(outside.right() + 4, outside.center().y());
+        const struct {
+            const char* what;
+            QPoint from, by;
+        } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
+            {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
+        // Held: the corner follows the pointer, and the window's top-left stays where it stood.
+        QStringList held{QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= 10; ++i)
+            held << QStringLiteral("mousemove") << QString::number(corner.x() + 12 * i)
+                 << QString::number(corner.y() + 9 * i) << QStringLiteral("sleep") << QStringLiteral("0.03");
+        session.tool(QStringLiteral("xdotool"), held);
+        QThread::msleep(500);
+        const QRect during = session.clientRect(id);
+        session.tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        const QPoint reached = corner + QPoint(120, 90);
+        QVERIFY2(during.topLeft() == normal.topLeft()
+                && std::abs(during.marginsAdded(frame).right() + 4 - reached.x()) <= 4 * scale,
+            fail(QStringLiteral("held at %1,%2, the window is %3 × %4 at %5,%6")
+                     .arg(reached.x())
+                     .arg(reached.y())
+                     .arg(during.width())
+                     .arg(during.height())
+                     .arg(during.x())
+                     .arg(during.y())));
+        const QString released = backInPlace(QStringLiteral("the held corner released"));
+        QVERIFY2(released.isEmpty(), qPrintable(released));
+        for (const auto& drag : drags) {
+            session.drag(drag.from, drag.from + drag.by, 10, 30);
+            const QString moved = backInPlace(QLatin1String(drag.what));
+            QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        }
+    }
+
+    const QStringList maximized{QStringLiteral("MAXIMIZED_VERT"), QStringLiteral("MAXIMIZED_HORZ")};
+    auto inState = [&](const QString& state, bool on) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            if (session.states(id).contains(state) == on)
+                return true;
+            QThread::msleep(50);
+        } while (waited.elapsed() < 5000);
+        return false;
+    };
+    auto f11 = [&] {
+        session.tool(
+            QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+        session.key(QStringLiteral("F11"));
+    };
+    QVERIFY(session.setState(id, true, maximized).isEmpty());
+    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
+    session.setState(id, false, maximized);
+    QString back = backInPlace(QStringLiteral("maximized and restored"));
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    f11();
+    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), true), "F11 did not make the window full screen");
+    f11();
+    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), false), "F11 again did not end full screen");
+    back = backInPlace(QStringLiteral("F11 and F11"));
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    QVERIFY(session.setState(id, true, maximized).isEmpty());
+    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
+    f11();
+    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), true), "F11 did not make the window full screen");
+    f11();
+    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), false), "F11 again did not end full screen");
+    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "out of full screen, the window is not maximized");
+    session.setState(id, false, maximized);
+    back = backInPlace(QStringLiteral("maximized, F11, F11 and restored"));
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    QCOMPARE(game.state(), QProcess::Running);
 }
 
 int main(int argc, char** argv)

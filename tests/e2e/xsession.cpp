@@ -35,15 +35,20 @@ namespace {
 // Starts a daemon of the session. It dies with the test, however the test ends, so that no
 // server outlives a test that crashed or was timed out.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const char* display, int keepFd,
-    const char* runtimeDir = nullptr)
+    const char* runtimeDir = nullptr, const std::vector<std::string>& environment = {})
 {
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid != 0)
+    if (pid != 0) {
+        if (pid > 0)
+            setpgid(pid, pid);
         return pid;
+    }
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent)
         _exit(127);
+    // A group of its own, so that what it starts (the compositor a session bus runs) ends with it.
+    setpgid(0, 0);
     const int null = open("/dev/null", O_RDWR);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     dup2(null, 0);
@@ -56,6 +61,14 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, const 
         setenv("DISPLAY", display, 1);
     if (runtimeDir)
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    // NAME=VALUE set, NAME alone unset.
+    for (const std::string& variable : environment) {
+        const size_t equals = variable.find('=');
+        if (equals == std::string::npos)
+            unsetenv(variable.c_str());
+        else
+            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -68,15 +81,17 @@ void stop(pid_t& pid)
 {
     if (pid <= 0)
         return;
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            // What it started and left behind.
+            kill(-pid, SIGKILL);
             pid = 0;
             return;
         }
         usleep(20'000);
     }
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     pid = 0;
 }
@@ -148,10 +163,67 @@ QString XSession::start(QSize size, Desktop desktop, int scale)
             logDir + "/weston.log", qPrintable(display_), -1, dir);
         return windowManager_ > 0 ? QString() : QStringLiteral("weston did not start");
     }
-    windowManager_ = spawn({"openbox", "--sm-disable"}, logDir + "/openbox.log", qPrintable(display_), -1);
+    // mutter and KWin want a session bus of their own, and must not take the test's Qt platform
+    // or a Wayland display for their own.
+    const std::vector<std::string> own{"QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    const std::string log = logDir + "/" + logName().toStdString();
+    const std::string socket = std::string("--wayland-display=") + WestonSocket;
+    switch (desktop) {
+    case Desktop::MutterWayland: {
+        // Its output has the server's size in pixels at the scale asked, in mutter's own
+        // (physical) layout.
+        std::vector<std::string> environment = own;
+        environment.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(size.width()) + "x"
+            + std::to_string(size.height()));
+        environment.push_back("MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + std::to_string(scale));
+        windowManager_ = spawn({"dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11", socket},
+            log, qPrintable(display_), -1, dir, environment);
+        return windowManager_ > 0 ? QString() : QStringLiteral("mutter did not start");
+    }
+    case Desktop::KWinWayland: {
+        // Debian's binary carries a file capability that a container may refuse to run: a plain
+        // copy runs, and finds its own platform plug-in while its name ends as the original's.
+        const QString copy = runtimeDir_ + QStringLiteral("/kwin_wayland");
+        if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), copy))
+            return QStringLiteral("cannot copy /usr/bin/kwin_wayland to %1").arg(copy);
+        windowManager_ = spawn({"dbus-run-session", "--", copy.toStdString(), "--x11-display", qPrintable(display_),
+                                   "--width", std::to_string(size.width() / scale), "--height",
+                                   std::to_string(size.height() / scale), "--scale", std::to_string(scale),
+                                   std::string("--socket=") + WestonSocket},
+            log, qPrintable(display_), -1, dir, own);
+        return windowManager_ > 0 ? QString() : QStringLiteral("kwin_wayland did not start");
+    }
+    case Desktop::MutterX11:
+        windowManager_ = spawn(
+            {"dbus-run-session", "--", "mutter", "--replace", "--x11"}, log, qPrintable(display_), -1, dir, own);
+        return windowManager_ > 0 ? QString() : QStringLiteral("mutter did not start");
+    case Desktop::KWinX11:
+        windowManager_ = spawn(
+            {"dbus-run-session", "--", "kwin_x11", "--replace"}, log, qPrintable(display_), -1, dir, own);
+        return windowManager_ > 0 ? QString() : QStringLiteral("kwin_x11 did not start");
+    default:
+        break;
+    }
+    windowManager_ = spawn({"openbox", "--sm-disable"}, log, qPrintable(display_), -1);
     if (windowManager_ <= 0)
         return QStringLiteral("openbox did not start");
     return QString();
+}
+
+QString XSession::logName() const
+{
+    switch (desktop_) {
+    case Desktop::Weston:
+        return QStringLiteral("weston.log");
+    case Desktop::MutterWayland:
+    case Desktop::MutterX11:
+        return QStringLiteral("mutter.log");
+    case Desktop::KWinWayland:
+    case Desktop::KWinX11:
+        return QStringLiteral("kwin.log");
+    default:
+        return QStringLiteral("openbox.log");
+    }
 }
 
 XSession::~XSession()
@@ -168,7 +240,10 @@ bool XSession::waitForWindowManager(int timeoutMs)
     clock.start();
     const QString socket = runtimeDir_ + u'/' + QLatin1String(WestonSocket);
     do {
-        if (desktop_ == Desktop::Weston) {
+        if (desktop_ == Desktop::MutterWayland || desktop_ == Desktop::KWinWayland) {
+            if (QFileInfo::exists(socket))
+                return true;
+        } else if (desktop_ == Desktop::Weston) {
             if (QFileInfo::exists(socket)) {
                 // Two of three points, where the pointer (in the middle at first) can cover one.
                 const QImage shot = grab();
@@ -189,8 +264,7 @@ bool XSession::waitForWindowManager(int timeoutMs)
 
 QString XSession::windowManagerLog() const
 {
-    return readLog(
-        runtimeDir_ + (desktop_ == Desktop::Weston ? QStringLiteral("/weston.log") : QStringLiteral("/openbox.log")));
+    return readLog(runtimeDir_ + u'/' + logName());
 }
 
 QProcessEnvironment XSession::environment() const
@@ -202,7 +276,7 @@ QProcessEnvironment XSession::environment() const
     // step) never carries into another step, nor into the user's own settings.
     static std::atomic<int> configs{0};
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtimeDir_ + QStringLiteral("/config-%1").arg(++configs));
-    if (desktop_ == Desktop::Weston) {
+    if (isWayland(desktop_)) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(WestonSocket));
     } else {

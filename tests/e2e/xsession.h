@@ -21,7 +21,13 @@ namespace olvenna {
 
 class XSession {
 public:
-    enum class Desktop { Openbox, Weston };
+    // GNOME's and KDE's compositors: mutter and KWin nested in the server's screen as Wayland
+    // compositors (their output fills it), or as the X window manager of the server itself.
+    enum class Desktop { Openbox, Weston, MutterWayland, MutterX11, KWinWayland, KWinX11 };
+    static bool isWayland(Desktop desktop)
+    {
+        return desktop == Desktop::Weston || desktop == Desktop::MutterWayland || desktop == Desktop::KWinWayland;
+    }
     // weston's background, where no window stands.
     static constexpr QRgb WestonBackground = 0xff204060;
 
@@ -36,7 +42,7 @@ public:
     // The X server's process, for the benchmarks that count its CPU time.
     pid_t serverPid() const { return server_; }
     // Waits until the window manager has taken the screen (it may start late); weston, until it
-    // takes clients and shows its background.
+    // takes clients and shows its background; mutter and KWin on Wayland, until they take clients.
     bool waitForWindowManager(int timeoutMs);
     // What the window manager or weston wrote, for a report of what went wrong.
     QString windowManagerLog() const;
@@ -85,6 +91,7 @@ public:
     static QString stacks(qint64 pid);
 
 private:
+    QString logName() const; // the window manager's log, in the runtime folder
     QString display_;
     QString runtimeDir_;
     Desktop desktop_ = Desktop::Openbox;
