@@ -18,6 +18,7 @@ using namespace olvenna;
 
 int main(int argc, char** argv)
 {
+    keepTerminalEncoding();
     CommandLine command;
     {
         // What comes before the window (the command line, a missing display) is told
