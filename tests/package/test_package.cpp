@@ -327,17 +327,30 @@ private slots:
             QSKIP("the null runner installs the package on this machine: run as root with CI=true only");
         if (QStandardPaths::findExecutable(QStringLiteral("autopkgtest")).isEmpty())
             QSKIP("autopkgtest is not installed (tools/setup --test installs it)");
+        // The tests get the environment of a testbed, not this test's (its Qt platform is the
+        // offscreen one).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name.startsWith(QLatin1String("QT_")) || name == QLatin1String("SDL_AUDIODRIVER"))
+                environment.remove(name);
+        const QString output = scratch_.filePath(QStringLiteral("autopkgtest"));
         const Run test = run(QStringLiteral("autopkgtest"),
-            {QStringLiteral("--output-dir"), scratch_.filePath(QStringLiteral("autopkgtest")), deb_, tree_ + u'/',
-                QStringLiteral("--"), QStringLiteral("null")},
-            QString(), QProcessEnvironment::systemEnvironment(), 900'000);
-        QVERIFY2(test.status == 0, qPrintable(tail(test.out + test.err)));
+            {QStringLiteral("--output-dir"), output, deb_, tree_ + u'/', QStringLiteral("--"), QStringLiteral("null")},
+            QString(), environment, 900'000);
+        // What went wrong stands in the summary and in each test's own stderr.
+        QString said;
+        for (const QString& name : QDir(output).entryList({QStringLiteral("summary"), QStringLiteral("*-stderr")})) {
+            QFile file(output + u'/' + name);
+            if (file.open(QIODevice::ReadOnly))
+                said += name + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()).right(1500) + u'\n';
+        }
+        QVERIFY2(test.status == 0, qPrintable(said + test.err.right(1500)));
         for (const char* name : {"check-bundled-game", "plays-under-xvfb"})
             QVERIFY2(QRegularExpression(QStringLiteral("^%1 +PASS").arg(QLatin1String(name)),
                 QRegularExpression::MultilineOption)
                          .match(test.out + test.err)
                          .hasMatch(),
-                qPrintable(tail(test.out + test.err)));
+                qPrintable(said));
     }
 
     // The copyright file is machine-readable and grants what LICENSE grants, to all of the files.
