@@ -20,6 +20,7 @@ using namespace olvenna;
 
 int main(int argc, char** argv)
 {
+    keepTerminalEncoding();
     // Before any thread: it sets the environment.
     nameSoundStream();
     CommandLine command;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtGlobal>
 
 #include <langinfo.h>
 #include <locale.h>
@@ -17,7 +18,27 @@ bool isUtf8OrPlain(const QByteArray& codeset)
         || name == "US-ASCII";
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's one notice that it took a locale of another encoding for UTF-8; everything else it says
+// goes on as before.
+void withoutLocaleNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Detected locale \""))
+        && message.contains(QLatin1String("which is not UTF-8")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
 } // namespace
+
+void keepTerminalEncoding()
+{
+    (void)terminalCodeset();
+    if (!qtHandler)
+        qtHandler = qInstallMessageHandler(withoutLocaleNotice);
+}
 
 QByteArray terminalCodeset()
 {

@@ -8,6 +8,12 @@
 
 namespace olvenna {
 
+// Called first in main(), before Qt's application object is made: reads the terminal's
+// encoding while the environment still says it (Qt 6.8 switches the process, and the
+// environment it hands on, to a UTF-8 character type), and keeps Qt from announcing that
+// switch on stderr, since the programs write in the terminal's encoding themselves.
+void keepTerminalEncoding();
+
 // The locale's encoding as the C library names it ("UTF-8", "EUC-JP", "SHIFT_JIS"), or an
 // empty text when the environment names a locale that is not installed.
 QByteArray terminalCodeset();

@@ -1,4 +1,4 @@
-// BMP pictures as Qt's reader shows them, their rows streamed into the box filter in the order
+// BMP pictures as Qt's reader shows them (colour fields as Windows widens them), their rows streamed into the box filter in the order
 // the file holds them: bottom-up, or top-down when the height is negative.
 #include "decoding.h"
 
@@ -28,22 +28,33 @@ int shiftOf(quint32 mask)
     return shift;
 }
 
+// A colour field of 16 or 32 bits a pixel, widened to 8 bits as Windows draws it: its top
+// 8 bits, and a field narrower than 8 repeats its top bits below its own, so that a field
+// all ones is 255 (31 of 5 bits is 255, 4 is 33; 10 bits keep their top 8).
 struct Channel {
     quint32 mask = 0;
     int shift = 0;
-    quint32 scale = 0;
+    int width = 0;
 
     bool set(quint32 m)
     {
         mask = m;
         shift = shiftOf(m);
-        const quint64 levels = quint64(m >> shift) + 1;
-        if (levels > 0xFFFFFFFFu)
-            return false; // a mask of all 32 bits, which Qt's reader refuses
-        scale = quint32(256 / levels);
-        return true;
+        width = 0;
+        for (quint32 rest = m >> shift; rest; rest >>= 1)
+            ++width;
+        return width < 32; // a mask of all 32 bits is refused, as Qt's reader refuses it
     }
-    int of(quint32 c) const { return int(((c & mask) >> shift) * scale) & 0xFF; }
+    int of(quint32 c) const
+    {
+        if (width == 0)
+            return 0;
+        const quint32 field = (c & mask) >> shift;
+        if (width >= 8)
+            return int(field >> (width - 8));
+        const quint32 top = field << (8 - width);
+        return int((top | top >> width) & 0xFF);
+    }
 };
 
 // The run-length coded pixels, row by row from the bottom; what a jump or an early end skips
@@ -197,13 +208,13 @@ Decoded loadBmp(Input& in, QSize area, const PictureLimits& limits)
             corrupt(name, QCoreApplication::translate("Picture", "a colour mask of all 32 bits"));
         transparent = masks[3] != 0;
     } else if (bits == 16) {
-        red = {0x7C00, 7, 1};
-        green = {0x03E0, 2, 1};
-        blue = {0x001F, 0, 8};
+        red.set(0x7C00);
+        green.set(0x03E0);
+        blue.set(0x001F);
     } else {
-        red = {0xFF0000, 16, 1};
-        green = {0xFF00, 8, 1};
-        blue = {0xFF, 0, 1};
+        red.set(0xFF0000);
+        green.set(0xFF00);
+        blue.set(0xFF);
     }
     // The offset is believed only when it lies ahead.
     if (dataOffset > in.pos() && !in.seek(dataOffset))

@@ -201,26 +201,26 @@ Decoded loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, co
         palette[size_t(i)] = qRgb(bgr[2], bgr[1], bgr[0]);
     }
     const qint64 stride = (width * bits + 31) / 32 * 4, maskStride = (width + 31) / 32 * 4;
-    const qint64 pixels = in.pos(), mask = pixels + stride * height;
-    if (in.size() - mask < maskStride * height)
+    const qint64 pixels = in.pos();
+    if (in.size() - pixels - stride * height < maskStride * height)
         cut(name);
 
-    // Rows from the bottom, each with its row of the mask, which lies after all the pixels: read
-    // a batch of each at a time.
+    // Rows from the bottom, a batch at a time. The AND mask after them is never read: Windows
+    // draws an icon through its mask, then its colours, and on the scene area's black the mask
+    // keeps black, so the colours show as they are wherever it is set (Qt's readers make masked
+    // pixels transparent instead, Qt 6.8 those of 24 bits too).
     const QSize size{int(width), int(height)};
     BoxFilter filter(size, area, bits != 24, Order::BottomUp);
-    const qint64 batch = std::clamp<qint64>((256 << 10) / (stride + maskStride), 1, height);
-    std::vector<uchar> raw(static_cast<size_t>(stride * batch)), masked(static_cast<size_t>(maskStride * batch));
+    const qint64 batch = std::clamp<qint64>((256 << 10) / stride, 1, height);
+    std::vector<uchar> raw(static_cast<size_t>(stride * batch));
     std::vector<QRgb> line(static_cast<size_t>(width));
     for (qint64 first = 0; first < height; first += batch) {
         const qint64 rows = std::min(batch, height - first);
-        if (!in.seek(pixels + first * stride) || !in.read(raw.data(), stride * rows)
-            || !in.seek(mask + first * maskStride) || !in.read(masked.data(), maskStride * rows))
+        if (!in.seek(pixels + first * stride) || !in.read(raw.data(), stride * rows))
             cut(name);
         checkStop(limits);
         for (qint64 r = 0; r < rows; ++r) {
             const uchar* row = raw.data() + r * stride;
-            const uchar* maskRow = masked.data() + r * maskStride;
             for (qint64 x = 0; x < width; ++x) {
                 QRgb p;
                 if (bits <= 8) {
@@ -232,9 +232,7 @@ Decoded loadIconBmp(Input& in, qint64 offset, const uchar* entry, QSize area, co
                     const uchar* b = row + x * (bits / 8);
                     p = bits == 24 ? qRgb(b[2], b[1], b[0]) : qRgba(b[2], b[1], b[0], b[3]);
                 }
-                // A set bit of the mask makes a pixel of the palette transparent; Qt's reader
-                // shows pixels of 24 and 32 bits as their own bits say, whatever the mask.
-                line[size_t(x)] = bits <= 8 && maskRow[x / 8] & (0x80 >> (x % 8)) ? 0 : p;
+                line[size_t(x)] = p;
             }
             filter.row(int(height - 1 - (first + r)), line.data());
         }

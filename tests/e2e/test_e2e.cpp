@@ -1377,7 +1377,8 @@ void EndToEndTest::scaleFactors()
 
 // Ten drags of a corner or border by a hand under openbox, at different paces, outwards and
 // back: each ends with the window at the layout's size, the picture over its whole scene area.
-// After a drag of the left or top border that edge stays where the drag left it. A resize that
+// After a drag of the left or top border that edge stays where the window manager left it, the
+// game asking for its size alone. A resize that
 // a program asks for snaps back as well.
 void EndToEndTest::dragsSnapBack_data()
 {
@@ -1466,11 +1467,13 @@ void EndToEndTest::dragsSnapBack()
                                  .arg(pace.steps)
                                  .arg(pace.pauseMs);
         std::optional<QImage> shot;
+        QList<QRect> frames; // the manager's frame through the drag that took, and after it
         // On a loaded machine openbox may miss a quick drag whole (its steps come at once, and
         // it ends before openbox has begun it): the window never changes size, and the drag is
         // made again. One it took, even for a moment, counts as it ended.
         for (int tries = 0; tries < 3; ++tries) {
             watch.sizes();
+            watch.frames();
             if (edge == QLatin1String("program")) {
                 // xdotool's windowsize: a program's request, as another program or a script makes it.
                 x.tool(QStringLiteral("xdotool"),
@@ -1487,6 +1490,7 @@ void EndToEndTest::dragsSnapBack()
                 },
                 5000, 50);
             const QList<QSize> seen = watch.sizes();
+            frames = watch.frames();
             if (std::any_of(seen.begin(), seen.end(), [&](QSize s) { return s != size; }))
                 break;
             std::fprintf(stderr, "%s: the window never changed size; made again\n", qPrintable(what));
@@ -1507,30 +1511,38 @@ void EndToEndTest::dragsSnapBack()
                     .arg(size.width())
                     .arg(size.height())
                     .arg(whatBecameOf(program, errors))));
-        // The edge dragged on the left or at the top stays where the drag left it; the others
-        // hold the window where it stood. openbox keeps a window that grows by its own request
-        // on the screen, moving it where it would stand out past an edge (as after a drag of the
-        // top border downwards), and moves one that a program makes larger than the screen.
+        // The game asks for its size alone, so the manager keeps the frame's top left corner
+        // where the drag left it: the edge dragged on the left or at the top stays where the
+        // manager last put it, the others hold the window where it stood. Where that is the
+        // manager's say, not the pointer's: how many of a quick drag's last steps it applies
+        // is its own affair. openbox keeps a window that grows by its own request on the
+        // screen, moving it where it would stand out past an edge (as after a drag of the top
+        // border downwards), and moves one that a program makes larger than the screen.
         if (edge == QLatin1String("program"))
             continue;
-        const QPoint shift = edge == QLatin1String("left") || edge == QLatin1String("top") ? moved : QPoint();
-        QRect expected = QRect(before.topLeft() + shift, size).marginsAdded(frame);
+        const QSize framed = after.marginsAdded(frame).size();
+        QPoint left = before.marginsAdded(frame).topLeft();
+        for (const QRect& f : frames)
+            if (f.size() != framed)
+                left = f.topLeft(); // the last frame the drag gave, before the game's size
+        QRect expected(left, framed);
         expected.moveRight(std::min(expected.right(), screen.width() - 1));
         expected.moveBottom(std::min(expected.bottom(), screen.height() - 1));
-        expected = expected.marginsRemoved(frame);
-        // openbox may leave the last step of a quick drag unapplied when it ends: the edge stays
-        // where openbox put it, which is within a step of the pointer; on a loaded machine the
-        // last few of many small steps, a few pixels in all.
-        const int step = moved.manhattanLength() / pace.steps;
-        QVERIFY2((after.topLeft() - expected.topLeft()).manhattanLength() <= 2 + std::max(step, 12),
-            qPrintable(QStringLiteral("%1: the window went from %2,%3 to %4,%5, not %6,%7")
+        const QPoint corner = after.marginsAdded(frame).topLeft();
+        QStringList told;
+        for (const QRect& f : frames)
+            told << QStringLiteral("%1×%2+%3+%4").arg(f.width()).arg(f.height()).arg(f.x()).arg(f.y());
+        QVERIFY2((corner - expected.topLeft()).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1: the frame went from %2,%3 to %4,%5, not to %6,%7, where the manager "
+                                      "left its corner (its frames: %8)")
                            .arg(what)
-                           .arg(before.x())
-                           .arg(before.y())
-                           .arg(after.x())
-                           .arg(after.y())
+                           .arg(before.x() - frame.left())
+                           .arg(before.y() - frame.top())
+                           .arg(corner.x())
+                           .arg(corner.y())
                            .arg(expected.x())
-                           .arg(expected.y())));
+                           .arg(expected.y())
+                           .arg(told.join(QStringLiteral(", ")))));
     }
     QCOMPARE(program.state(), QProcess::Running);
     closeWindow(x, id);

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -503,30 +504,60 @@ SizeWatch::SizeWatch(const XSession& session, qulonglong window)
     : connection_(xcb_connect(session.display().toLocal8Bit().constData(), nullptr))
     , window_(window)
 {
-    // Each client has its own event mask on a window: this one asks for its changes of shape.
+    // Each client has its own event mask on a window: this one asks for its changes of shape,
+    // and for those of the manager's frame, the window's ancestor just below the root, whose
+    // place is on the screen.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, xcb_window_t(window), XCB_CW_EVENT_MASK, &mask);
+    for (xcb_window_t at = xcb_window_t(window);;) {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, at), nullptr), std::free);
+        if (!tree || tree->parent == XCB_WINDOW_NONE)
+            break;
+        if (tree->parent == tree->root) {
+            if (at != xcb_window_t(window)) {
+                frame_ = at;
+                xcb_change_window_attributes(connection_, at, XCB_CW_EVENT_MASK, &mask);
+            }
+            break;
+        }
+        at = tree->parent;
+    }
     const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), std::free);
 }
 
 SizeWatch::~SizeWatch() { xcb_disconnect(connection_); }
 
-QList<QSize> SizeWatch::sizes()
+void SizeWatch::take()
 {
     // A round trip first, so that what the server sent before this call has arrived.
     const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> synced(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), std::free);
-    QList<QSize> told;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
             const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            // The manager's own notices (sent events) of the frame would repeat the server's.
+            const bool sent = event->response_type & 0x80;
             if (configure->window == xcb_window_t(window_))
-                told << QSize(configure->width, configure->height);
+                sizes_ << QSize(configure->width, configure->height);
+            else if (frame_ && configure->window == xcb_window_t(frame_) && !sent)
+                frames_ << QRect(configure->x, configure->y, configure->width, configure->height);
         }
         std::free(event);
     }
-    return told;
+}
+
+QList<QSize> SizeWatch::sizes()
+{
+    take();
+    return std::exchange(sizes_, {});
+}
+
+QList<QRect> SizeWatch::frames()
+{
+    take();
+    return std::exchange(frames_, {});
 }
 
 QString XSession::stacks(qint64 pid)

@@ -101,7 +101,8 @@ private:
 };
 
 // The sizes a window's inside takes, as the X server tells every client that asks
-// (ConfigureNotify), from the watch's start: whether a window manager applied a drag at all.
+// (ConfigureNotify), from the watch's start: whether a window manager applied a drag at all;
+// and the places and sizes of the manager's frame around it, on the screen.
 class SizeWatch {
 public:
     SizeWatch(const XSession& session, qulonglong window);
@@ -110,10 +111,18 @@ public:
     SizeWatch& operator=(const SizeWatch&) = delete;
     // The sizes told since the last call, in order.
     QList<QSize> sizes();
+    // The frame's rectangles told since the last call, in order (none before the window is
+    // framed).
+    QList<QRect> frames();
 
 private:
+    void take();
+
     xcb_connection_t* connection_ = nullptr;
     qulonglong window_ = 0;
+    qulonglong frame_ = 0;
+    QList<QSize> sizes_;
+    QList<QRect> frames_;
 };
 
 } // namespace olvenna

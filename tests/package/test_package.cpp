@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -93,6 +94,8 @@ private:
     QString root_;      // the package's files, unpacked
     QString debugRoot_; // the -dbgsym package's files, unpacked
     QString fields_;
+    QString tree_;
+    QString changes_;
 
 private slots:
     void initTestCase()
@@ -116,13 +119,19 @@ private slots:
         environment.remove(QStringLiteral("MAKEFLAGS"));
         environment.insert(QStringLiteral("DEB_BUILD_OPTIONS"),
             QStringLiteral("parallel=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 6)));
-        const Run build = run(QStringLiteral("dpkg-buildpackage"),
-            {QStringLiteral("-us"), QStringLiteral("-uc"), QStringLiteral("-b")}, tree, environment, 1'200'000);
+        // The source package too, as the README builds it.
+        const Run build = run(QStringLiteral("dpkg-buildpackage"), {QStringLiteral("-us"), QStringLiteral("-uc")},
+            tree, environment, 1'200'000);
         QVERIFY2(build.status == 0, qPrintable(tail(build.out + build.err)));
+        tree_ = tree;
         const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
         const QString suffix = QStringLiteral("_" OLVENNA_VERSION "_") + arch.out.trimmed() + QStringLiteral(".deb");
         QStringList debs = QDir(scratch_.path()).entryList({QStringLiteral("*.deb")}, QDir::Files, QDir::Name);
         QCOMPARE(debs, (QStringList{QStringLiteral("olvenna-dbgsym") + suffix, QStringLiteral("olvenna") + suffix}));
+        changes_ = scratch_.filePath(QStringLiteral("olvenna_" OLVENNA_VERSION "_") + arch.out.trimmed()
+            + QStringLiteral(".changes"));
+        QVERIFY2(QFile::exists(changes_), qPrintable(changes_));
+        QVERIFY(QFile::exists(scratch_.filePath(QStringLiteral("olvenna_" OLVENNA_VERSION ".dsc"))));
         deb_ = scratch_.filePath(QStringLiteral("olvenna") + suffix);
         dbgsym_ = scratch_.filePath(QStringLiteral("olvenna-dbgsym") + suffix);
         root_ = scratch_.filePath(QStringLiteral("root"));
@@ -285,19 +294,63 @@ private slots:
         QVERIFY2(QFileInfo(symbols).isFile(), qPrintable(symbols + QStringLiteral(" is missing")));
     }
 
-    // Debian's own checker, at its most pedantic: nothing but what the package overrides, each
-    // override with its reason, and no override left unused.
+    // Debian's own checker, at its most pedantic, on the source and the binary packages:
+    // nothing but what the package overrides, each override with its reason, and no override
+    // left unused; no error or warning at all, and no note but those that one release's lintian
+    // gives and the other's cannot (each with its reason).
     void lintian()
     {
         const Run lint = run(QStringLiteral("lintian"),
             {QStringLiteral("--pedantic"), QStringLiteral("--display-info"), QStringLiteral("--display-experimental"),
-                QStringLiteral("--fail-on"), QStringLiteral("error,warning,info,pedantic,experimental"), deb_,
-                dbgsym_});
+                QStringLiteral("--fail-on"), QStringLiteral("error,warning"), changes_});
         QVERIFY2(lint.status == 0, qPrintable(lint.out + lint.err));
-        QVERIFY2(!QRegularExpression(QStringLiteral("^[EWIPX]: "), QRegularExpression::MultilineOption)
-                      .match(lint.out)
-                      .hasMatch(),
-            qPrintable(lint.out));
+        static const QStringList releaseNotes{
+            // Debian 13's lintian knows policy 4.7; Debian 12's knows no later one than the
+            // 4.6.2 the package declares, and would warn of a newer one.
+            QStringLiteral("I: olvenna source: out-of-date-standards-version 4.6.2 "),
+        };
+        QStringList found;
+        for (const QString& line : lint.out.split(u'\n', Qt::SkipEmptyParts))
+            if (QRegularExpression(QStringLiteral("^[EWIPX]: ")).match(line).hasMatch()
+                && std::none_of(releaseNotes.begin(), releaseNotes.end(),
+                    [&](const QString& note) { return line.startsWith(note); }))
+                found << line;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // Where autopkgtest's null runner may install the package and what its tests need (as root
+    // on a machine of its own, which CI and a fresh root are), the package's tests pass on it:
+    // the checker on the bundled game, the game under Xvfb.
+    void autopkgtest()
+    {
+        if (::geteuid() != 0 || qEnvironmentVariable("CI") != QLatin1String("true"))
+            QSKIP("the null runner installs the package on this machine: run as root with CI=true only");
+        if (QStandardPaths::findExecutable(QStringLiteral("autopkgtest")).isEmpty())
+            QSKIP("autopkgtest is not installed (tools/setup --test installs it)");
+        // The tests get the environment of a testbed, not this test's (its Qt platform is the
+        // offscreen one).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name.startsWith(QLatin1String("QT_")) || name == QLatin1String("SDL_AUDIODRIVER"))
+                environment.remove(name);
+        const QString output = scratch_.filePath(QStringLiteral("autopkgtest"));
+        const Run test = run(QStringLiteral("autopkgtest"),
+            {QStringLiteral("--output-dir"), output, deb_, tree_ + u'/', QStringLiteral("--"), QStringLiteral("null")},
+            QString(), environment, 900'000);
+        // What went wrong stands in the summary and in each test's own stderr.
+        QString said;
+        for (const QString& name : QDir(output).entryList({QStringLiteral("summary"), QStringLiteral("*-stderr")})) {
+            QFile file(output + u'/' + name);
+            if (file.open(QIODevice::ReadOnly))
+                said += name + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()).right(1500) + u'\n';
+        }
+        QVERIFY2(test.status == 0, qPrintable(said + test.err.right(1500)));
+        for (const char* name : {"check-bundled-game", "plays-under-xvfb"})
+            QVERIFY2(QRegularExpression(QStringLiteral("^%1 +PASS").arg(QLatin1String(name)),
+                QRegularExpression::MultilineOption)
+                         .match(test.out + test.err)
+                         .hasMatch(),
+                qPrintable(said));
     }
 
     // The copyright file is machine-readable and grants what LICENSE grants, to all of the files.
@@ -349,14 +402,31 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QStringList, arguments);
         arguments.replaceInStrings(QStringLiteral("%r"), root_);
+        // The project has no public homepage yet: AppStream 1.0 warns of that, which is lowered
+        // to a note here, and lintian's validation overridden (debian/rules). AppStream 0.16
+        // neither asks for one nor knows the finding's name.
+        if (program == QLatin1String("appstreamcli")
+            && !run(program, {QStringLiteral("--version")}).out.contains(QLatin1String("version: 0.")))
+            arguments.insert(1, QStringLiteral("--override=url-homepage-missing=info"));
         const Run check = run(program, arguments);
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
         QVERIFY2(check.err.isEmpty(), qPrintable(check.err));
-        // Pedantic findings are printed, and still succeed: a clean report has none.
-        QVERIFY2(!QRegularExpression(QStringLiteral("^[IWEP]: "), QRegularExpression::MultilineOption)
-                      .match(check.out)
-                      .hasMatch(),
-            qPrintable(check.out));
+        // Pedantic findings are printed, and still succeed: a clean report has none but these.
+        static const QStringList known{
+            // The homepage, which the project does not have yet (AppStream 1.0).
+            QStringLiteral("url-homepage-missing"),
+            // The developer's name in the tag that AppStream 1.0 asks for, which 0.16 (Debian
+            // 12) does not know yet; its older tag 1.0 calls deprecated.
+            QStringLiteral("unknown-tag developer"),
+        };
+        QStringList found;
+        for (const QString& line : check.out.split(u'\n', Qt::SkipEmptyParts))
+            if (QRegularExpression(QStringLiteral("^ *[IWEP]: ")).match(line).hasMatch()
+                && std::none_of(known.begin(), known.end(), [&](const QString& finding) {
+                       return line.trimmed().startsWith(QStringLiteral("I: ")) && line.endsWith(u' ' + finding);
+                   }))
+                found << line;
+        QVERIFY2(found.isEmpty(), qPrintable(check.out));
         if (program == QLatin1String("desktop-file-validate"))
             QVERIFY2(check.out.isEmpty(), qPrintable(check.out));
     }

@@ -280,10 +280,44 @@ QImage asQtReadsIt(const QByteArray& bytes)
     return reader.read();
 }
 
-// The other kinds' fixtures, each in the coding it names.
-QList<QPair<const char*, QByteArray>> otherFixtures()
+// An 8-bit value stored in a field of `bits` bits (fewer than 8), widened again as Windows
+// draws it: the field's bits, then its top bits repeated below them.
+int widened(int value8, int bits)
 {
-    QList<QPair<const char*, QByteArray>> rows;
+    const int top = value8 >> (8 - bits) << (8 - bits);
+    return (top | top >> bits) & 0xFF;
+}
+
+// `picture` stored in colour fields of these widths, as Windows shows it.
+QImage inFields(const QImage& picture, int red, int green, int blue)
+{
+    QImage out(picture.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            out.setPixel(x, y, qRgb(widened(qRed(c), red), widened(qGreen(c), green), widened(qBlue(c), blue)));
+        }
+    return out;
+}
+
+// An indexed picture in its colours, opaque.
+QImage inColours(QImage picture, const std::vector<QRgb>& palette)
+{
+    picture.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// One fixture of another kind, in the coding it names, and what Windows shows of it on the
+// scene area's black where that is not what Qt's readers make of it (empty elsewhere).
+struct OtherFixture {
+    const char* name;
+    QByteArray bytes;
+    QImage windows = {};
+};
+
+QList<OtherFixture> otherFixtures()
+{
+    QList<OtherFixture> rows;
     rows.append({"GIF, global palette", writeGif(gifOf(QSize(37, 23), 200))});
     {
         GifSpec spec = gifOf(QSize(20, 9), 16);
@@ -344,7 +378,10 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
         static const char* names[]
             = {"BMP, 1 bit", "BMP, 4 bits", "BMP, 8 bits", "BMP, 16 bits", "BMP, 24 bits", "BMP, 32 bits"};
         const int at = bits == 1 ? 0 : bits == 4 ? 1 : bits == 8 ? 2 : bits == 16 ? 3 : bits == 24 ? 4 : 5;
-        rows.append({names[at], writeBmp(bmpOf(bits, QSize(23, 11)))});
+        const BmpSpec spec = bmpOf(bits, QSize(23, 11));
+        // 16 bits a pixel are 5 for each colour, which Windows widens to 8 by repeating their
+        // top bits (Qt 6.4 leaves the low 3 bits empty, Qt 6.8 rounds 255 / 31 times).
+        rows.append({names[at], writeBmp(spec), bits == 16 ? inFields(spec.picture, 5, 5, 5) : QImage()});
     }
     {
         BmpSpec spec = bmpOf(8, QSize(23, 11));
@@ -362,7 +399,7 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
         spec.masks[0] = 0xF800;
         spec.masks[1] = 0x07E0;
         spec.masks[2] = 0x001F;
-        rows.append({"BMP, 16 bits as 5-6-5 fields", writeBmp(spec)});
+        rows.append({"BMP, 16 bits as 5-6-5 fields", writeBmp(spec), inFields(spec.picture, 5, 6, 5)});
         spec = bmpOf(32, QSize(23, 11));
         spec.picture = translucent(QSize(23, 11));
         spec.coding = BmpCoding::BitFields;
@@ -379,7 +416,17 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
         spec.masks[0] = 0x3FF00000;
         spec.masks[1] = 0x000FFC00;
         spec.masks[2] = 0x000003FF;
-        rows.append({"BMP, 32 bits as 10-bit fields", writeBmp(spec)});
+        // Each 10-bit field holds an 8-bit value: Windows shows its top 8 bits, a quarter of it
+        // (Qt 6.4 shows black, Qt 6.8 rounds 255 / 1023 times).
+        {
+            QImage quarter(spec.picture.size(), QImage::Format_RGB32);
+            for (int y = 0; y < quarter.height(); ++y)
+                for (int x = 0; x < quarter.width(); ++x) {
+                    const QRgb c = spec.picture.pixel(x, y);
+                    quarter.setPixel(x, y, qRgb(qRed(c) >> 2, qGreen(c) >> 2, qBlue(c) >> 2));
+                }
+            rows.append({"BMP, 32 bits as 10-bit fields", writeBmp(spec), quarter});
+        }
         spec = bmpOf(8, QSize(23, 11));
         spec.headerSize = 124;
         rows.append({"BMP, V5 header, 8 bits", writeBmp(spec)});
@@ -398,10 +445,15 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
             for (int x = 0; x < size.width(); ++x)
                 mask.scanLine(y)[x] = (x + 2 * y) % 5 == 0;
         rows.append({"ICO, a 32-bit BMP with its mask", icoWithBmp(translucent(size), 32, {}, mask)});
-        rows.append({"ICO, a 24-bit BMP with its mask", icoWithBmp(scene(size), 24, {}, mask)});
-        rows.append({"ICO, an 8-bit BMP with its mask", icoWithBmp(indexed(size, 256), 8, colours(256), mask)});
+        // Windows draws an icon through its AND mask, then its colours: on black the mask
+        // keeps black and the colours show as they are, masked or not (Qt's readers make the
+        // masked pixels transparent, Qt 6.8 those of 24 bits too).
+        rows.append({"ICO, a 24-bit BMP with its mask", icoWithBmp(scene(size), 24, {}, mask), scene(size)});
+        rows.append({"ICO, an 8-bit BMP with its mask", icoWithBmp(indexed(size, 256), 8, colours(256), mask),
+            inColours(indexed(size, 256), colours(256))});
         rows.append({"ICO, a 4-bit BMP", icoWithBmp(indexed(size, 16), 4, colours(16), QImage())});
-        rows.append({"ICO, a 1-bit BMP", icoWithBmp(indexed(size, 2), 1, colours(2), mask)});
+        rows.append({"ICO, a 1-bit BMP", icoWithBmp(indexed(size, 2), 1, colours(2), mask),
+            inColours(indexed(size, 2), colours(2))});
         rows.append({"ICO, a PNG", icoWithPng(writePng(translucent(QSize(300, 200)), false, true))});
         rows.append({"ICO, an interlaced PNG", icoWithPng(writePng(translucent(QSize(31, 17)), true, true))});
         rows.append({"ICO, an opaque PNG", icoWithPng(writePng(scene(QSize(31, 17)), false, false))});
@@ -416,7 +468,7 @@ QList<QPair<const char*, QByteArray>> otherFixtures()
         entry = icoWithPng(png).mid(6, 16);
         qToLittleEndian<quint32>(quint32(38 + bmp.size() - 22), entry.data() + 12);
         two += entry + bmp.mid(22) + png;
-        rows.append({"ICO of two images", two});
+        rows.append({"ICO of two images", two, inColours(indexed(size, 256), colours(256))});
     }
     return rows;
 }
@@ -785,28 +837,33 @@ private slots:
         QVERIFY2(mean < 4, qPrintable(QStringLiteral("differs by %1 on average").arg(mean)));
     }
 
-    // Our readers of the other kinds show each picture as Qt's readers do, pixel for pixel.
+    // Our readers of the other kinds show each picture as Qt's readers do, pixel for pixel,
+    // except where Windows shows such a file otherwise (colour fields, icons' masks): there as
+    // Windows does, whichever Qt is installed.
     void otherKindsAsQtShowsThem_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        for (const auto& [name, bytes] : otherFixtures())
-            QTest::newRow(name) << bytes;
+        QTest::addColumn<QImage>("windows");
+        for (const OtherFixture& fixture : otherFixtures())
+            QTest::newRow(fixture.name) << fixture.bytes << fixture.windows;
     }
     void otherKindsAsQtShowsThem()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QImage, windows);
         const QImage qt = asQtReadsIt(bytes);
         QVERIFY(!qt.isNull());
         const QImage ours = load(bytes);
         QCOMPARE(ours.size(), qt.size());
-        const QImage a = shown(ours), b = shown(qt);
+        const QImage a = shown(ours), b = shown(windows.isNull() ? qt : windows);
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
                 if (a.pixel(x, y) != b.pixel(x, y))
-                    QFAIL(qPrintable(QStringLiteral("at %1, %2: %3, Qt shows %4")
+                    QFAIL(qPrintable(QStringLiteral("at %1, %2: %3, %4 shows %5")
                                          .arg(x)
                                          .arg(y)
                                          .arg(a.pixel(x, y), 8, 16)
+                                         .arg(windows.isNull() ? QStringLiteral("Qt") : QStringLiteral("Windows"))
                                          .arg(b.pixel(x, y), 8, 16)));
     }
 
@@ -863,7 +920,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, area);
         QFETCH(int, factor);
-        const QImage whole = shown(asQtReadsIt(bytes));
+        const QImage whole = shown(load(bytes));
         const QImage reduced = shown(load(bytes, area));
         QCOMPARE(reduced.size(), QSize((whole.width() + factor - 1) / factor, (whole.height() + factor - 1) / factor));
         for (int by = 0; by < reduced.height(); ++by)
@@ -968,9 +1025,9 @@ private slots:
     void otherKindsEveryCut_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        for (const auto& [name, bytes] : otherFixtures())
-            if (bytes.size() < 4000)
-                QTest::newRow(name) << bytes;
+        for (const OtherFixture& fixture : otherFixtures())
+            if (fixture.bytes.size() < 4000)
+                QTest::newRow(fixture.name) << fixture.bytes;
     }
     void otherKindsEveryCut()
     {

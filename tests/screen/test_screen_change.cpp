@@ -177,17 +177,19 @@ private slots:
 int main(int argc, char** argv)
 {
     // The offscreen platform's screens from a file of their own: its path must hold no ':',
-    // which ends the platform's argument.
+    // which ends the platform's argument. Their scale factors are set by name, as a player
+    // sets them for X11: Qt 6.8's offscreen windows keep 1 whatever the file's "dpr" says.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/olvenna-screens-XXXXXX"));
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);
     if (!dir.isValid() || config.contains(u':') || !file.open(QIODevice::WriteOnly))
         qFatal("cannot write the screens' configuration");
     file.write(R"({"windowFrameMargins": false, "screens": [
-        {"name": "one", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-        {"name": "two", "x": 1024, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}]})");
+        {"name": "one", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96},
+        {"name": "two", "x": 1024, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
     file.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    qputenv("QT_SCREEN_SCALE_FACTORS", "one=1;two=2");
     QApplication app(argc, argv);
     ScreenChangeTest test;
     return QTest::qExec(&test, argc, argv);

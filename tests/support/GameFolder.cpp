@@ -1,5 +1,6 @@
 #include "GameFolder.h"
 
+#include "base/GameDir.h"
 #include "game/scenario.h"
 #include "presentation/picture.h"
 
@@ -57,11 +58,10 @@ QByteArray GameFolder::moveInto(const QByteArray& name)
     moved_ = root + '/' + name;
     if (::mkdir(moved_.constData(), 0700) != 0)
         qFatal("cannot make the folder %s", moved_.constData());
-    const QStringList entries
-        = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        const QByteArray part = QFile::encodeName(entry);
-        if (root + '/' + part != moved_ && ::rename(root + '/' + part, moved_ + '/' + part) != 0)
+    // Listed as bytes, as the game lists a folder: Qt 6.8's listing ends early at a name that
+    // is not UTF-8, which would leave the entries after it behind.
+    for (const QByteArray& part : folderEntries(AT_FDCWD, root)) {
+        if (part != name && ::rename(root + '/' + part, moved_ + '/' + part) != 0)
             qFatal("cannot move %s", part.constData());
     }
     return moved_;

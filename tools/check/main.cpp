@@ -49,6 +49,7 @@ QString translated(const char* text) { return QCoreApplication::translate("Check
 
 int main(int argc, char** argv)
 {
+    keepTerminalEncoding();
     // Fonts are all it needs of a screen; without a display it measures them offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
