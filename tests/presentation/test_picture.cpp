@@ -1159,8 +1159,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("a baseline JPEG") << encodeJpeg(scene(QSize(64, 48)), Scans::Baseline);
         QTest::newRow("a progressive JPEG") << encodeJpeg(scene(QSize(64, 48)), Scans::Progressive);
-        for (const auto& [name, bytes] : otherFixtures())
-            QTest::newRow(name) << bytes;
+        for (const OtherFixture& fixture : otherFixtures())
+            QTest::newRow(fixture.name) << fixture.bytes;
     }
     void stopped()
     {
