@@ -763,26 +763,32 @@ bool writeBandsPng(const QString& path, QSize size)
     return std::fclose(out) == 0;
 }
 
-void otherKindsFigures()
-{
-    QTemporaryDir dir;
+// Files made for a figure, in a folder of their own, each with what it is.
+struct CaseFiles {
     struct Case {
         const char* what;
         QString path;
     };
+    QTemporaryDir dir;
     std::vector<Case> cases;
-    auto save = [&](const char* what, const char* name, const QByteArray& bytes) {
+    void save(const char* what, const char* name, const QByteArray& bytes)
+    {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
             cases.push_back({what, file.fileName()});
-    };
+    }
+};
+
+void otherKindsFigures()
+{
+    CaseFiles files;
     {
         QByteArray gif = QByteArray::fromBase64("R0lGODlhAgABAPAAAP8AAAAAACwAAAAAAgABAAACAoRfADs=");
         gif[6] = char(11000 & 0xFF);
         gif[7] = char(11000 >> 8);
         gif[8] = char(11000 & 0xFF);
         gif[9] = char(11000 >> 8);
-        save("GIF, 35 bytes declaring 11000 x 11000", "screen.gif", gif);
+        files.save("GIF, 35 bytes declaring 11000 x 11000", "screen.gif", gif);
         GifSpec spec;
         spec.screen = QSize(4000, 3000);
         spec.frame = QRect(0, 0, 4000, 3000);
@@ -792,27 +798,27 @@ void otherKindsFigures()
         for (int y = 0; y < 3000; ++y)
             for (int x = 0; x < 4000; ++x)
                 spec.indices[size_t(y) * 4000 + size_t(x)] = uchar((x / 40 + y / 30) % 256);
-        save("GIF, 4000 x 3000", "large.gif", writeGif(spec));
+        files.save("GIF, 4000 x 3000", "large.gif", writeGif(spec));
         spec.interlaced = true;
-        save("GIF, 4000 x 3000 interlaced", "interlaced.gif", writeGif(spec));
+        files.save("GIF, 4000 x 3000 interlaced", "interlaced.gif", writeGif(spec));
     }
     {
         BmpSpec spec;
         spec.bits = 24;
         spec.picture = photoLike(QSize(6000, 4000)).convertToFormat(QImage::Format_ARGB32);
-        save("BMP, 6000 x 4000, 24 bits", "large.bmp", writeBmp(spec));
+        files.save("BMP, 6000 x 4000, 24 bits", "large.bmp", writeBmp(spec));
     }
     {
-        const QString png = dir.filePath(QStringLiteral("large.png"));
+        const QString png = files.dir.filePath(QStringLiteral("large.png"));
         QFile file(png);
         if (writeBandsPng(png, QSize(8000, 8000)) && file.open(QIODevice::ReadOnly))
-            save("ICO holding a PNG of 8000 x 8000", "large.ico", icoWithPng(file.readAll()));
+            files.save("ICO holding a PNG of 8000 x 8000", "large.ico", icoWithPng(file.readAll()));
     }
     std::printf("Peak resident memory while a GIF, BMP or ICO loads for the scene area of a 1024-pixel screen\n"
                 "(512 x 512), each load in a fresh process: growth of VmHWM over the process before it loads,\n"
                 "the load's time and the picture's size\n");
     std::printf("  %-40s %10s  %30s  %30s\n", "picture", "file", "Qt's reader (before)", "our reader (now)");
-    for (const Case& c : cases) {
+    for (const CaseFiles::Case& c : files.cases) {
         QString figures[2];
         for (int way = 0; way < 2; ++way) {
             QProcess process;
@@ -862,39 +868,29 @@ int loadCrafted(const QString& path, QSize area)
 
 void craftedFigures()
 {
-    QTemporaryDir dir;
-    struct Case {
-        const char* what;
-        QString path;
-    };
-    std::vector<Case> cases;
-    auto save = [&](const char* what, const char* name, const QByteArray& bytes) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            cases.push_back({what, file.fileName()});
-    };
-    save("GIF frame 65535 x 65535 on 1 x 65535", "frame.gif",
+    CaseFiles files;
+    files.save("GIF frame 65535 x 65535 on 1 x 65535", "frame.gif",
         gifOfOneColour(QSize(1, 65535), QRect(0, 0, 65535, 65535), false).left(1600 << 10));
-    save("GIF frame 65535 x 2048 on 1 x 65535", "wideframe.gif",
+    files.save("GIF frame 65535 x 2048 on 1 x 65535", "wideframe.gif",
         gifOfOneColour(QSize(1, 65535), QRect(0, 0, 65535, 2048), false));
-    save("GIF 65535 x 2048, a 1 x 1 frame", "screen.gif", gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false));
-    save("GIF 65535 x 2048 interlaced", "interlaced.gif",
+    files.save("GIF 65535 x 2048, a 1 x 1 frame", "screen.gif", gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 1, 1), false));
+    files.save("GIF 65535 x 2048 interlaced", "interlaced.gif",
         gifOfOneColour(QSize(65535, 2048), QRect(0, 0, 65535, 2048), true));
-    save("BMP RLE8 140000 x 900", "rle.bmp", emptyRle8Bmp(QSize(140000, 900)));
-    save("ICO holding a PNG of 65535 x 2048", "wide.ico", icoWithPng(blankPng(QSize(65535, 2048))));
-    save("JPEG 65500 x 2048, one colour", "wide.jpg", [] {
+    files.save("BMP RLE8 140000 x 900", "rle.bmp", emptyRle8Bmp(QSize(140000, 900)));
+    files.save("ICO holding a PNG of 65535 x 2048", "wide.ico", icoWithPng(blankPng(QSize(65535, 2048))));
+    files.save("JPEG 65500 x 2048, one colour", "wide.jpg", [] {
         QImage wide(65500, 2048, QImage::Format_RGB32);
         wide.fill(qRgb(30, 120, 200));
         return encodeJpeg(wide, Scans::Baseline);
     }());
-    save("JPEG 2048 x 2048 grey, 640 scans", "scans.jpg", manyScansJpeg(QSize(2048, 2048)));
-    save("JPEG 6000 x 4000 progressive", "progressive.jpg",
+    files.save("JPEG 2048 x 2048 grey, 640 scans", "scans.jpg", manyScansJpeg(QSize(2048, 2048)));
+    files.save("JPEG 6000 x 4000 progressive", "progressive.jpg",
         encodeJpeg(photoLike(QSize(6000, 4000)), Scans::Progressive));
     std::printf("Crafted pictures, each load in a fresh process: the CPU it takes to load or refuse and the growth\n"
                 "of VmHWM over the process before it, for the scene area of a 1920 x 1080 screen (the game) and\n"
                 "for the largest (the checker); targets: under 1 s of CPU, memory that follows the area\n");
     std::printf("  %-40s %8s  %-44s  %-44s\n", "picture", "file", "game (958 x 935)", "checker (1920 x 1920)");
-    for (const Case& c : cases) {
+    for (const CaseFiles::Case& c : files.cases) {
         QString figures[2];
         for (int way = 0; way < 2; ++way) {
             const QSize area = way ? LargestSceneArea : FullHdArea;
