@@ -32,31 +32,10 @@ namespace {
 // A CMYK JPEG of one colour, with the Adobe marker that says its values are inverted.
 QByteArray cmykJpeg(QSize size, const uchar (&cmyk)[4])
 {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long bytes = 0;
-    jpeg_mem_dest(&c, &out, &bytes);
-    c.image_width = JDIMENSION(size.width());
-    c.image_height = JDIMENSION(size.height());
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
     std::vector<uchar> line;
     for (int x = 0; x < size.width(); ++x)
         line.insert(line.end(), std::begin(cmyk), std::end(cmyk));
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = line.data();
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    const QByteArray result(reinterpret_cast<const char*>(out), qsizetype(bytes));
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return result;
+    return compressJpeg(size, 4, JCS_CMYK, {}, [&](int) { return static_cast<const uchar*>(line.data()); });
 }
 
 // Soft shapes over a gradient, with fine detail, so that the scan data is most of the file.

@@ -3,8 +3,17 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <cstdio>
+#include <functional>
+
+#include <jpeglib.h>
 
 namespace olvenna {
+
+// A JPEG made by libjpeg of `size`, each pixel `components` values in `space`: `setUp` sets what
+// the defaults do not (quality, scans), `line` gives each row in turn.
+QByteArray compressJpeg(QSize size, int components, J_COLOR_SPACE space,
+    const std::function<void(jpeg_compress_struct&)>& setUp, const std::function<const uchar*(int y)>& line);
 
 enum class Scans { Baseline, Progressive, OnePerComponent, Restarts };
 
