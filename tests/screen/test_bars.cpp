@@ -117,6 +117,22 @@ QString linesFault(const QImage& image, QPoint from, QPoint step, const QList<do
             wanted.join(QStringLiteral(", ")));
 }
 
+// The scene area of battle 0's round at `ratio` device pixels a pixel, both gauges drawn: the
+// player's full, the opponent's at half, so that a bar short of its frame shows too.
+QImage battleAtHalf(Window& window, double ratio)
+{
+    window.startUp();
+    playing::advance(window.run());
+    window.run().dispatch([&] { RunProbe::battle(window.run()).ChangeGauge(FullGauge / 2, 1, true); });
+    QWidget* pic = window.control(QStringLiteral("Pic"));
+    QImage image(
+        QSize(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio))), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    pic->render(&image);
+    return image;
+}
+
 } // namespace
 
 class BarsTest : public QObject {
@@ -176,17 +192,8 @@ private slots:
         folder.complete();
         folder.picture(QStringLiteral("0"), QSize(64, 48), QColor(20, 40, 90));
         Window window(folder.path(), screen, QStringLiteral("0"));
-        window.startUp();
-        playing::advance(window.run()); // the battle's round: both gauges full
-        // The opponent's gauge at half, so that a bar short of its frame is drawn too.
-        window.run().dispatch([&] { RunProbe::battle(window.run()).ChangeGauge(300, 1, true); });
+        const QImage image = battleAtHalf(window, ratio);
         QVERIFY(window.fatal.reports.isEmpty());
-        QWidget* pic = window.control(QStringLiteral("Pic"));
-        QImage image(
-            QSize(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio))), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::black);
-        pic->render(&image);
 
         // The player's: across its middle and down it, its two edges each way.
         const QRect playerFrame = window.control(QStringLiteral("StrtesBak0"))->geometry();
@@ -238,16 +245,8 @@ private slots:
         folder.complete();
         folder.picture(QStringLiteral("0"), QSize(64, 48), picture);
         Window window(folder.path(), 1024, QStringLiteral("0"));
-        window.startUp();
-        playing::advance(window.run());
-        window.run().dispatch([&] { RunProbe::battle(window.run()).ChangeGauge(300, 1, true); });
+        const QImage image = battleAtHalf(window, ratio);
         QVERIFY(window.fatal.reports.isEmpty());
-        QWidget* pic = window.control(QStringLiteral("Pic"));
-        QImage image(
-            QSize(int(std::ceil(pic->width() * ratio)), int(std::ceil(pic->height() * ratio))), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::black);
-        pic->render(&image);
         const int line = std::max(1, int(std::lround(ratio)));
         for (int gauge = 0; gauge < 2; ++gauge) {
             const QRgb outline = gauge == 0 ? qRgb(255, 255, 255) : qRgb(255, 192, 255);
