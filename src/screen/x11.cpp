@@ -104,7 +104,9 @@ std::optional<QMargins> FrameAhead::answer()
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     for (;;) {
         if (const std::optional<QMargins> frame = readExtents(connection, window_, extents_))
-            return frame;
+            // mutter 48 answers with no frame at all, and frames the window with its title bar
+            // once mapped: no frame is no answer, so that the window is centred once framed.
+            return frame->isNull() ? std::nullopt : frame;
         if (std::chrono::steady_clock::now() >= until)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -49,7 +49,7 @@ class FrameAhead {
 public:
     explicit FrameAhead(QWidget& window);
     // The frame in device pixels; nothing where the manager does not offer the request, does
-    // not answer within a moment, or the window is not an X11 window.
+    // not answer within a moment, answers with no frame, or the window is not an X11 window.
     std::optional<QMargins> answer();
 
 private:

@@ -1820,6 +1820,16 @@ WaylandSizes waylandSizes(const QByteArray& log)
     return sizes;
 }
 
+// The scale factor the compositor last told of an output in a client's protocol log, 0 if none.
+int toldOutputScale(const QByteArray& log)
+{
+    static const QRegularExpression told(QStringLiteral(R"((?<!-> )wl_output[@#]\d+\.scale\((\d+)\))"));
+    int scale = 0;
+    for (auto m = told.globalMatch(QString::fromLatin1(log)); m.hasNext();)
+        scale = m.next().captured(1).toInt();
+    return scale;
+}
+
 // Under mutter and KWin, on Wayland and as the X window manager, at scale 1 and 2: the
 // layout's outer size at start, frame included, in place; on X11 a corner and a border drag
 // each way leave the window where it stood, and maximized, full screen, full screen off and
@@ -1912,6 +1922,10 @@ void EndToEndTest::underGnomeAndKde()
         };
         const WaylandSizes start = settlesAt(0, outer);
         errors = log.right(4000);
+        // Else the sizes below are for another screen than the one asked.
+        const int told = toldOutputScale(log);
+        QVERIFY2(told == 0 || told == scale,
+            fail(QStringLiteral("the compositor runs its output at scale %1, not %2").arg(told).arg(scale)));
         QVERIFY2(!start.asked.isEmpty() && start.asked.last() == outer,
             fail(QStringLiteral("at start the window asked for %1, not %2 × %3")
                      .arg(listed(start.asked))

@@ -187,11 +187,32 @@ QString XSession::start(QSize size, Desktop desktop, int scale)
         const QString copy = runtimeDir_ + QStringLiteral("/kwin_wayland");
         if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), copy))
             return QStringLiteral("cannot copy /usr/bin/kwin_wayland to %1").arg(copy);
+        // KWin 6 sets its outputs' scale from its own output configuration, which overrides
+        // --scale (a nested output without one runs at 1): the session gets a configuration
+        // home of its own whose one output has the scale asked. KWin 5.27 takes --scale.
+        const QString configHome = runtimeDir_ + QStringLiteral("/config");
+        QDir().mkpath(configHome);
+        QFile outputs(configHome + QStringLiteral("/kwinoutputconfig.json"));
+        if (!outputs.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write %1").arg(outputs.fileName());
+        outputs.write(QStringLiteral(R"([{"name": "outputs", "data": [{"connectorName": "X11-0", )"
+                                     R"("mode": {"width": %1, "height": %2, "refreshRate": 60000}, "scale": %3, )"
+                                     R"("transform": "Normal", "overscan": 0, "rgbRange": "Automatic", )"
+                                     R"("vrrPolicy": "Never"}]}, )"
+                                     R"({"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, )"
+                                     R"("outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}])")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(scale)
+                          .toLatin1());
+        outputs.close();
+        std::vector<std::string> environment = own;
+        environment.push_back("XDG_CONFIG_HOME=" + configHome.toStdString());
         windowManager_ = spawn({"dbus-run-session", "--", copy.toStdString(), "--x11-display", qPrintable(display_),
                                    "--width", std::to_string(size.width() / scale), "--height",
                                    std::to_string(size.height() / scale), "--scale", std::to_string(scale),
                                    std::string("--socket=") + WestonSocket},
-            log, qPrintable(display_), -1, dir, own);
+            log, qPrintable(display_), -1, dir, environment);
         return windowManager_ > 0 ? QString() : QStringLiteral("kwin_wayland did not start");
     }
     case Desktop::MutterX11:
