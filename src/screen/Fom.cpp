@@ -63,9 +63,6 @@ constexpr int UnframedChecks = 8;   // how many checks look for a frame still to
 constexpr int VolumeNoteMs = 1200;
 constexpr int VolumeNoteFadeMs = 300;
 
-// Enough for a screen reader a few seconds behind lines that come ten a second.
-constexpr size_t KeptAnnouncements = 64;
-
 constexpr Qt::WindowStates Unsizable = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
@@ -682,6 +679,8 @@ void Fom::announce(const QString& message)
     QAccessibleAnnouncementEvent announced(this, message);
     QAccessible::updateAccessibility(&announced);
 #else
+    // Enough for a screen reader a few seconds behind lines that come ten a second.
+    constexpr size_t KeptAnnouncements = 64;
     announcements_.push_back(new Announcement(this, message));
     if (announcements_.size() > KeptAnnouncements) {
         delete announcements_.front();
