@@ -104,19 +104,9 @@ std::unique_ptr<MusicFile> MusicFile::open(int folderFd, const std::string& name
     file->handle_->again = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     SF_INFO sf{};
     file->handle_->file = sf_open_fd(fd, SFM_READ, &sf, SF_TRUE);
-    if (!file->handle_->file) {
+    if (!file->handle_->file)
         ::close(fd);
-        return refuse(FileUnplayable,
-            QCoreApplication::translate("Music", "not a WAV file that can be played (%1)")
-                .arg(QString::fromUtf8(sf_strerror(nullptr)))
-                .toStdString());
-    }
-    file->rate_ = sf.samplerate;
-    file->channels_ = sf.channels;
-    file->frames_ = file->declaredFrames_ = sf.frames;
-    file->format_ = sf.format;
-    file->seekable_ = sf.seekable;
-    return finish(std::move(file), fault);
+    return finish(std::move(file), sf, fault);
 }
 
 std::unique_ptr<MusicFile> MusicFile::fromMemory(const void* data, size_t size, const std::string& name, Fault& fault)
@@ -129,17 +119,7 @@ std::unique_ptr<MusicFile> MusicFile::fromMemory(const void* data, size_t size, 
     h.memory = Memory{static_cast<const unsigned char*>(data), sf_count_t(size), 0};
     SF_INFO sf{};
     h.file = sf_open_virtual(&h.io, SFM_READ, &sf, &h.memory);
-    if (!h.file) {
-        fault.result = FileUnplayable;
-        fault.message = name + ": not a WAV file that can be played (" + sf_strerror(nullptr) + ")";
-        return nullptr;
-    }
-    file->rate_ = sf.samplerate;
-    file->channels_ = sf.channels;
-    file->frames_ = file->declaredFrames_ = sf.frames;
-    file->format_ = sf.format;
-    file->seekable_ = sf.seekable;
-    return finish(std::move(file), fault);
+    return finish(std::move(file), sf, fault);
 }
 
 // Opens the file again at its start, and checks that it is the sound it was.
@@ -171,13 +151,22 @@ bool MusicFile::reopen()
     return true;
 }
 
-std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, Fault& fault)
+std::unique_ptr<MusicFile> MusicFile::finish(std::unique_ptr<MusicFile> file, const SF_INFO& sf, Fault& fault)
 {
     auto refuse = [&](const std::string& why) {
         fault.result = FileUnplayable;
         fault.message = file->name_ + ": " + why;
         return nullptr;
     };
+    if (!file->handle_->file)
+        return refuse(QCoreApplication::translate("Music", "not a WAV file that can be played (%1)")
+                          .arg(QString::fromUtf8(sf_strerror(nullptr)))
+                          .toStdString());
+    file->rate_ = sf.samplerate;
+    file->channels_ = sf.channels;
+    file->frames_ = file->declaredFrames_ = sf.frames;
+    file->format_ = sf.format;
+    file->seekable_ = sf.seekable;
     const int major = file->format_ & SF_FORMAT_TYPEMASK;
     if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
         return refuse(QCoreApplication::translate("Music", "not a WAV file (a sound of another kind)").toStdString());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct SF_INFO; // libsndfile's, kept out of this header
+
 namespace olvenna {
 
 class MusicFile {
@@ -68,7 +70,8 @@ public:
 
 private:
     MusicFile() = default;
-    static std::unique_ptr<MusicFile> finish(std::unique_ptr<MusicFile> file, Fault& fault);
+    // Takes what libsndfile opened (or refuses it, with libsndfile's reason) and checks it plays.
+    static std::unique_ptr<MusicFile> finish(std::unique_ptr<MusicFile> file, const SF_INFO& sf, Fault& fault);
     bool fail(const std::string& why);
     bool reopen();
     template <class Sample>
