@@ -1,4 +1,5 @@
 #include "checker.h"
+#include "wording.h"
 
 #include "base/Failure.h"
 #include "base/GameDir.h"
@@ -54,12 +55,6 @@ constexpr qsizetype MaxQuoted = 20;
 
 const char* const actionNames[] = {"微笑み", "泣き声", "歌い唄"};
 
-// `one` and `many` are texts to translate, "%1 error" and "%1 errors".
-QString plural(qsizetype n, const char* one, const char* many)
-{
-    return QCoreApplication::translate("Checker", n == 1 ? one : many).arg(n);
-}
-
 bool isBattleScene(const QString& name) { return name.size() == 1 && name[0].isDigit(); }
 
 // What an author means by a number: blanks around it at most, then a sign, ASCII digits and a
@@ -106,17 +101,6 @@ bool oneEditApart(const QString& a, const QString& b)
     const QStringView restA = QStringView(a).mid(i + (a.size() >= b.size() ? 1 : 0));
     const QStringView restB = QStringView(b).mid(i + (b.size() >= a.size() ? 1 : 0));
     return restA == restB;
-}
-
-// A word for the shell: quoted when it holds anything but the plainest characters.
-QString shellWord(const QString& word)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
-    if (plain.match(word).hasMatch())
-        return word;
-    QString quoted = word;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
 }
 
 bool isBlank(QStringView line)
@@ -1104,62 +1088,7 @@ private:
     int pictures_ = 0;                        // the pictures that load
 };
 
-QLatin1String severityName(Severity severity)
-{
-    switch (severity) {
-    case Severity::Note:
-        return QLatin1String("note");
-    case Severity::Warning:
-        return QLatin1String("warning");
-    case Severity::Error:
-        return QLatin1String("error");
-    }
-    return QLatin1String("?");
-}
-
 } // namespace
-
-QString Finding::text() const
-{
-    QString where = path;
-    if (line > 0)
-        where += QStringLiteral(":%1:%2").arg(line).arg(column);
-    return QStringLiteral("%1: %2: %3").arg(where, severityName(severity), message);
-}
-
-int Report::count(Severity severity) const
-{
-    return int(std::count_if(
-        findings.begin(), findings.end(), [severity](const Finding& finding) { return finding.severity == severity; }));
-}
-
-bool Report::fatal() const
-{
-    return std::any_of(findings.begin(), findings.end(), [](const Finding& finding) { return finding.fatal(); });
-}
-
-int Report::exitStatus() const
-{
-    if (!cannotRun.isEmpty())
-        return 2;
-    return fatal() ? 1 : 0;
-}
-
-QString Report::summary() const
-{
-    if (!cannotRun.isEmpty())
-        return cannotRun;
-    return QCoreApplication::translate("Checker", "%1: %2, %3, %4: %5")
-        .arg(echoedArgument(QDir::toNativeSeparators(folder)),
-            plural(count(Severity::Error), QT_TRANSLATE_NOOP("Checker", "%1 error"),
-                QT_TRANSLATE_NOOP("Checker", "%1 errors")),
-            plural(count(Severity::Warning), QT_TRANSLATE_NOOP("Checker", "%1 warning"),
-                QT_TRANSLATE_NOOP("Checker", "%1 warnings")),
-            plural(count(Severity::Note), QT_TRANSLATE_NOOP("Checker", "%1 note"),
-                QT_TRANSLATE_NOOP("Checker", "%1 notes")),
-            fatal() ? QCoreApplication::translate("Checker", "the game will stop with a fatal error")
-                    : QCoreApplication::translate("Checker", "the game plays it without a fatal error"));
-}
 
 QSize sceneAreaSize()
 {

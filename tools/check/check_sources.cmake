@@ -1,0 +1,8 @@
+# The checker's sources, relative to tools/check: one list for its library and the fuzz target,
+# so that a new file of the checker is added once.
+set(OLVENNA_CHECK_SOURCES
+  checker.cpp
+  Finding.cpp
+  Report.cpp
+  wording.cpp
+)
