@@ -20,10 +20,12 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QRect>
+#include <QStringView>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
