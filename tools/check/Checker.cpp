@@ -204,8 +204,7 @@ std::optional<QString> Checker::locate(
     // Only a name that is not there is missing; one that cannot be reached is opened
     // anyway, and the open says why.
     struct stat info {};
-    if (::fstatat(dir_.fd(), fileNameBytes(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
-        && errno == ENOENT) {
+    if (::fstatat(dir_.fd(), fileNameBytes(found).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
         // Only a scene's file has a likely near miss: a folder or the music under another
         // name is no rename away from what the game reads.
         const bool scene = expected.startsWith(txtDir) || expected.startsWith(imgDir);
@@ -215,8 +214,7 @@ std::optional<QString> Checker::locate(
     const QString name = fileNameOf(found);
     if (name != fileNameOf(expected))
         add(found, 0, 0, Severity::Note,
-            QCoreApplication::translate(
-                "Checker", "named in another letter case than \"%1\", which the game accepts")
+            QCoreApplication::translate("Checker", "named in another letter case than \"%1\", which the game accepts")
                 .arg(fileNameOf(expected)));
     // A name in another case beside the exact one: the game never reads it.
     const QString folder = folderOf(found);
@@ -273,8 +271,7 @@ QString Checker::pictureKindOf(const QString& path, bool& read) const
 
 QString Checker::conversion(const QString& from, const QString& to)
 {
-    const QString made
-        = folderOf(to).isEmpty() ? QStringLiteral("new.jpg") : folderOf(to) + QStringLiteral("/new.jpg");
+    const QString made = folderOf(to).isEmpty() ? QStringLiteral("new.jpg") : folderOf(to) + QStringLiteral("/new.jpg");
     return QStringLiteral("convert %1 %2 && mv %2 %3").arg(shellWord(from), shellWord(made), shellWord(to));
 }
 
@@ -381,8 +378,7 @@ void Checker::picture(const QString& dir, const QString& name)
         return;
     } catch (const std::bad_alloc&) {
         add(*path, 0, 0, Severity::Error,
-            QCoreApplication::translate("Checker", "cannot load the picture (not enough memory); ")
-                + fatalAtLoad());
+            QCoreApplication::translate("Checker", "cannot load the picture (not enough memory); ") + fatalAtLoad());
         return;
     }
     ++pictures_;
@@ -394,8 +390,7 @@ void Checker::picture(const QString& dir, const QString& name)
     // every screen, its size is not.
     if (shapeOf(size).distortion > MaxDistortion)
         add(*path, 0, 0, Severity::Warning,
-            QCoreApplication::translate(
-                "Checker", "%1; a picture about as wide as it is tall shows without distortion")
+            QCoreApplication::translate("Checker", "%1; a picture about as wide as it is tall shows without distortion")
                 .arg(sizeAndShape(size, false)));
     else
         shapes_ << std::pair{*path, size};
@@ -520,8 +515,8 @@ void Checker::music()
                 "%1 (%2): shorter than 0.1 s, it repeats more than ten times a second; the game plays it in a "
                 "loop")
                 .arg(what,
-                    plural(frames, QT_TRANSLATE_NOOP("Checker", "%1 frame"),
-                        QT_TRANSLATE_NOOP("Checker", "%1 frames"))));
+                    plural(
+                        frames, QT_TRANSLATE_NOOP("Checker", "%1 frame"), QT_TRANSLATE_NOOP("Checker", "%1 frames"))));
         return;
     }
     add(path, 0, 0, Severity::Note,

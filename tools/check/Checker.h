@@ -16,7 +16,7 @@
 namespace olvenna {
 class Failure;
 class GameDir;
-}
+} // namespace olvenna
 
 // The scene area and a text row on a 1024-pixel-wide screen, in pixels.
 QSize sceneAreaSize();

@@ -86,10 +86,9 @@ void Checker::ScenarioCheck::run()
             if (markerLine_ > 0)
                 break;
             checker_.addFailure(path_, failure,
-                battle_ && gameLine_ == 1
-                    ? fatalAtLoad()
-                    : QCoreApplication::translate(
-                        "Checker", "the game stops with a fatal error when the scene's text reaches it"));
+                battle_ && gameLine_ == 1 ? fatalAtLoad()
+                                          : QCoreApplication::translate("Checker",
+                                              "the game stops with a fatal error when the scene's text reaches it"));
             return;
         }
         read += bytes.size();
@@ -332,10 +331,10 @@ QString Checker::ScenarioCheck::cause() const
 
 QString Checker::ScenarioCheck::fix() const
 {
-    return looksUtf8() ? QCoreApplication::translate("Checker", "to fix it, %1").arg(conversion())
-                       : QCoreApplication::translate(
-                           "Checker", "to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' %1")
-                             .arg(path_);
+    return looksUtf8()
+        ? QCoreApplication::translate("Checker", "to fix it, %1").arg(conversion())
+        : QCoreApplication::translate("Checker", "to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' %1")
+              .arg(path_);
 }
 
 QString Checker::ScenarioCheck::conversion() const
@@ -389,12 +388,10 @@ void Checker::ScenarioCheck::outcome()
                 "the end marker stands within its first line with text, and none of that line is "
                 "shown; put the marker on a line of its own");
         else if (marker_)
-            why = QCoreApplication::translate(
-                "Checker", "the end marker on line %1 ends it before any line with text")
+            why = QCoreApplication::translate("Checker", "the end marker on line %1 ends it before any line with text")
                       .arg(marker_->at.line);
         else if (battle_)
-            why = QCoreApplication::translate(
-                "Checker", "the file holds nothing after the correct-action line");
+            why = QCoreApplication::translate("Checker", "the file holds nothing after the correct-action line");
         else
             why = QCoreApplication::translate("Checker", "its lines are blank");
         insert(marker_ ? marker_->at : EditorPlace{0, 0}, Severity::Warning,
@@ -423,8 +420,8 @@ void Checker::ScenarioCheck::ending()
     if (afterMarker_ > 0)
         add({firstAfterMarker_, 1}, Severity::Note,
             QCoreApplication::translate("Checker", "%1 after the end marker on line %2: never shown")
-                .arg(plural(afterMarker_, QT_TRANSLATE_NOOP("Checker", "%1 line"),
-                    QT_TRANSLATE_NOOP("Checker", "%1 lines")))
+                .arg(plural(
+                    afterMarker_, QT_TRANSLATE_NOOP("Checker", "%1 line"), QT_TRANSLATE_NOOP("Checker", "%1 lines")))
                 .arg(markerLine_));
     for (const auto& [count, kind] :
         {std::pair{invalidCount_, QT_TRANSLATE_NOOP("Checker", "lines with invalid bytes")},
