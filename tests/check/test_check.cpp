@@ -1,6 +1,8 @@
 // The folder checker: what it finds in broken game folders, that it agrees with the game on
 // the correct-action line, and the program's exit statuses.
-#include "checker.h"
+#include "Checker.h"
+#include "Finding.h"
+#include "Report.h"
 #include "support/GameFolder.h"
 #include "support/Watchdog.h"
 #include "support/hostile.h"

@@ -14,7 +14,9 @@
 //   - every finding names a file inside the folder, relative to it, and a finding that stops
 //     the game is an error;
 //   - nothing in the folder was changed by the check.
-#include "checker.h"
+#include "Checker.h"
+#include "Finding.h"
+#include "Report.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -1,5 +1,7 @@
 // olvenna-check [-q] [FOLDER]: says what the game will do with a game folder, one finding a line.
-#include "checker.h"
+#include "Checker.h"
+#include "Finding.h"
+#include "Report.h"
 
 #include "base/Failure.h"
 #include "base/GameDir.h"
