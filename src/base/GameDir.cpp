@@ -73,29 +73,6 @@ QString systemReason(int error)
     return text ? QString::fromLatin1(text) : QCoreApplication::translate("SystemReason", "error %1").arg(error);
 }
 
-FileHandle::~FileHandle()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
-int FileHandle::release()
-{
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 GameDir GameDir::open(const QByteArray& path)
 {
     GameDir dir;

@@ -3,30 +3,13 @@
 // found and opened relative to this handle, so the path's bytes are never decoded or quoted,
 // whatever they are. Names inside the folder are given and reported relative to it
 // ("img/opn.jpg"), with '/' between their parts.
+#include "base/FileHandle.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace olvenna {
-
-// An open file descriptor, closed when its owner goes.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle();
-    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int fd() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    int release();
-
-private:
-    int fd_ = -1;
-};
 
 // Opens `name` in the folder `dirFd` for reading, only when it is a regular file (symbolic
 // links followed) and never in a way that can block: a pipe, a device or a socket could hold
