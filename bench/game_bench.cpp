@@ -26,7 +26,6 @@
 
 #include "base/Random.h"
 #include "music/MixerDevice.h"
-#include "presentation/decoding.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"
 #include "screen/RealSeams.h"

@@ -1,5 +1,7 @@
 // BMP pictures as Qt's reader shows them (colour fields as Windows widens them), their rows streamed into the box filter in the order
 // the file holds them: bottom-up, or top-down when the height is negative.
+#include "BoxFilter.h"
+#include "Input.h"
 #include "decoding.h"
 
 #include <algorithm>

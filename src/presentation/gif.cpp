@@ -1,5 +1,7 @@
 // The first image of a GIF file on its logical screen, as Qt's reader shows it, with its rows
 // streamed into the box filter as they come.
+#include "BoxFilter.h"
+#include "Input.h"
 #include "decoding.h"
 
 #include <algorithm>

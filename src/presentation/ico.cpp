@@ -1,6 +1,8 @@
 // The first image of an ICO file, as Qt's reader picks and shows it: a BMP without its file
 // header, its height doubled by the AND mask that follows its pixels, or a PNG read row by row
 // through libpng. Either way the rows stream into the box filter.
+#include "BoxFilter.h"
+#include "Input.h"
 #include "decoding.h"
 
 #include <png.h>

@@ -2,6 +2,8 @@
 
 #include "base/Failure.h"
 #include "base/GameDir.h"
+#include "presentation/BoxFilter.h"
+#include "presentation/Input.h"
 #include "presentation/decoding.h"
 
 #include <QBuffer>

@@ -3,6 +3,8 @@
 set(OLVENNA_PICTURE_SOURCES
   presentation/picture.cpp
   presentation/decoding.cpp
+  presentation/Input.cpp
+  presentation/BoxFilter.cpp
   presentation/gif.cpp
   presentation/bmp.cpp
   presentation/ico.cpp

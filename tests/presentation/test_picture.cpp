@@ -6,6 +6,7 @@
 #include "support/jpegs.h"
 #include "support/pictures.h"
 
+#include "presentation/BoxFilter.h"
 #include "presentation/decoding.h"
 #include "presentation/picture.h"
 
