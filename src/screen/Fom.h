@@ -3,6 +3,7 @@
 // It holds the controls and places them; the game's state and rules live in the run, which it
 // reads through const accessors when told what changed.
 #include "Announcement.h"
+#include "LineImages.h"
 #include "PictureBox.h"
 #include "Seams.h"
 #include "Shape.h"
