@@ -4,23 +4,12 @@
 // and write; the scenes that follow a battle are the run's, reached through BattleFlow.
 #include "base/Random.h"
 #include "base/View.h"
+#include "battle/BattleFlow.h"
 
 #include <array>
 #include <cstdint>
 
 namespace olvenna {
-
-// Where a battle hands the game back to the run.
-class BattleFlow {
-public:
-    virtual ~BattleFlow() = default;
-    // The player's gauge emptied.
-    virtual void battleLost() = 0;
-    // The opponent's gauge emptied.
-    virtual void battleWon() = 0;
-    // The wait before a battle drew its end.
-    virtual void waitOver() = 0;
-};
 
 class Battle {
 public:

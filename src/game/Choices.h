@@ -1,6 +1,6 @@
 #pragma once
 // What the player chose and finds again at the next start: the text speed and the music's
-// volume. A run starts from those it is given and hands each change to the store.
+// volume. A run starts from those it is given and hands each change to its ChoiceStore.
 #include "presentation/speed.h"
 
 #include <cstdint>
@@ -12,14 +12,6 @@ struct Choices {
     int volume = 100;  // the music's level, 0 to 100: the file's own
     bool muted = false;
     bool operator==(const Choices&) const = default;
-};
-
-// Where the choices are kept between runs: the settings file in the program, nothing in tests.
-class ChoiceStore {
-public:
-    virtual ~ChoiceStore() = default;
-    // The choices as they stand after the player changed one.
-    virtual void keep(const Choices& choices) = 0;
 };
 
 } // namespace olvenna

@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include "game/ChoiceStore.h"
 #include "presentation/speed.h"
 
 namespace olvenna {

@@ -12,6 +12,8 @@
 
 namespace olvenna {
 
+class ChoiceStore;
+
 // The outside world a run touches, handed in once.
 struct RunSeams {
     const GameDir& folder; // the game folder, beside the program unless told

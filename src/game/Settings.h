@@ -4,6 +4,7 @@
 // file that cannot be taken (broken, unreadable, not a file, written by a later version) is
 // named in one warning line on stderr and the run starts from the first start's choices; the
 // next change writes it afresh. Nothing is written while nothing changed.
+#include "game/ChoiceStore.h"
 #include "game/Choices.h"
 
 #include <QString>
