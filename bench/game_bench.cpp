@@ -24,7 +24,7 @@
 #include "support/pictures.h"
 #include "wavfiles.h"
 
-#include "base/Random.h"
+#include "base/RandomSource.h"
 #include "music/MixerDevice.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"

@@ -2,7 +2,6 @@
 // The battle: the two gauges and their bars, the round of actions against the opponent's
 // attacks, and the random wait before each battle scene. It owns all the state its rules read
 // and write; the scenes that follow a battle are the run's, reached through BattleFlow.
-#include "base/Random.h"
 #include "base/View.h"
 #include "battle/BattleFlow.h"
 
@@ -10,6 +9,8 @@
 #include <cstdint>
 
 namespace olvenna {
+
+class RandomSource;
 
 class Battle {
 public:

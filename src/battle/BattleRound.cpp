@@ -3,6 +3,7 @@
 
 #include "battle/gauges.h"
 
+#include "base/RandomSource.h"
 #include "battle/Battle.h"
 
 namespace olvenna {

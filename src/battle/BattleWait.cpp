@@ -1,5 +1,6 @@
 // The waiting phase: a random number of 100 ms ticks before each battle scene.
 #include "battle/Battle.h"
+#include "base/RandomSource.h"
 #include "battle/round.h"
 
 namespace olvenna {

@@ -3,7 +3,6 @@
 // (the window's seams, the program) needs nothing else of the run.
 #include "base/FileMemory.h"
 #include "base/GameDir.h"
-#include "base/Random.h"
 #include "base/SoundDevice.h"
 #include "base/Worker.h"
 #include "game/Choices.h"
@@ -13,6 +12,7 @@
 namespace olvenna {
 
 class ChoiceStore;
+class RandomSource;
 
 // The outside world a run touches, handed in once.
 struct RunSeams {

@@ -1,5 +1,6 @@
 // The battle alone: the random source, the wait, the gauges and the round, with a view that
 // records and a flow that notes where the battle hands the game back. No run, no window.
+#include "base/SeededRandom.h"
 #include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "battle/round.h"

@@ -4,6 +4,7 @@
 // process has not grown.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "base/SeededRandom.h"
 #include "battle/gauges.h"
 #include "presentation/speed.h"
 #include "support/phases.h"

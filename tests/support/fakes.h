@@ -2,7 +2,7 @@
 // Stand-ins for the seams and the view: a scripted random source, a sound device that records
 // what it is asked, a fatal report that only remembers, and a view that counts what the run
 // told it.
-#include "base/Random.h"
+#include "base/RandomSource.h"
 #include "base/View.h"
 #include "base/SoundDevice.h"
 #include "base/Worker.h"

@@ -1,15 +1,10 @@
 #pragma once
-// The program's one random source: single-precision draws uniform in [0, 1).
+#include "base/RandomSource.h"
+
 #include <cstdint>
 #include <random>
 
 namespace olvenna {
-
-class RandomSource {
-public:
-    virtual ~RandomSource() = default;
-    virtual float draw() = 0;
-};
 
 // A Mersenne twister from a given seed: the program seeds it from the clock, so every run
 // draws a different sequence; the soak seeds it to repeat one.

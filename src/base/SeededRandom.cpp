@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "SeededRandom.h"
 
 #include <chrono>
 
