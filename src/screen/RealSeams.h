@@ -4,10 +4,10 @@
 // folder, the thread that decodes the next scenes' pictures, the screen the window stands on,
 // and a fatal report in a message box that then ends the program.
 #include "Seams.h"
-#include "base/SeededRandom.h"
 #include "base/GameDir.h"
+#include "base/SeededRandom.h"
 #include "base/SoundDevice.h"
-#include "base/Worker.h"
+#include "base/WorkerThread.h"
 
 #include <QObject>
 #include <memory>

@@ -3,6 +3,7 @@
 // hidden by it, and that none outlives its scene. The worker's jobs run when a test runs them.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "base/WorkerThread.h"
 #include "battle/gauges.h"
 #include "support/pictures.h"
 #include "support/phases.h"

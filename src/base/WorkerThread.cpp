@@ -1,4 +1,4 @@
-#include "Worker.h"
+#include "WorkerThread.h"
 
 #include <system_error>
 
