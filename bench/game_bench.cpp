@@ -25,6 +25,7 @@
 #include "wavfiles.h"
 
 #include "base/RandomSource.h"
+#include "battle/Battle.h"
 #include "music/MixerDevice.h"
 #include "presentation/picture.h"
 #include "screen/Fom.h"

@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include "battle/Battle.h"
 #include "game/ChoiceStore.h"
 #include "presentation/speed.h"
 
@@ -8,13 +9,21 @@ namespace olvenna {
 Run::Run(RunSeams seams, View& view)
     : seams_(std::move(seams))
     , view_(view)
-    , battle_(view, seams_.random, *this)
+    , battle_(std::make_unique<Battle>(view, seams_.random, static_cast<BattleFlow&>(*this)))
     , text_(view, seams_.memory)
     , picture_(view, seams_.folder, seams_.memory, seams_.ahead)
     , bgm_(seams_.audio)
     , volume_(seams_.audio)
 {
 }
+
+Run::~Run() = default;
+
+void Run::TaiTime_Timer() { battle_->TaiTime_Timer(); }
+
+void Run::BtlTime_Timer() { battle_->BtlTime_Timer(); }
+
+void Run::Com_Click(int16_t index) { battle_->Com_Click(index); }
 
 void Run::showAdvance(bool visible)
 {
@@ -26,7 +35,7 @@ void Run::halt(const QString& message)
 {
     // The report may run an event loop of its own: nothing may tick behind it.
     halted_ = true;
-    battle_.halt();
+    battle_->halt();
     text_.halt();
     bgm_.halt();
     picture_.dropPrepared();

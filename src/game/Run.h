@@ -8,9 +8,8 @@
 // the fatal report. The view reads what it shows through the const accessors and is told by
 // each subsystem what changed.
 #include "base/Failure.h"
-#include "base/GameDir.h"
 #include "base/View.h"
-#include "battle/Battle.h"
+#include "battle/BattleFlow.h"
 #include "game/RunSeams.h"
 #include "game/scenario.h"
 #include "music/MusicVolume.h"
@@ -19,14 +18,21 @@
 #include "presentation/Text.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 namespace olvenna {
+
+class Battle;
 
 class Run final : private BattleFlow {
 public:
     Run(RunSeams seams, View& view);
+    ~Run() override;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     // Runs a handler as the event loop does: after a failure nothing more runs, every timer
     // stops and the view reports it.
@@ -45,7 +51,7 @@ public:
     const QString& loadReport() const { return loadReport_; }
 
     // ---- the subsystems' state, to read
-    const Battle& battle() const { return battle_; }
+    const Battle& battle() const { return *battle_; }
     const Text& text() const { return text_; }
     const ScenePicture& picture() const { return picture_; }
     const SharedProcedures& music() const { return bgm_; }
@@ -58,9 +64,9 @@ public:
     void lblBak_Click(int16_t index) { text_.lblBak_Click(index); }
     void SetCom_Click() { text_.SetCom_Click(); }
     void speedmenu_Click(int16_t index) { text_.speedmenu_Click(index); }
-    void TaiTime_Timer() { battle_.TaiTime_Timer(); }
-    void BtlTime_Timer() { battle_.BtlTime_Timer(); }
-    void Com_Click(int16_t index) { battle_.Com_Click(index); }
+    void TaiTime_Timer();
+    void BtlTime_Timer();
+    void Com_Click(int16_t index);
     // The look back within the scene: `lines` earlier (later below 0), whether the rows moved;
     // its end, whether it was looking back.
     bool lookBackBy(int lines) { return text_.lookBackBy(lines); }
@@ -126,7 +132,8 @@ private:
 
     RunSeams seams_;
     View& view_;
-    Battle battle_;
+    // Behind a pointer, so that what includes the run need not include the battle's rules.
+    std::unique_ptr<Battle> battle_;
     Text text_;
     ScenePicture picture_;
     SharedProcedures bgm_;

@@ -1,6 +1,7 @@
 // Start-up, the reset to the opening, the advance button and the shutdown.
 #include "game/Run.h"
 
+#include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "presentation/speed.h"
 
@@ -57,8 +58,8 @@ void Run::Reset()
 {
     showAdvance(false);
     stageNo_ = -1;
-    battle_.ChangeGauge(FullGauge, 0, true);
-    battle_.ShowGauges(false);
+    battle_->ChangeGauge(FullGauge, 0, true);
+    battle_->ShowGauges(false);
     LoadScene(Opening, ModeWait);
 }
 
@@ -83,9 +84,9 @@ void Run::StartAt(const QString& scene)
     }
     showAdvance(false);
     stageNo_ = stage;
-    battle_.ChangeGauge(FullGauge, 0, true);
-    battle_.ChangeGauge(FullGauge, 1, true);
-    battle_.ShowGauges(false);
+    battle_->ChangeGauge(FullGauge, 0, true);
+    battle_->ChangeGauge(FullGauge, 1, true);
+    battle_->ShowGauges(false);
     LoadScene(scene, mode);
 }
 
@@ -97,10 +98,10 @@ void Run::BtlStrCom_Click()
     case ModeWait:
         // The wait is the battle's; the stage it leads to, the run's.
         stageNo_ = add16(stageNo_, 1);
-        battle_.StartWait();
+        battle_->StartWait();
         break;
     case ModeBattle:
-        battle_.StartBattle();
+        battle_->StartBattle();
         break;
     case ModeRestart:
         Reset();

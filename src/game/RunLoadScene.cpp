@@ -1,6 +1,7 @@
 // Loading a scene: its picture, its text file, and for a battle its correct-action line.
 #include "game/Run.h"
 
+#include "battle/Battle.h"
 #include "presentation/TextFiles.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ void Run::LoadScene(const QString& name, uint8_t mode)
             return;
         }
     }
-    battle_.hideActions();
+    battle_->hideActions();
     text_.closeScenario();
     // The one recovery point: the first failure of a load runs it once more from here, and
     // only a second failure is fatal. A scene whose files are sound never fails. A file the
@@ -89,7 +90,7 @@ void Run::loadSceneFiles(const QString& name, uint8_t mode)
     picture_.ShowPicture(scene);
     text_.openScenario(seams_.folder.openFile(txtDir + scene + QStringLiteral(".txt")));
     if (mode == ModeBattle) {
-        battle_.setCorrectAction(correctActionIn(text_.readFirstLine(), text_.scenarioPath()));
+        battle_->setCorrectAction(correctActionIn(text_.readFirstLine(), text_.scenarioPath()));
     }
     text_.startScrolling();
     showAdvance(true);

@@ -6,6 +6,7 @@
 #include "accessibility.h"
 #include "base/Places.h"
 #include "base/Terminal.h"
+#include "battle/Battle.h"
 #include "fonts.h"
 #include "game/scenario.h"
 #include "layout.h"

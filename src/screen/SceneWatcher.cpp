@@ -2,6 +2,9 @@
 #include "base/Terminal.h"
 
 #include "base/Failure.h"
+#include "base/GameDir.h"
+#include "battle/Battle.h"
+#include "game/Run.h"
 #include "game/scenario.h"
 
 #include <QCoreApplication>

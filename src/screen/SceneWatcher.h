@@ -10,8 +10,7 @@
 // either (a link made, a writer that keeps it open) once its size and times have stayed the
 // same for StableMs. The rules know nothing of it: it calls the run's handlers through the
 // run's dispatch, as the window's events do, and without --watch it does not exist.
-#include "base/GameDir.h"
-#include "game/Run.h"
+#include "base/FileHandle.h"
 
 #include <QHash>
 #include <QObject>
@@ -24,6 +23,9 @@
 #include <sys/types.h>
 
 namespace olvenna {
+
+class GameDir;
+class Run;
 
 class SceneWatcher : public QObject {
     Q_OBJECT

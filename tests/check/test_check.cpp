@@ -11,6 +11,7 @@
 #include "support/pictures.h"
 #include "wavfiles.h"
 
+#include "battle/Battle.h"
 #include "game/language.h"
 
 #include <QDirIterator>

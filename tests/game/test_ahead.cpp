@@ -4,6 +4,7 @@
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "base/WorkerThread.h"
+#include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "support/pictures.h"
 #include "support/phases.h"

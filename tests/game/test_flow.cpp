@@ -2,6 +2,7 @@
 // fatal failures, on runs of small game folders; the activation after showing on the window.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "presentation/speed.h"
 #include "support/phases.h"

@@ -2,6 +2,7 @@
 // starts, the scenes that follow, and whole runs from the opening to the end and round again.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "battle/round.h"
 #include "support/phases.h"

@@ -1,5 +1,6 @@
 // The bundled game, read the way the loader reads it, and played through to its end.
 #include "presentation/TextFiles.h"
+#include "battle/Battle.h"
 #include "game/scenario.h"
 #include "presentation/picture.h"
 #include "screen/fonts.h"

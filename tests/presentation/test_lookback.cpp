@@ -4,6 +4,7 @@
 // offered while the rows do not show; and a huge scene keeps only its last lines.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/Battle.h"
 
 #include <QtTest>
 

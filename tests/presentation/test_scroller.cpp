@@ -1,6 +1,7 @@
 // The line scroller and the text speed, driven tick by tick.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "battle/Battle.h"
 #include "presentation/speed.h"
 
 #include "screen/TextRow.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The window's tests reach a run's states by playing to them: each step runs the handlers as
 // the event loop would, with the draws scripted where the rules draw.
+#include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "battle/round.h"
 #include "support/GameFolder.h"

@@ -1,5 +1,6 @@
 // The window and its controls as designed, before and after the start-up.
 #include "base/Places.h"
+#include "battle/Battle.h"
 #include "support/GameFolder.h"
 
 #include <QMenuBar>

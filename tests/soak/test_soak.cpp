@@ -5,6 +5,7 @@
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
 #include "base/SeededRandom.h"
+#include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "presentation/speed.h"
 #include "support/phases.h"

@@ -8,7 +8,7 @@ namespace olvenna {
 
 class RunProbe {
 public:
-    static Battle& battle(Run& run) { return run.battle_; }
+    static Battle& battle(Run& run) { return *run.battle_; }
     static Text& text(Run& run) { return run.text_; }
     static ScenePicture& picture(Run& run) { return run.picture_; }
     static SharedProcedures& music(Run& run) { return run.bgm_; }

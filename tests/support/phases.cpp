@@ -1,5 +1,7 @@
 #include "phases.h"
 
+#include "battle/Battle.h"
+
 #include <QStringList>
 
 namespace olvenna {
