@@ -2,9 +2,6 @@
 // What a run is handed from outside, once: apart from the run itself, so that what hands it in
 // (the window's seams, the program) needs nothing else of the run.
 #include "base/FileMemory.h"
-#include "base/GameDir.h"
-#include "base/SoundDevice.h"
-#include "base/Worker.h"
 #include "game/Choices.h"
 
 #include <QString>
@@ -12,7 +9,10 @@
 namespace olvenna {
 
 class ChoiceStore;
+class GameDir;
 class RandomSource;
+class SoundDevice;
+class Worker;
 
 // The outside world a run touches, handed in once.
 struct RunSeams {

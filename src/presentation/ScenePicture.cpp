@@ -1,6 +1,8 @@
 #include "presentation/ScenePicture.h"
 
 #include "base/Failure.h"
+#include "base/GameDir.h"
+#include "base/Worker.h"
 #include "presentation/picture.h"
 
 #include <QCoreApplication>

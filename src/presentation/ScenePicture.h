@@ -5,9 +5,7 @@
 // than the area needs and stretched to its device pixels, so that a picture costs the memory of
 // the area, whatever its file's size.
 #include "base/FileMemory.h"
-#include "base/GameDir.h"
 #include "base/View.h"
-#include "base/Worker.h"
 
 #include <QImage>
 #include <QSize>
@@ -16,6 +14,9 @@
 #include <memory>
 
 namespace olvenna {
+
+class GameDir;
+class Worker;
 
 class ScenePicture {
 public:
