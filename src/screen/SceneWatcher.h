@@ -12,10 +12,12 @@
 // run's dispatch, as the window's events do, and without --watch it does not exist.
 #include "base/FileHandle.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
