@@ -2,6 +2,7 @@
 // weston, played with real clicks and checked by the pixels of screenshots. The steps of the good run follow one
 // another in one process: each goes on from where the one before left the game.
 #include "base/Places.h"
+#include "presentation/speed.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
 #include "support/GameFolder.h"
@@ -373,6 +374,19 @@ std::unique_ptr<GameFolder> silentGame()
     return folder;
 }
 
+// A folder of kept choices in the game's folder whose text speed is the slowest (a line every
+// two seconds: the opening's eight lines rise for sixteen). Its path, for XDG_CONFIG_HOME.
+QString slowestTextChoice(const GameFolder& folder)
+{
+    const QString home = folder.path() + QStringLiteral("/config");
+    QDir().mkpath(home + QStringLiteral("/olvenna"));
+    QFile ini(home + QStringLiteral("/olvenna/olvenna.ini"));
+    if (!ini.open(QIODevice::WriteOnly)
+        || ini.write("[text]\nspeed=" + QByteArray::number(TextSpeeds.back().interval) + '\n') < 0)
+        qFatal("cannot write %s", qPrintable(ini.fileName()));
+    return home;
+}
+
 // A picture with detail in every pixel: dark noise from a fixed seed, never as light as the
 // gauges' outlines.
 void noisePicture(const QString& path, QSize size)
@@ -593,13 +607,16 @@ private:
     }
 
     void startGame(QProcess& process, const QString& dir) { startGame(x, process, dir); }
-    // `scale`, when given, is the scale factor Qt is told (QT_SCALE_FACTOR).
+    // `scale`, when given, is the scale factor Qt is told (QT_SCALE_FACTOR); `configHome`, the
+    // folder the game keeps its choices in (XDG_CONFIG_HOME), else one of the session's own.
     static void startGame(const XSession& session, QProcess& process, const QString& dir,
-        const QStringList& arguments = {}, const QString& scale = QString())
+        const QStringList& arguments = {}, const QString& scale = QString(), const QString& configHome = QString())
     {
         QProcessEnvironment environment = session.environment();
         if (!scale.isEmpty())
             environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        if (!configHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir);
         process.start(dir + QStringLiteral("/olvenna"), arguments);
@@ -1831,11 +1848,12 @@ int toldOutputScale(const QByteArray& log)
 }
 
 // Under mutter and KWin, on Wayland and as the X window manager, at scale 1 and 2: the
-// layout's outer size at start, frame included, in place; on X11 a corner and a border drag
-// each way leave the window where it stood, and maximized, full screen, full screen off and
-// restored it comes back where it stood; on Wayland, F11 and F11 again, while the text still
-// rises and once it has ended, bring back the layout's size. A compositor that cannot run here
-// skips its row, saying why.
+// layout's outer size at start, frame included, in place; on X11 maximized and restored, and
+// while the text still rises and once it has ended F11 and F11 again, and maximized, F11, F11
+// and restored, the window comes back where it stood, and a corner and a border drag each way
+// leave it there; on Wayland, F11 and F11 again, while the text still rises and once it has
+// ended, bring back the layout's size. A compositor that cannot run here skips its row, saying
+// why.
 void EndToEndTest::underGnomeAndKde_data()
 {
     QTest::addColumn<int>("desktop");
@@ -1874,7 +1892,7 @@ void EndToEndTest::underGnomeAndKde()
                              .arg(program, session.windowManagerLog())));
 
     // Text rising over the opening, for F11 while it rises and once it has ended.
-    auto folder = wayland ? testGame() : silentGame();
+    auto folder = testGame();
     installProgram(folder->path());
     OwnProgram own;
     QProcess& game = own.process;
@@ -1969,7 +1987,8 @@ void EndToEndTest::underGnomeAndKde()
         return;
     }
 
-    startGame(session, game, folder->path(), {}, QString::number(scale));
+    // The slowest text, so that the steps over a rising text are done before it ends.
+    startGame(session, game, folder->path(), {}, QString::number(scale), slowestTextChoice(*folder));
     const QList<qulonglong> windows = windowsOf(session, game, 1);
     QVERIFY2(windows.size() == 1, fail(QStringLiteral("no window")));
     const qulonglong id = windows.first();
@@ -2023,6 +2042,80 @@ void EndToEndTest::underGnomeAndKde()
             .arg(whatBecameOf(game, errors));
     };
 
+    // The rows holding text, read from the window's own pixels with the window in place; how
+    // many of the opening's lines have risen into them; waiting up to `timeoutMs` for `lines`.
+    auto rows = [&] {
+        const QImage shot = session.grab(id);
+        return textRows(shot, Places{shot.rect()});
+    };
+    auto risen = [&] { return int(rows().count(u'#')); };
+    auto risenTo = [&](int lines, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (risen() < lines && waited.elapsed() < timeoutMs)
+            QThread::msleep(30);
+        return risen() >= lines;
+    };
+    constexpr int OpeningLines = 8;
+
+    const QStringList maximized{QStringLiteral("MAXIMIZED_VERT"), QStringLiteral("MAXIMIZED_HORZ")};
+    auto inState = [&](const QString& state, bool on) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            if (session.states(id).contains(state) == on)
+                return true;
+            QThread::msleep(50);
+        } while (waited.elapsed() < 5000);
+        return false;
+    };
+    auto f11 = [&] {
+        session.tool(
+            QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+        session.key(QStringLiteral("F11"));
+    };
+    // F11 and back, then maximized, F11, F11 and restored; empty when the window came back
+    // where it stood each time, else what went wrong.
+    auto statesAndBack = [&](const QString& when) {
+        auto fullScreen = [&](bool on) {
+            f11();
+            return inState(QStringLiteral("FULLSCREEN"), on) ? QString()
+                : on ? QStringLiteral("F11 did not make the window full screen (%1)").arg(when)
+                     : QStringLiteral("F11 again did not end full screen (%1)").arg(when);
+        };
+        QString wrong = fullScreen(true);
+        if (wrong.isEmpty())
+            wrong = fullScreen(false);
+        if (wrong.isEmpty())
+            wrong = backInPlace(QStringLiteral("F11 and F11 (%1)").arg(when));
+        if (wrong.isEmpty() && (!session.setState(id, true, maximized).isEmpty()
+                || !inState(QStringLiteral("MAXIMIZED_VERT"), true)))
+            wrong = QStringLiteral("not maximized (%1)").arg(when);
+        if (wrong.isEmpty())
+            wrong = fullScreen(true);
+        if (wrong.isEmpty())
+            wrong = fullScreen(false);
+        if (wrong.isEmpty() && !inState(QStringLiteral("MAXIMIZED_VERT"), true))
+            wrong = QStringLiteral("out of full screen, the window is not maximized (%1)").arg(when);
+        if (wrong.isEmpty()) {
+            session.setState(id, false, maximized);
+            wrong = backInPlace(QStringLiteral("maximized, F11, F11 and restored (%1)").arg(when));
+        }
+        return wrong;
+    };
+
+    // Maximized and back, then the states while the text rises: still rising after them.
+    QVERIFY(session.setState(id, true, maximized).isEmpty());
+    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
+    session.setState(id, false, maximized);
+    QString back = backInPlace(QStringLiteral("maximized and restored"));
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    back = statesAndBack(QStringLiteral("text rising"));
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    const int rising = risen();
+    QVERIFY2(rising < OpeningLines,
+        fail(QStringLiteral("the text had ended before the steps over a rising text were done")));
+
     if (mutter) {
         // mutter's resize area lies a few pixels outside the visible frame.
         const QPoint corner = outside.bottomRight() + QPoint(4, 4);
@@ -2061,43 +2154,31 @@ void EndToEndTest::underGnomeAndKde()
         }
     }
 
-    const QStringList maximized{QStringLiteral("MAXIMIZED_VERT"), QStringLiteral("MAXIMIZED_HORZ")};
-    auto inState = [&](const QString& state, bool on) {
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            if (session.states(id).contains(state) == on)
-                return true;
-            QThread::msleep(50);
-        } while (waited.elapsed() < 5000);
-        return false;
-    };
-    auto f11 = [&] {
-        session.tool(
-            QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
-        session.key(QStringLiteral("F11"));
-    };
-    QVERIFY(session.setState(id, true, maximized).isEmpty());
-    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
-    session.setState(id, false, maximized);
-    QString back = backInPlace(QStringLiteral("maximized and restored"));
+    // Space brings the next lines, one a press; the last is left to the text's own timer, so that
+    // a press never falls after it (it would be a press of 押). Then the states once more over the
+    // text that has ended, which stays so.
+    session.tool(
+        QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+    for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
+        session.key(QStringLiteral("space"));
+        QVERIFY2(risenTo(shown + 1, 5000), fail(QStringLiteral("Space did not bring line %1").arg(shown + 1)));
+    }
+    QVERIFY2(risenTo(OpeningLines, 3 * TextSpeeds.back().interval),
+        fail(QStringLiteral("the opening's last line did not rise")));
+    back = statesAndBack(QStringLiteral("text ended"));
     QVERIFY2(back.isEmpty(), qPrintable(back));
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), true), "F11 did not make the window full screen");
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), false), "F11 again did not end full screen");
-    back = backInPlace(QStringLiteral("F11 and F11"));
-    QVERIFY2(back.isEmpty(), qPrintable(back));
-    QVERIFY(session.setState(id, true, maximized).isEmpty());
-    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), true), "F11 did not make the window full screen");
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), false), "F11 again did not end full screen");
-    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "out of full screen, the window is not maximized");
-    session.setState(id, false, maximized);
-    back = backInPlace(QStringLiteral("maximized, F11, F11 and restored"));
-    QVERIFY2(back.isEmpty(), qPrintable(back));
+    // (Drawn again a moment after the window came back.)
+    QElapsedTimer drawn;
+    drawn.start();
+    QString shown;
+    bool opening = false;
+    do {
+        const QImage last = session.grab(id);
+        shown = textRows(last, Places{last.rect()});
+        opening = showsOpening(last, Places{last.rect()});
+    } while (!(opening && shown.count(u'#') == OpeningLines) && drawn.elapsed() < 3000);
+    QVERIFY2(opening && shown.count(u'#') == OpeningLines,
+        fail(QStringLiteral("the opening's text did not stay ended: its rows are %1").arg(shown)));
     QCOMPARE(game.state(), QProcess::Running);
 }
 
