@@ -1851,7 +1851,7 @@ int toldOutputScale(const QByteArray& log)
 // layout's outer size at start, frame included, in place; on X11 maximized and restored, and
 // while the text still rises and once it has ended F11 and F11 again, and maximized, F11, F11
 // and restored, the window comes back where it stood, and a corner and a border drag each way
-// leave it there; on Wayland, F11 and F11 again, while the text still rises and once it has
+// (each one the manager took) leave it there; on Wayland, F11 and F11 again, while the text still rises and once it has
 // ended, bring back the layout's size. A compositor that cannot run here skips its row, saying
 // why.
 void EndToEndTest::underGnomeAndKde_data()
@@ -2116,42 +2116,47 @@ void EndToEndTest::underGnomeAndKde()
     QVERIFY2(rising < OpeningLines,
         fail(QStringLiteral("the text had ended before the steps over a rising text were done")));
 
-    if (mutter) {
-        // mutter's resize area lies a few pixels outside the visible frame.
-        const QPoint corner = outside.bottomRight() + QPoint(4, 4);
-        const QPoint right(outside.right() + 4, outside.center().y());
-        const struct {
-            const char* what;
-            QPoint from, by;
-        } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
-            {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
-        // Held: the corner follows the pointer, and the window's top-left stays where it stood.
-        QStringList held{QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
-            QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 10; ++i)
-            held << QStringLiteral("mousemove") << QString::number(corner.x() + 12 * i)
-                 << QString::number(corner.y() + 9 * i) << QStringLiteral("sleep") << QStringLiteral("0.03");
-        session.tool(QStringLiteral("xdotool"), held);
-        QThread::msleep(500);
-        const QRect during = session.clientRect(id);
-        session.tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-        const QPoint reached = corner + QPoint(120, 90);
-        QVERIFY2(during.topLeft() == normal.topLeft()
-                && std::abs(during.marginsAdded(frame).right() + 4 - reached.x()) <= 4 * scale,
-            fail(QStringLiteral("held at %1,%2, the window is %3 × %4 at %5,%6")
-                     .arg(reached.x())
-                     .arg(reached.y())
-                     .arg(during.width())
-                     .arg(during.height())
-                     .arg(during.x())
-                     .arg(during.y())));
-        const QString released = backInPlace(QStringLiteral("the held corner released"));
-        QVERIFY2(released.isEmpty(), qPrintable(released));
-        for (const auto& drag : drags) {
-            session.drag(drag.from, drag.from + drag.by, 10, 30);
-            const QString moved = backInPlace(QLatin1String(drag.what));
-            QVERIFY2(moved.isEmpty(), qPrintable(moved));
-        }
+    // The resize areas of mutter and of KWin's own title-bar-only frame lie a few pixels
+    // outside the visible frame.
+    const QPoint corner = outside.bottomRight() + QPoint(4, 4);
+    const QPoint right(outside.right() + 4, outside.center().y());
+    const struct {
+        const char* what;
+        QPoint from, by;
+    } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
+        {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
+    // Held: the corner follows the pointer, and the window's top-left stays where it stood.
+    QStringList held{QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
+        QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 10; ++i)
+        held << QStringLiteral("mousemove") << QString::number(corner.x() + 12 * i)
+             << QString::number(corner.y() + 9 * i) << QStringLiteral("sleep") << QStringLiteral("0.03");
+    session.tool(QStringLiteral("xdotool"), held);
+    QThread::msleep(500);
+    const QRect during = session.clientRect(id);
+    session.tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    const QPoint reached = corner + QPoint(120, 90);
+    QVERIFY2(during.topLeft() == normal.topLeft()
+            && std::abs(during.marginsAdded(frame).right() + 4 - reached.x()) <= 4 * scale,
+        fail(QStringLiteral("held at %1,%2, the window is %3 × %4 at %5,%6")
+                 .arg(reached.x())
+                 .arg(reached.y())
+                 .arg(during.width())
+                 .arg(during.height())
+                 .arg(during.x())
+                 .arg(during.y())));
+    const QString released = backInPlace(QStringLiteral("the held corner released"));
+    QVERIFY2(released.isEmpty(), qPrintable(released));
+    // Each drag took (the manager resized the window on its way), and left the window in place.
+    SizeWatch watch(session, id);
+    for (const auto& drag : drags) {
+        watch.sizes();
+        session.drag(drag.from, drag.from + drag.by, 10, 30);
+        const QString moved = backInPlace(QLatin1String(drag.what));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QList<QSize> seen = watch.sizes();
+        QVERIFY2(std::any_of(seen.begin(), seen.end(), [&](QSize s) { return s != normal.size(); }),
+            fail(QStringLiteral("%1: the window manager never resized the window").arg(QLatin1String(drag.what))));
     }
 
     // Space brings the next lines, one a press; the last is left to the text's own timer, so that
