@@ -1983,6 +1983,57 @@ void EndToEndTest::underGnomeAndKde()
                 fail(QStringLiteral("after F11 and F11 (%1) the configure %2 was not acknowledged with a new frame")
                          .arg(when, back.lastSerial)));
         }
+        // KWin's own frame has no side borders: its resize areas lie a few pixels outside the
+        // window. A corner and a border drag each way: the compositor resized the window on its
+        // way, and the window asked for the layout's size again and stands where it stood.
+        if (kind == XSession::Desktop::KWinWayland) {
+            // The inside's top-left corner on the screen, where the opening's top-left quadrant
+            // begins.
+            auto insideAt = [&] {
+                QElapsedTimer waited;
+                waited.start();
+                do {
+                    const QImage shot = session.grab();
+                    for (int y = 0; y < shot.height(); ++y)
+                        for (int x = 0; x < shot.width(); ++x)
+                            if (near(QColor(shot.pixel(x, y)), OpeningTopLeft, 20))
+                                return std::optional<QPoint>(QPoint(x, y));
+                    QThread::msleep(100);
+                } while (waited.elapsed() < 5000);
+                return std::optional<QPoint>();
+            };
+            const std::optional<QPoint> inside = insideAt();
+            QVERIFY2(inside, fail(QStringLiteral("the opening's picture is nowhere on the screen")));
+            const QRect shown(*inside, outer * scale);
+            const QPoint corner = shown.bottomRight() + QPoint(4, 4);
+            const QPoint right(shown.right() + 4, shown.center().y());
+            const struct {
+                const char* what;
+                QPoint from, by;
+            } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
+                {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
+            for (const auto& drag : drags) {
+                log += game.readAllStandardError();
+                const qsizetype from = log.size();
+                session.drag(drag.from, drag.from + drag.by * scale, 10, 30);
+                const WaylandSizes dragged = settlesAt(from, outer);
+                errors = log.right(4000);
+                QVERIFY2(std::any_of(dragged.configured.begin(), dragged.configured.end(),
+                             [&](QSize s) { return !s.isEmpty() && s != outer; }),
+                    fail(QStringLiteral("%1: the compositor never resized the window (it configured %2)")
+                             .arg(QLatin1String(drag.what), listed(dragged.configured))));
+                QVERIFY2(!dragged.asked.isEmpty() && dragged.asked.last() == outer && dragged.answered,
+                    fail(QStringLiteral("%1: the window asked for %2").arg(QLatin1String(drag.what), listed(dragged.asked))));
+                const std::optional<QPoint> after = insideAt();
+                QVERIFY2(after == inside,
+                    fail(QStringLiteral("%1: the window's inside stands at %2,%3, not at %4,%5")
+                             .arg(QLatin1String(drag.what))
+                             .arg(after ? after->x() : -1)
+                             .arg(after ? after->y() : -1)
+                             .arg(inside->x())
+                             .arg(inside->y())));
+            }
+        }
         QCOMPARE(game.state(), QProcess::Running);
         return;
     }
