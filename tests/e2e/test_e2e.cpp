@@ -1851,9 +1851,10 @@ int toldOutputScale(const QByteArray& log)
 // layout's outer size at start, frame included, in place; on X11 maximized and restored, and
 // while the text still rises and once it has ended F11 and F11 again, and maximized, F11, F11
 // and restored, the window comes back where it stood, and a corner and a border drag each way
-// (each one the manager took) leave it there; on Wayland, F11 and F11 again, while the text still rises and once it has
-// ended, bring back the layout's size. A compositor that cannot run here skips its row, saying
-// why.
+// (each one the manager took) leave it there; on Wayland, F11 and F11 again, while the text
+// still rises and once it has ended, bring back the layout's size, and under KWin so does a
+// corner and a border drag each way, the window in place. A compositor that cannot run here
+// skips its row, saying why.
 void EndToEndTest::underGnomeAndKde_data()
 {
     QTest::addColumn<int>("desktop");
