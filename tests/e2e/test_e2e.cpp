@@ -1860,15 +1860,19 @@ void EndToEndTest::underGnomeAndKde_data()
     QTest::addColumn<int>("desktop");
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("scale");
+    // Qt told not to see the compositor's offer to draw the title bar, as the README tells a
+    // player under KDE on Wayland (Qt 6.8 and later): Qt draws its own, which the game counts.
+    QTest::addColumn<bool>("ownTitleBar");
     using D = XSession::Desktop;
-    QTest::newRow("mutter on Wayland at 1") << int(D::MutterWayland) << QSize(1920, 1080) << 1;
-    QTest::newRow("mutter on Wayland at 2") << int(D::MutterWayland) << QSize(1920, 1080) << 2;
-    QTest::newRow("KWin on Wayland at 1") << int(D::KWinWayland) << QSize(1920, 1080) << 1;
-    QTest::newRow("KWin on Wayland at 2") << int(D::KWinWayland) << QSize(3840, 2160) << 2;
-    QTest::newRow("mutter on X11 at 1") << int(D::MutterX11) << QSize(1024, 768) << 1;
-    QTest::newRow("mutter on X11 at 2") << int(D::MutterX11) << QSize(1920, 1080) << 2;
-    QTest::newRow("KWin on X11 at 1") << int(D::KWinX11) << QSize(1024, 768) << 1;
-    QTest::newRow("KWin on X11 at 2") << int(D::KWinX11) << QSize(1920, 1080) << 2;
+    QTest::newRow("mutter on Wayland at 1") << int(D::MutterWayland) << QSize(1920, 1080) << 1 << false;
+    QTest::newRow("mutter on Wayland at 2") << int(D::MutterWayland) << QSize(1920, 1080) << 2 << false;
+    QTest::newRow("KWin on Wayland at 1") << int(D::KWinWayland) << QSize(1920, 1080) << 1 << false;
+    QTest::newRow("KWin on Wayland at 2") << int(D::KWinWayland) << QSize(3840, 2160) << 2 << false;
+    QTest::newRow("KWin on Wayland at 2, Qt's own title bar") << int(D::KWinWayland) << QSize(3840, 2160) << 2 << true;
+    QTest::newRow("mutter on X11 at 1") << int(D::MutterX11) << QSize(1024, 768) << 1 << false;
+    QTest::newRow("mutter on X11 at 2") << int(D::MutterX11) << QSize(1920, 1080) << 2 << false;
+    QTest::newRow("KWin on X11 at 1") << int(D::KWinX11) << QSize(1024, 768) << 1 << false;
+    QTest::newRow("KWin on X11 at 2") << int(D::KWinX11) << QSize(1920, 1080) << 2 << false;
 }
 
 void EndToEndTest::underGnomeAndKde()
@@ -1876,6 +1880,11 @@ void EndToEndTest::underGnomeAndKde()
     QFETCH(int, desktop);
     QFETCH(QSize, screen);
     QFETCH(int, scale);
+    QFETCH(bool, ownTitleBar);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (ownTitleBar)
+        QSKIP("this Qt cannot be told not to see the compositor's offer (QT_WAYLAND_DISABLED_INTERFACES, in Qt 6.8)");
+#endif
     const auto kind = XSession::Desktop(desktop);
     const bool wayland = XSession::isWayland(kind);
     const bool mutter = kind == XSession::Desktop::MutterWayland || kind == XSession::Desktop::MutterX11;
@@ -1905,9 +1914,11 @@ void EndToEndTest::underGnomeAndKde()
 
     if (wayland) {
         // (KWin draws its own title bar above the window geometry, which no Wayland protocol
-        // lets the game count: a known gap, in the README.)
+        // lets the game count: a known gap, in the README, unless Qt is told not to see it.)
         QProcessEnvironment environment = session.environment();
         environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+        if (ownTitleBar)
+            environment.insert(QStringLiteral("QT_WAYLAND_DISABLED_INTERFACES"), QStringLiteral("zxdg_decoration_manager_v1"));
         game.setProcessEnvironment(environment);
         game.setWorkingDirectory(folder->path());
         game.start(folder->path() + QStringLiteral("/olvenna"), {});
@@ -1950,6 +1961,12 @@ void EndToEndTest::underGnomeAndKde()
                      .arg(listed(start.asked))
                      .arg(outer.width())
                      .arg(outer.height())));
+        // Told to draw its own title bar, the window is not decorated by the compositor (a
+        // decoration's mode 2 is the compositor's).
+        static const QRegularExpression serverSide(
+            QStringLiteral(R"((?<!-> )zxdg_toplevel_decoration_v1[@#]\d+\.configure\(2\))"));
+        QVERIFY2(!ownTitleBar || !serverSide.match(QString::fromLatin1(log)).hasMatch(),
+            fail(QStringLiteral("the compositor draws the window's title bar")));
         // Never made larger than the layout, nor maximized, by the compositor.
         for (const QSize told : start.configured)
             QVERIFY2(told.isEmpty() || told == outer,
@@ -1987,7 +2004,7 @@ void EndToEndTest::underGnomeAndKde()
         // KWin's own frame has no side borders: its resize areas lie a few pixels outside the
         // window. A corner and a border drag each way: the compositor resized the window on its
         // way, and the window asked for the layout's size again and stands where it stood.
-        if (kind == XSession::Desktop::KWinWayland) {
+        if (kind == XSession::Desktop::KWinWayland && !ownTitleBar) {
             // The inside's top-left corner on the screen, where the opening's top-left quadrant
             // begins.
             auto insideAt = [&] {
