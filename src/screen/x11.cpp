@@ -162,8 +162,8 @@ void askServerPlace(const QWidget& window, QPoint inside)
     if (!managerOffers(target->connection, target->root, request))
         return;
     constexpr uint32_t StaticGravity = 10, X = 1 << 8, Y = 1 << 9, FromApplication = 1 << 12;
-    sendToManager(*target, request,
-        {StaticGravity | X | Y | FromApplication, uint32_t(inside.x()), uint32_t(inside.y()), 0, 0});
+    sendToManager(
+        *target, request, {StaticGravity | X | Y | FromApplication, uint32_t(inside.x()), uint32_t(inside.y()), 0, 0});
 }
 
 bool askFullScreen(const QWidget& window, bool on)

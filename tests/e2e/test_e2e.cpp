@@ -1918,7 +1918,8 @@ void EndToEndTest::underGnomeAndKde()
         QProcessEnvironment environment = session.environment();
         environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
         if (ownTitleBar)
-            environment.insert(QStringLiteral("QT_WAYLAND_DISABLED_INTERFACES"), QStringLiteral("zxdg_decoration_manager_v1"));
+            environment.insert(
+                QStringLiteral("QT_WAYLAND_DISABLED_INTERFACES"), QStringLiteral("zxdg_decoration_manager_v1"));
         game.setProcessEnvironment(environment);
         game.setWorkingDirectory(folder->path());
         game.start(folder->path() + QStringLiteral("/olvenna"), {});
@@ -2041,7 +2042,8 @@ void EndToEndTest::underGnomeAndKde()
                     fail(QStringLiteral("%1: the compositor never resized the window (it configured %2)")
                              .arg(QLatin1String(drag.what), listed(dragged.configured))));
                 QVERIFY2(!dragged.asked.isEmpty() && dragged.asked.last() == outer && dragged.answered,
-                    fail(QStringLiteral("%1: the window asked for %2").arg(QLatin1String(drag.what), listed(dragged.asked))));
+                    fail(QStringLiteral("%1: the window asked for %2")
+                             .arg(QLatin1String(drag.what), listed(dragged.asked))));
                 const std::optional<QPoint> after = insideAt();
                 QVERIFY2(after == inside,
                     fail(QStringLiteral("%1: the window's inside stands at %2,%3, not at %4,%5")
@@ -2157,8 +2159,8 @@ void EndToEndTest::underGnomeAndKde()
             wrong = fullScreen(false);
         if (wrong.isEmpty())
             wrong = backInPlace(QStringLiteral("F11 and F11 (%1)").arg(when));
-        if (wrong.isEmpty() && (!session.setState(id, true, maximized).isEmpty()
-                || !inState(QStringLiteral("MAXIMIZED_VERT"), true)))
+        if (wrong.isEmpty()
+            && (!session.setState(id, true, maximized).isEmpty() || !inState(QStringLiteral("MAXIMIZED_VERT"), true)))
             wrong = QStringLiteral("not maximized (%1)").arg(when);
         if (wrong.isEmpty())
             wrong = fullScreen(true);
