@@ -2002,25 +2002,34 @@ void EndToEndTest::underGnomeAndKde()
                 fail(QStringLiteral("after F11 and F11 (%1) the configure %2 was not acknowledged with a new frame")
                          .arg(when, back.lastSerial)));
         }
+        // The inside's top-left corner on the screen, where the opening's top-left quadrant
+        // begins.
+        auto insideAt = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                const QImage shot = session.grab();
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        if (near(QColor(shot.pixel(x, y)), OpeningTopLeft, 20))
+                            return std::optional<QPoint>(QPoint(x, y));
+                QThread::msleep(100);
+            } while (waited.elapsed() < 5000);
+            return std::optional<QPoint>();
+        };
+        // Qt's own title bar stands over the inside, light where the screen is black.
+        if (ownTitleBar) {
+            const std::optional<QPoint> inside = insideAt();
+            QVERIFY2(inside, fail(QStringLiteral("the opening's picture is nowhere on the screen")));
+            const QImage shot = session.grab();
+            saveShot(shot, "kwin-wayland-own-title-bar");
+            QVERIFY2(!isDark(shot.pixel(*inside + QPoint(40, -10) * scale)),
+                fail(QStringLiteral("the window has no title bar")));
+        }
         // KWin's own frame has no side borders: its resize areas lie a few pixels outside the
         // window. A corner and a border drag each way: the compositor resized the window on its
         // way, and the window asked for the layout's size again and stands where it stood.
         if (kind == XSession::Desktop::KWinWayland && !ownTitleBar) {
-            // The inside's top-left corner on the screen, where the opening's top-left quadrant
-            // begins.
-            auto insideAt = [&] {
-                QElapsedTimer waited;
-                waited.start();
-                do {
-                    const QImage shot = session.grab();
-                    for (int y = 0; y < shot.height(); ++y)
-                        for (int x = 0; x < shot.width(); ++x)
-                            if (near(QColor(shot.pixel(x, y)), OpeningTopLeft, 20))
-                                return std::optional<QPoint>(QPoint(x, y));
-                    QThread::msleep(100);
-                } while (waited.elapsed() < 5000);
-                return std::optional<QPoint>();
-            };
             const std::optional<QPoint> inside = insideAt();
             QVERIFY2(inside, fail(QStringLiteral("the opening's picture is nowhere on the screen")));
             const QRect shown(*inside, outer * scale);
