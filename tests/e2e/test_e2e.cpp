@@ -1851,8 +1851,9 @@ int toldOutputScale(const QByteArray& log)
 // layout's outer size at start, frame included, in place; on X11 maximized and restored, and
 // while the text still rises and once it has ended F11 and F11 again, and maximized, F11, F11
 // and restored, the window comes back where it stood, and a corner and a border drag each way
-// (each one the manager took) leave it there; on Wayland, F11 and F11 again, while the text
-// still rises and once it has ended, bring back the layout's size, and under KWin so does a
+// (each one the manager took) leave it there; on Wayland, while the text still rises and once
+// it has ended, F11 and F11 again, maximized and restored (by the compositor's own keys), and
+// maximized, F11, F11 and restored bring back the layout's size, and under KWin so does a
 // corner and a border drag each way, the window in place. A compositor that cannot run here
 // skips its row, saying why.
 void EndToEndTest::underGnomeAndKde_data()
@@ -1910,7 +1911,8 @@ void EndToEndTest::underGnomeAndKde()
     // The screen as the player sees it, in the window's units; the layout's outside in them.
     const QSize logical = screen / scale;
     const QSize outer = outerWindowSize(Screen{logical.width(), QRect(QPoint(0, 0), logical)});
-    auto fail = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(game, errors)); };
+    // (Bytes that live to the end of the check that reads them.)
+    auto fail = [&](const QString& what) { return (what + u'\n' + whatBecameOf(game, errors)).toLocal8Bit(); };
 
     if (wayland) {
         // (KWin draws its own title bar above the window geometry, which no Wayland protocol
@@ -1920,6 +1922,8 @@ void EndToEndTest::underGnomeAndKde()
         if (ownTitleBar)
             environment.insert(
                 QStringLiteral("QT_WAYLAND_DISABLED_INTERFACES"), QStringLiteral("zxdg_decoration_manager_v1"));
+        // The slowest text, so that the steps over a rising text are done before it ends.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), slowestTextChoice(*folder));
         game.setProcessEnvironment(environment);
         game.setWorkingDirectory(folder->path());
         game.start(folder->path() + QStringLiteral("/olvenna"), {});
@@ -1941,6 +1945,26 @@ void EndToEndTest::underGnomeAndKde()
                 log += game.readAllStandardError();
                 sizes = waylandSizes(log.mid(from));
                 if (sizes.asked.last() == size && sizes.answered)
+                    break;
+            } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
+            return sizes;
+        };
+        // The sizes told since `from`, once the window asked for the size last configured.
+        auto settlesAtConfigured = [&](qsizetype from) {
+            QElapsedTimer waited;
+            waited.start();
+            WaylandSizes sizes;
+            do {
+                game.waitForReadyRead(100);
+                log += game.readAllStandardError();
+                sizes = waylandSizes(log.mid(from));
+                if (sizes.configured.isEmpty() || sizes.configured.last().isEmpty() || sizes.asked.isEmpty()
+                    || sizes.asked.last() != sizes.configured.last() || !sizes.answered)
+                    continue;
+                QThread::msleep(300);
+                log += game.readAllStandardError();
+                sizes = waylandSizes(log.mid(from));
+                if (sizes.asked.last() == sizes.configured.last() && sizes.answered)
                     break;
             } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
             return sizes;
@@ -1972,14 +1996,54 @@ void EndToEndTest::underGnomeAndKde()
         for (const QSize told : start.configured)
             QVERIFY2(told.isEmpty() || told == outer,
                 fail(QStringLiteral("at start the compositor configured %1").arg(listed(start.configured))));
-        // F11 and back while the text rises, then once it has ended (a click shows the lines).
+        // The inside's top-left corner on the screen, where the opening's top-left quadrant
+        // begins.
+        auto insideAt = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                const QImage shot = session.grab();
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        if (near(QColor(shot.pixel(x, y)), OpeningTopLeft, 20))
+                            return std::optional<QPoint>(QPoint(x, y));
+                QThread::msleep(100);
+            } while (waited.elapsed() < 5000);
+            return std::optional<QPoint>();
+        };
+        // How many of the opening's lines have risen into the rows, read on the screen with the
+        // window in place: its inside within the title bar and borders Qt draws, if it does.
+        const QMargins drawn = kind == XSession::Desktop::KWinWayland && !ownTitleBar ? QMargins() : QtDecoration * scale;
+        auto risen = [&] {
+            const std::optional<QPoint> inside = insideAt();
+            if (!inside)
+                return -1;
+            const Places at{QRect(*inside, (outer * scale).shrunkBy(drawn))};
+            return int(textRows(session.grab(), at).count(u'#'));
+        };
+        auto risenTo = [&](int lines, int timeoutMs) {
+            QElapsedTimer waited;
+            waited.start();
+            while (risen() < lines && waited.elapsed() < timeoutMs)
+                QThread::msleep(30);
+            return risen() >= lines;
+        };
+        constexpr int OpeningLines = 8;
+        // The steps while the text rises (still rising after them), then once it has ended.
         for (int round = 0; round < 2; ++round) {
-            // Eight presses show the opening's eight lines (and one the timer showed first is
-            // a press of 押: the next scene has a single line). Its text has ended a moment later.
+            // Space brings the next lines, one a press; the last is left to the text's own
+            // timer, so that a press never falls after it (it would be a press of 押).
             if (round == 1) {
-                for (int i = 0; i < 8; ++i)
+                const int rising = risen();
+                QVERIFY2(rising >= 0 && rising < OpeningLines,
+                    fail(QStringLiteral("the text had ended before the steps over a rising text were done")));
+                for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
                     session.key(QStringLiteral("space"));
-                QThread::msleep(2000);
+                    QVERIFY2(
+                        risenTo(shown + 1, 5000), fail(QStringLiteral("Space did not bring line %1").arg(shown + 1)));
+                }
+                QVERIFY2(risenTo(OpeningLines, 3 * TextSpeeds.back().interval),
+                    fail(QStringLiteral("the opening's last line did not rise")));
                 log += game.readAllStandardError();
             }
             const qsizetype from = log.size();
@@ -2001,22 +2065,42 @@ void EndToEndTest::underGnomeAndKde()
             QVERIFY2(back.answered,
                 fail(QStringLiteral("after F11 and F11 (%1) the configure %2 was not acknowledged with a new frame")
                          .arg(when, back.lastSerial)));
+            // Maximized by the compositor's own key and restored, then maximized, F11, F11 and
+            // restored: the layout's size again each time.
+            const QString maximize = mutter ? QStringLiteral("super+Up") : QStringLiteral("super+Prior");
+            const QString restore = mutter ? QStringLiteral("super+Down") : QStringLiteral("super+Prior");
+            for (const bool throughFullScreen : {false, true}) {
+                const QString steps = throughFullScreen ? QStringLiteral("maximized, F11, F11 and restored")
+                                                        : QStringLiteral("maximized and restored");
+                qsizetype at = log.size();
+                session.key(maximize);
+                const WaylandSizes large = settlesAtConfigured(at);
+                errors = log.right(4000);
+                QVERIFY2(!large.configured.isEmpty() && !large.configured.last().isEmpty()
+                        && large.configured.last() != outer,
+                    fail(QStringLiteral("%1 (%2): the compositor did not maximize the window (it configured %3)")
+                             .arg(steps, when, listed(large.configured))));
+                if (throughFullScreen) {
+                    at = log.size();
+                    session.key(QStringLiteral("F11"));
+                    QVERIFY2(settlesAt(at, logical).asked.last() == logical,
+                        fail(QStringLiteral("%1 (%2): F11 did not make the window full screen").arg(steps, when)));
+                    at = log.size();
+                    session.key(QStringLiteral("F11"));
+                    const WaylandSizes again = settlesAtConfigured(at);
+                    QVERIFY2(!again.configured.isEmpty() && again.configured.last() == large.configured.last(),
+                        fail(QStringLiteral("%1 (%2): out of full screen the compositor configured %3, not the "
+                                            "maximized size")
+                                 .arg(steps, when, listed(again.configured))));
+                }
+                at = log.size();
+                session.key(restore);
+                const WaylandSizes restored = settlesAt(at, outer);
+                errors = log.right(4000);
+                QVERIFY2(!restored.asked.isEmpty() && restored.asked.last() == outer && restored.answered,
+                    fail(QStringLiteral("%1 (%2): the window asked for %3").arg(steps, when, listed(restored.asked))));
+            }
         }
-        // The inside's top-left corner on the screen, where the opening's top-left quadrant
-        // begins.
-        auto insideAt = [&] {
-            QElapsedTimer waited;
-            waited.start();
-            do {
-                const QImage shot = session.grab();
-                for (int y = 0; y < shot.height(); ++y)
-                    for (int x = 0; x < shot.width(); ++x)
-                        if (near(QColor(shot.pixel(x, y)), OpeningTopLeft, 20))
-                            return std::optional<QPoint>(QPoint(x, y));
-                QThread::msleep(100);
-            } while (waited.elapsed() < 5000);
-            return std::optional<QPoint>();
-        };
         // Qt's own title bar stands over the inside, light where the screen is black.
         if (ownTitleBar) {
             const std::optional<QPoint> inside = insideAt();
