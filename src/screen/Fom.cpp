@@ -3,6 +3,7 @@
 // ClickMe, which nothing moves, keep the places the window was drawn with, in twips.
 #include "Fom.h"
 
+#include "FrameAhead.h"
 #include "accessibility.h"
 #include "base/Places.h"
 #include "base/Terminal.h"

@@ -5,11 +5,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace olvenna {
 
@@ -63,54 +62,57 @@ std::optional<QMargins> readExtents(xcb_connection_t* connection, xcb_window_t w
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
-} // namespace
+// A top-level window on its X server, and the root window its manager listens on.
+struct Target {
+    xcb_connection_t* connection;
+    xcb_window_t window;
+    xcb_window_t root;
+};
 
-FrameAhead::FrameAhead(QWidget& window)
+std::optional<Target> targetOf(const QWidget& window)
 {
-    if (!window.isWindow() || !qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return;
-    window.winId();
     xcb_connection_t* connection = connectionFor(window);
     if (!connection)
-        return;
+        return std::nullopt;
     const auto id = xcb_window_t(window.internalWinId());
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
-    const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
-    if (!geometry || extents == XCB_ATOM_NONE || !managerOffers(connection, geometry->root, request))
-        return;
+    if (!geometry)
+        return std::nullopt;
+    return Target{connection, id, geometry->root};
+}
+
+// A request to the window manager about the window: a client message of this type sent to the
+// root window, as the manager asks for one.
+void sendToManager(const Target& target, xcb_atom_t type, const std::array<uint32_t, 5>& data)
+{
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(connection, 0, geometry->root,
+    message.window = target.window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(target.connection, 0, target.root,
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    connection_ = connection;
-    window_ = id;
-    extents_ = extents;
+    xcb_flush(target.connection);
 }
 
-std::optional<QMargins> FrameAhead::answer()
+} // namespace
+
+bool askFrameExtents(QWidget& window)
 {
-    auto* connection = static_cast<xcb_connection_t*>(connection_);
-    if (!connection)
-        return std::nullopt;
-    // A manager answers within a few milliseconds; one that does not costs the start no more
-    // than this, and the layout follows the frame once it is known, as without the request.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-    for (;;) {
-        if (const std::optional<QMargins> frame = readExtents(connection, window_, extents_))
-            // mutter 48 answers with no frame at all, and frames the window with its title bar
-            // once mapped: no frame is no answer, so that the window is centred once framed.
-            return frame->isNull() ? std::nullopt : frame;
-        if (std::chrono::steady_clock::now() >= until)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    if (!window.isWindow() || !qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return false;
+    window.winId();
+    const std::optional<Target> target = targetOf(window);
+    if (!target)
+        return false;
+    const xcb_atom_t request = atomNamed(target->connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!managerOffers(target->connection, target->root, request))
+        return false;
+    sendToManager(*target, request, {});
+    return true;
 }
 
 std::optional<QMargins> frameExtents(const QWidget& window)
@@ -130,7 +132,7 @@ std::optional<QSize> serverSize(const QWidget& window)
     if (!connection)
         return std::nullopt;
     const auto id = xcb_window_t(window.internalWinId());
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
+    const Reply<xcb_get_geometry_reply_t> reply(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
     if (!reply)
         return std::nullopt;
@@ -153,54 +155,28 @@ bool askServerSize(const QWidget& window, QSize size)
 
 void askServerPlace(const QWidget& window, QPoint inside)
 {
-    xcb_connection_t* connection = connectionFor(window);
-    if (!connection)
+    const std::optional<Target> target = targetOf(window);
+    if (!target)
         return;
-    const auto id = xcb_window_t(window.internalWinId());
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
-    const xcb_atom_t request = atomNamed(connection, "_NET_MOVERESIZE_WINDOW");
-    if (!geometry || !managerOffers(connection, geometry->root, request))
+    const xcb_atom_t request = atomNamed(target->connection, "_NET_MOVERESIZE_WINDOW");
+    if (!managerOffers(target->connection, target->root, request))
         return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
     constexpr uint32_t StaticGravity = 10, X = 1 << 8, Y = 1 << 9, FromApplication = 1 << 12;
-    message.data.data32[0] = StaticGravity | X | Y | FromApplication;
-    message.data.data32[1] = uint32_t(inside.x());
-    message.data.data32[2] = uint32_t(inside.y());
-    xcb_send_event(connection, 0, geometry->root,
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    sendToManager(
+        *target, request, {StaticGravity | X | Y | FromApplication, uint32_t(inside.x()), uint32_t(inside.y()), 0, 0});
 }
 
 bool askFullScreen(const QWidget& window, bool on)
 {
-    xcb_connection_t* connection = connectionFor(window);
-    if (!connection)
+    const std::optional<Target> target = targetOf(window);
+    if (!target)
         return false;
-    const auto id = xcb_window_t(window.internalWinId());
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), std::free);
-    const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
-    const xcb_atom_t fullScreen = atomNamed(connection, "_NET_WM_STATE_FULLSCREEN");
-    if (!geometry || state == XCB_ATOM_NONE || fullScreen == XCB_ATOM_NONE)
+    const xcb_atom_t state = atomNamed(target->connection, "_NET_WM_STATE");
+    const xcb_atom_t fullScreen = atomNamed(target->connection, "_NET_WM_STATE_FULLSCREEN");
+    if (state == XCB_ATOM_NONE || fullScreen == XCB_ATOM_NONE)
         return false;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = state;
-    message.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
-    message.data.data32[1] = fullScreen;
-    message.data.data32[3] = 1; // from an application
-    xcb_send_event(connection, 0, geometry->root,
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // _NET_WM_STATE_ADD or _REMOVE, the state, none other, from an application.
+    sendToManager(*target, state, {on ? 1u : 0u, fullScreen, 0, 1, 0});
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
-#include <QtGlobal>
 #include <optional>
 
 class QWidget;
@@ -42,20 +41,10 @@ bool askFullScreen(const QWidget& window, bool on);
 // manager may be resizing it by its border. False on another platform.
 bool pointerHeld(const QWidget& window);
 
-// The frame the window manager will give the top-level `window` once it is shown, asked of it
-// before (_NET_REQUEST_FRAME_EXTENTS) when it offers the request; the native window is made here
-// if it was not yet. The answer is read later, so that the start goes on meanwhile.
-class FrameAhead {
-public:
-    explicit FrameAhead(QWidget& window);
-    // The frame in device pixels; nothing where the manager does not offer the request, does
-    // not answer within a moment, answers with no frame, or the window is not an X11 window.
-    std::optional<QMargins> answer();
-
-private:
-    void* connection_ = nullptr; // the X connection, when the request was made
-    quint32 window_ = 0;
-    quint32 extents_ = 0; // the atom _NET_FRAME_EXTENTS
-};
+// Asks the window manager for the frame it will give the top-level `window` once it is shown
+// (_NET_REQUEST_FRAME_EXTENTS), making the native window if it was not yet; frameExtents()
+// reads the answer. False where the window is not an X11 window or the manager does not offer
+// the request (then nothing was asked).
+bool askFrameExtents(QWidget& window);
 
 } // namespace olvenna

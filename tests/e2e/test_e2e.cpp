@@ -2,6 +2,7 @@
 // weston, played with real clicks and checked by the pixels of screenshots. The steps of the good run follow one
 // another in one process: each goes on from where the one before left the game.
 #include "base/Places.h"
+#include "presentation/speed.h"
 #include "screen/fonts.h"
 #include "screen/layout.h"
 #include "support/GameFolder.h"
@@ -373,6 +374,19 @@ std::unique_ptr<GameFolder> silentGame()
     return folder;
 }
 
+// A folder of kept choices in the game's folder whose text speed is the slowest (a line every
+// two seconds: the opening's eight lines rise for sixteen). Its path, for XDG_CONFIG_HOME.
+QString slowestTextChoice(const GameFolder& folder)
+{
+    const QString home = folder.path() + QStringLiteral("/config");
+    QDir().mkpath(home + QStringLiteral("/olvenna"));
+    QFile ini(home + QStringLiteral("/olvenna/olvenna.ini"));
+    if (!ini.open(QIODevice::WriteOnly)
+        || ini.write("[text]\nspeed=" + QByteArray::number(TextSpeeds.back().interval) + '\n') < 0)
+        qFatal("cannot write %s", qPrintable(ini.fileName()));
+    return home;
+}
+
 // A picture with detail in every pixel: dark noise from a fixed seed, never as light as the
 // gauges' outlines.
 void noisePicture(const QString& path, QSize size)
@@ -593,13 +607,16 @@ private:
     }
 
     void startGame(QProcess& process, const QString& dir) { startGame(x, process, dir); }
-    // `scale`, when given, is the scale factor Qt is told (QT_SCALE_FACTOR).
+    // `scale`, when given, is the scale factor Qt is told (QT_SCALE_FACTOR); `configHome`, the
+    // folder the game keeps its choices in (XDG_CONFIG_HOME), else one of the session's own.
     static void startGame(const XSession& session, QProcess& process, const QString& dir,
-        const QStringList& arguments = {}, const QString& scale = QString())
+        const QStringList& arguments = {}, const QString& scale = QString(), const QString& configHome = QString())
     {
         QProcessEnvironment environment = session.environment();
         if (!scale.isEmpty())
             environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        if (!configHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir);
         process.start(dir + QStringLiteral("/olvenna"), arguments);
@@ -1831,25 +1848,32 @@ int toldOutputScale(const QByteArray& log)
 }
 
 // Under mutter and KWin, on Wayland and as the X window manager, at scale 1 and 2: the
-// layout's outer size at start, frame included, in place; on X11 a corner and a border drag
-// each way leave the window where it stood, and maximized, full screen, full screen off and
-// restored it comes back where it stood; on Wayland, F11 and F11 again, while the text still
-// rises and once it has ended, bring back the layout's size. A compositor that cannot run here
+// layout's outer size at start, frame included, in place; on X11 maximized and restored, and
+// while the text still rises and once it has ended F11 and F11 again, and maximized, F11, F11
+// and restored, the window comes back where it stood, and a corner and a border drag each way
+// (each one the manager took) leave it there; on Wayland, while the text still rises and once
+// it has ended, F11 and F11 again, maximized and restored (by the compositor's own keys), and
+// maximized, F11, F11 and restored bring back the layout's size, and under KWin so does a
+// corner and a border drag each way, the window in place. A compositor that cannot run here
 // skips its row, saying why.
 void EndToEndTest::underGnomeAndKde_data()
 {
     QTest::addColumn<int>("desktop");
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("scale");
+    // Qt told not to see the compositor's offer to draw the title bar, as the README tells a
+    // player under KDE on Wayland (Qt 6.8 and later): Qt draws its own, which the game counts.
+    QTest::addColumn<bool>("ownTitleBar");
     using D = XSession::Desktop;
-    QTest::newRow("mutter on Wayland at 1") << int(D::MutterWayland) << QSize(1920, 1080) << 1;
-    QTest::newRow("mutter on Wayland at 2") << int(D::MutterWayland) << QSize(1920, 1080) << 2;
-    QTest::newRow("KWin on Wayland at 1") << int(D::KWinWayland) << QSize(1920, 1080) << 1;
-    QTest::newRow("KWin on Wayland at 2") << int(D::KWinWayland) << QSize(3840, 2160) << 2;
-    QTest::newRow("mutter on X11 at 1") << int(D::MutterX11) << QSize(1024, 768) << 1;
-    QTest::newRow("mutter on X11 at 2") << int(D::MutterX11) << QSize(1920, 1080) << 2;
-    QTest::newRow("KWin on X11 at 1") << int(D::KWinX11) << QSize(1024, 768) << 1;
-    QTest::newRow("KWin on X11 at 2") << int(D::KWinX11) << QSize(1920, 1080) << 2;
+    QTest::newRow("mutter on Wayland at 1") << int(D::MutterWayland) << QSize(1920, 1080) << 1 << false;
+    QTest::newRow("mutter on Wayland at 2") << int(D::MutterWayland) << QSize(1920, 1080) << 2 << false;
+    QTest::newRow("KWin on Wayland at 1") << int(D::KWinWayland) << QSize(1920, 1080) << 1 << false;
+    QTest::newRow("KWin on Wayland at 2") << int(D::KWinWayland) << QSize(3840, 2160) << 2 << false;
+    QTest::newRow("KWin on Wayland at 2, Qt's own title bar") << int(D::KWinWayland) << QSize(3840, 2160) << 2 << true;
+    QTest::newRow("mutter on X11 at 1") << int(D::MutterX11) << QSize(1024, 768) << 1 << false;
+    QTest::newRow("mutter on X11 at 2") << int(D::MutterX11) << QSize(1920, 1080) << 2 << false;
+    QTest::newRow("KWin on X11 at 1") << int(D::KWinX11) << QSize(1024, 768) << 1 << false;
+    QTest::newRow("KWin on X11 at 2") << int(D::KWinX11) << QSize(1920, 1080) << 2 << false;
 }
 
 void EndToEndTest::underGnomeAndKde()
@@ -1857,6 +1881,11 @@ void EndToEndTest::underGnomeAndKde()
     QFETCH(int, desktop);
     QFETCH(QSize, screen);
     QFETCH(int, scale);
+    QFETCH(bool, ownTitleBar);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (ownTitleBar)
+        QSKIP("this Qt cannot be told not to see the compositor's offer (QT_WAYLAND_DISABLED_INTERFACES, in Qt 6.8)");
+#endif
     const auto kind = XSession::Desktop(desktop);
     const bool wayland = XSession::isWayland(kind);
     const bool mutter = kind == XSession::Desktop::MutterWayland || kind == XSession::Desktop::MutterX11;
@@ -1874,7 +1903,7 @@ void EndToEndTest::underGnomeAndKde()
                              .arg(program, session.windowManagerLog())));
 
     // Text rising over the opening, for F11 while it rises and once it has ended.
-    auto folder = wayland ? testGame() : silentGame();
+    auto folder = testGame();
     installProgram(folder->path());
     OwnProgram own;
     QProcess& game = own.process;
@@ -1882,13 +1911,19 @@ void EndToEndTest::underGnomeAndKde()
     // The screen as the player sees it, in the window's units; the layout's outside in them.
     const QSize logical = screen / scale;
     const QSize outer = outerWindowSize(Screen{logical.width(), QRect(QPoint(0, 0), logical)});
-    auto fail = [&](const QString& what) { return qPrintable(what + u'\n' + whatBecameOf(game, errors)); };
+    // (Bytes that live to the end of the check that reads them.)
+    auto fail = [&](const QString& what) { return (what + u'\n' + whatBecameOf(game, errors)).toLocal8Bit(); };
 
     if (wayland) {
         // (KWin draws its own title bar above the window geometry, which no Wayland protocol
-        // lets the game count: a known gap, in the README.)
+        // lets the game count: a known gap, in the README, unless Qt is told not to see it.)
         QProcessEnvironment environment = session.environment();
         environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+        if (ownTitleBar)
+            environment.insert(
+                QStringLiteral("QT_WAYLAND_DISABLED_INTERFACES"), QStringLiteral("zxdg_decoration_manager_v1"));
+        // The slowest text, so that the steps over a rising text are done before it ends.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), slowestTextChoice(*folder));
         game.setProcessEnvironment(environment);
         game.setWorkingDirectory(folder->path());
         game.start(folder->path() + QStringLiteral("/olvenna"), {});
@@ -1914,6 +1949,26 @@ void EndToEndTest::underGnomeAndKde()
             } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
             return sizes;
         };
+        // The sizes told since `from`, once the window asked for the size last configured.
+        auto settlesAtConfigured = [&](qsizetype from) {
+            QElapsedTimer waited;
+            waited.start();
+            WaylandSizes sizes;
+            do {
+                game.waitForReadyRead(100);
+                log += game.readAllStandardError();
+                sizes = waylandSizes(log.mid(from));
+                if (sizes.configured.isEmpty() || sizes.configured.last().isEmpty() || sizes.asked.isEmpty()
+                    || sizes.asked.last() != sizes.configured.last() || !sizes.answered)
+                    continue;
+                QThread::msleep(300);
+                log += game.readAllStandardError();
+                sizes = waylandSizes(log.mid(from));
+                if (sizes.asked.last() == sizes.configured.last() && sizes.answered)
+                    break;
+            } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
+            return sizes;
+        };
         auto listed = [](const QList<QSize>& sizes) {
             QStringList out;
             for (const QSize s : sizes)
@@ -1931,18 +1986,64 @@ void EndToEndTest::underGnomeAndKde()
                      .arg(listed(start.asked))
                      .arg(outer.width())
                      .arg(outer.height())));
+        // Told to draw its own title bar, the window is not decorated by the compositor (a
+        // decoration's mode 2 is the compositor's).
+        static const QRegularExpression serverSide(
+            QStringLiteral(R"((?<!-> )zxdg_toplevel_decoration_v1[@#]\d+\.configure\(2\))"));
+        QVERIFY2(!ownTitleBar || !serverSide.match(QString::fromLatin1(log)).hasMatch(),
+            fail(QStringLiteral("the compositor draws the window's title bar")));
         // Never made larger than the layout, nor maximized, by the compositor.
         for (const QSize told : start.configured)
             QVERIFY2(told.isEmpty() || told == outer,
                 fail(QStringLiteral("at start the compositor configured %1").arg(listed(start.configured))));
-        // F11 and back while the text rises, then once it has ended (a click shows the lines).
+        // The inside's top-left corner on the screen, where the opening's top-left quadrant
+        // begins.
+        auto insideAt = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                const QImage shot = session.grab();
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        if (near(QColor(shot.pixel(x, y)), OpeningTopLeft, 20))
+                            return std::optional<QPoint>(QPoint(x, y));
+                QThread::msleep(100);
+            } while (waited.elapsed() < 5000);
+            return std::optional<QPoint>();
+        };
+        // How many of the opening's lines have risen into the rows, read on the screen with the
+        // window in place: its inside within the title bar and borders Qt draws, if it does.
+        const QMargins drawn = kind == XSession::Desktop::KWinWayland && !ownTitleBar ? QMargins() : QtDecoration * scale;
+        auto risen = [&] {
+            const std::optional<QPoint> inside = insideAt();
+            if (!inside)
+                return -1;
+            const Places at{QRect(*inside, (outer * scale).shrunkBy(drawn))};
+            return int(textRows(session.grab(), at).count(u'#'));
+        };
+        auto risenTo = [&](int lines, int timeoutMs) {
+            QElapsedTimer waited;
+            waited.start();
+            while (risen() < lines && waited.elapsed() < timeoutMs)
+                QThread::msleep(30);
+            return risen() >= lines;
+        };
+        constexpr int OpeningLines = 8;
+        // The steps while the text rises (still rising after them), then once it has ended.
         for (int round = 0; round < 2; ++round) {
-            // Eight presses show the opening's eight lines (and one the timer showed first is
-            // a press of 押: the next scene has a single line). Its text has ended a moment later.
+            // Space brings the next lines, one a press; the last is left to the text's own
+            // timer, so that a press never falls after it (it would be a press of 押).
             if (round == 1) {
-                for (int i = 0; i < 8; ++i)
+                const int rising = risen();
+                QVERIFY2(rising >= 0 && rising < OpeningLines,
+                    fail(QStringLiteral("the text had ended before the steps over a rising text were done")));
+                for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
                     session.key(QStringLiteral("space"));
-                QThread::msleep(2000);
+                    QVERIFY2(
+                        risenTo(shown + 1, 5000), fail(QStringLiteral("Space did not bring line %1").arg(shown + 1)));
+                }
+                QVERIFY2(risenTo(OpeningLines, 3 * TextSpeeds.back().interval),
+                    fail(QStringLiteral("the opening's last line did not rise")));
                 log += game.readAllStandardError();
             }
             const qsizetype from = log.size();
@@ -1964,12 +2065,94 @@ void EndToEndTest::underGnomeAndKde()
             QVERIFY2(back.answered,
                 fail(QStringLiteral("after F11 and F11 (%1) the configure %2 was not acknowledged with a new frame")
                          .arg(when, back.lastSerial)));
+            // Maximized by the compositor's own key and restored, then maximized, F11, F11 and
+            // restored: the layout's size again each time.
+            const QString maximize = mutter ? QStringLiteral("super+Up") : QStringLiteral("super+Prior");
+            const QString restore = mutter ? QStringLiteral("super+Down") : QStringLiteral("super+Prior");
+            for (const bool throughFullScreen : {false, true}) {
+                const QString steps = throughFullScreen ? QStringLiteral("maximized, F11, F11 and restored")
+                                                        : QStringLiteral("maximized and restored");
+                qsizetype at = log.size();
+                session.key(maximize);
+                const WaylandSizes large = settlesAtConfigured(at);
+                errors = log.right(4000);
+                QVERIFY2(!large.configured.isEmpty() && !large.configured.last().isEmpty()
+                        && large.configured.last() != outer,
+                    fail(QStringLiteral("%1 (%2): the compositor did not maximize the window (it configured %3)")
+                             .arg(steps, when, listed(large.configured))));
+                if (throughFullScreen) {
+                    at = log.size();
+                    session.key(QStringLiteral("F11"));
+                    QVERIFY2(settlesAt(at, logical).asked.last() == logical,
+                        fail(QStringLiteral("%1 (%2): F11 did not make the window full screen").arg(steps, when)));
+                    at = log.size();
+                    session.key(QStringLiteral("F11"));
+                    const WaylandSizes again = settlesAtConfigured(at);
+                    QVERIFY2(!again.configured.isEmpty() && again.configured.last() == large.configured.last(),
+                        fail(QStringLiteral("%1 (%2): out of full screen the compositor configured %3, not the "
+                                            "maximized size")
+                                 .arg(steps, when, listed(again.configured))));
+                }
+                at = log.size();
+                session.key(restore);
+                const WaylandSizes restored = settlesAt(at, outer);
+                errors = log.right(4000);
+                QVERIFY2(!restored.asked.isEmpty() && restored.asked.last() == outer && restored.answered,
+                    fail(QStringLiteral("%1 (%2): the window asked for %3").arg(steps, when, listed(restored.asked))));
+            }
+        }
+        // Qt's own title bar stands over the inside, light where the screen is black.
+        if (ownTitleBar) {
+            const std::optional<QPoint> inside = insideAt();
+            QVERIFY2(inside, fail(QStringLiteral("the opening's picture is nowhere on the screen")));
+            const QImage shot = session.grab();
+            saveShot(shot, "kwin-wayland-own-title-bar");
+            QVERIFY2(!isDark(shot.pixel(*inside + QPoint(40, -10) * scale)),
+                fail(QStringLiteral("the window has no title bar")));
+        }
+        // KWin's own frame has no side borders: its resize areas lie a few pixels outside the
+        // window. A corner and a border drag each way: the compositor resized the window on its
+        // way, and the window asked for the layout's size again and stands where it stood.
+        if (kind == XSession::Desktop::KWinWayland && !ownTitleBar) {
+            const std::optional<QPoint> inside = insideAt();
+            QVERIFY2(inside, fail(QStringLiteral("the opening's picture is nowhere on the screen")));
+            const QRect shown(*inside, outer * scale);
+            const QPoint corner = shown.bottomRight() + QPoint(4, 4);
+            const QPoint right(shown.right() + 4, shown.center().y());
+            const struct {
+                const char* what;
+                QPoint from, by;
+            } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
+                {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
+            for (const auto& drag : drags) {
+                log += game.readAllStandardError();
+                const qsizetype from = log.size();
+                session.drag(drag.from, drag.from + drag.by * scale, 10, 30);
+                const WaylandSizes dragged = settlesAt(from, outer);
+                errors = log.right(4000);
+                QVERIFY2(std::any_of(dragged.configured.begin(), dragged.configured.end(),
+                             [&](QSize s) { return !s.isEmpty() && s != outer; }),
+                    fail(QStringLiteral("%1: the compositor never resized the window (it configured %2)")
+                             .arg(QLatin1String(drag.what), listed(dragged.configured))));
+                QVERIFY2(!dragged.asked.isEmpty() && dragged.asked.last() == outer && dragged.answered,
+                    fail(QStringLiteral("%1: the window asked for %2")
+                             .arg(QLatin1String(drag.what), listed(dragged.asked))));
+                const std::optional<QPoint> after = insideAt();
+                QVERIFY2(after == inside,
+                    fail(QStringLiteral("%1: the window's inside stands at %2,%3, not at %4,%5")
+                             .arg(QLatin1String(drag.what))
+                             .arg(after ? after->x() : -1)
+                             .arg(after ? after->y() : -1)
+                             .arg(inside->x())
+                             .arg(inside->y())));
+            }
         }
         QCOMPARE(game.state(), QProcess::Running);
         return;
     }
 
-    startGame(session, game, folder->path(), {}, QString::number(scale));
+    // The slowest text, so that the steps over a rising text are done before it ends.
+    startGame(session, game, folder->path(), {}, QString::number(scale), slowestTextChoice(*folder));
     const QList<qulonglong> windows = windowsOf(session, game, 1);
     QVERIFY2(windows.size() == 1, fail(QStringLiteral("no window")));
     const qulonglong id = windows.first();
@@ -2023,43 +2206,21 @@ void EndToEndTest::underGnomeAndKde()
             .arg(whatBecameOf(game, errors));
     };
 
-    if (mutter) {
-        // mutter's resize area lies a few pixels outside the visible frame.
-        const QPoint corner = outside.bottomRight() + QPoint(4, 4);
-        const QPoint right(outside.right() + 4, outside.center().y());
-        const struct {
-            const char* what;
-            QPoint from, by;
-        } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
-            {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
-        // Held: the corner follows the pointer, and the window's top-left stays where it stood.
-        QStringList held{QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
-            QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 10; ++i)
-            held << QStringLiteral("mousemove") << QString::number(corner.x() + 12 * i)
-                 << QString::number(corner.y() + 9 * i) << QStringLiteral("sleep") << QStringLiteral("0.03");
-        session.tool(QStringLiteral("xdotool"), held);
-        QThread::msleep(500);
-        const QRect during = session.clientRect(id);
-        session.tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-        const QPoint reached = corner + QPoint(120, 90);
-        QVERIFY2(during.topLeft() == normal.topLeft()
-                && std::abs(during.marginsAdded(frame).right() + 4 - reached.x()) <= 4 * scale,
-            fail(QStringLiteral("held at %1,%2, the window is %3 × %4 at %5,%6")
-                     .arg(reached.x())
-                     .arg(reached.y())
-                     .arg(during.width())
-                     .arg(during.height())
-                     .arg(during.x())
-                     .arg(during.y())));
-        const QString released = backInPlace(QStringLiteral("the held corner released"));
-        QVERIFY2(released.isEmpty(), qPrintable(released));
-        for (const auto& drag : drags) {
-            session.drag(drag.from, drag.from + drag.by, 10, 30);
-            const QString moved = backInPlace(QLatin1String(drag.what));
-            QVERIFY2(moved.isEmpty(), qPrintable(moved));
-        }
-    }
+    // The rows holding text, read from the window's own pixels with the window in place; how
+    // many of the opening's lines have risen into them; waiting up to `timeoutMs` for `lines`.
+    auto rows = [&] {
+        const QImage shot = session.grab(id);
+        return textRows(shot, Places{shot.rect()});
+    };
+    auto risen = [&] { return int(rows().count(u'#')); };
+    auto risenTo = [&](int lines, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (risen() < lines && waited.elapsed() < timeoutMs)
+            QThread::msleep(30);
+        return risen() >= lines;
+    };
+    constexpr int OpeningLines = 8;
 
     const QStringList maximized{QStringLiteral("MAXIMIZED_VERT"), QStringLiteral("MAXIMIZED_HORZ")};
     auto inState = [&](const QString& state, bool on) {
@@ -2077,27 +2238,116 @@ void EndToEndTest::underGnomeAndKde()
             QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
         session.key(QStringLiteral("F11"));
     };
+    // F11 and back, then maximized, F11, F11 and restored; empty when the window came back
+    // where it stood each time, else what went wrong.
+    auto statesAndBack = [&](const QString& when) {
+        auto fullScreen = [&](bool on) {
+            f11();
+            return inState(QStringLiteral("FULLSCREEN"), on) ? QString()
+                : on ? QStringLiteral("F11 did not make the window full screen (%1)").arg(when)
+                     : QStringLiteral("F11 again did not end full screen (%1)").arg(when);
+        };
+        QString wrong = fullScreen(true);
+        if (wrong.isEmpty())
+            wrong = fullScreen(false);
+        if (wrong.isEmpty())
+            wrong = backInPlace(QStringLiteral("F11 and F11 (%1)").arg(when));
+        if (wrong.isEmpty()
+            && (!session.setState(id, true, maximized).isEmpty() || !inState(QStringLiteral("MAXIMIZED_VERT"), true)))
+            wrong = QStringLiteral("not maximized (%1)").arg(when);
+        if (wrong.isEmpty())
+            wrong = fullScreen(true);
+        if (wrong.isEmpty())
+            wrong = fullScreen(false);
+        if (wrong.isEmpty() && !inState(QStringLiteral("MAXIMIZED_VERT"), true))
+            wrong = QStringLiteral("out of full screen, the window is not maximized (%1)").arg(when);
+        if (wrong.isEmpty()) {
+            session.setState(id, false, maximized);
+            wrong = backInPlace(QStringLiteral("maximized, F11, F11 and restored (%1)").arg(when));
+        }
+        return wrong;
+    };
+
+    // Maximized and back, then the states while the text rises: still rising after them.
     QVERIFY(session.setState(id, true, maximized).isEmpty());
     QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
     session.setState(id, false, maximized);
     QString back = backInPlace(QStringLiteral("maximized and restored"));
     QVERIFY2(back.isEmpty(), qPrintable(back));
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), true), "F11 did not make the window full screen");
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), false), "F11 again did not end full screen");
-    back = backInPlace(QStringLiteral("F11 and F11"));
+    back = statesAndBack(QStringLiteral("text rising"));
     QVERIFY2(back.isEmpty(), qPrintable(back));
-    QVERIFY(session.setState(id, true, maximized).isEmpty());
-    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "not maximized");
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), true), "F11 did not make the window full screen");
-    f11();
-    QVERIFY2(inState(QStringLiteral("FULLSCREEN"), false), "F11 again did not end full screen");
-    QVERIFY2(inState(QStringLiteral("MAXIMIZED_VERT"), true), "out of full screen, the window is not maximized");
-    session.setState(id, false, maximized);
-    back = backInPlace(QStringLiteral("maximized, F11, F11 and restored"));
+    const int rising = risen();
+    QVERIFY2(rising < OpeningLines,
+        fail(QStringLiteral("the text had ended before the steps over a rising text were done")));
+
+    // The resize areas of mutter and of KWin's own title-bar-only frame lie a few pixels
+    // outside the visible frame.
+    const QPoint corner = outside.bottomRight() + QPoint(4, 4);
+    const QPoint right(outside.right() + 4, outside.center().y());
+    const struct {
+        const char* what;
+        QPoint from, by;
+    } drags[] = {{"the corner outwards", corner, {120, 90}}, {"the corner inwards", corner, {-150, -100}},
+        {"the right border outwards", right, {140, 0}}, {"the right border inwards", right, {-140, 0}}};
+    // Held: the corner follows the pointer, and the window's top-left stays where it stood.
+    QStringList held{QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y()),
+        QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 10; ++i)
+        held << QStringLiteral("mousemove") << QString::number(corner.x() + 12 * i)
+             << QString::number(corner.y() + 9 * i) << QStringLiteral("sleep") << QStringLiteral("0.03");
+    session.tool(QStringLiteral("xdotool"), held);
+    QThread::msleep(500);
+    const QRect during = session.clientRect(id);
+    session.tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    const QPoint reached = corner + QPoint(120, 90);
+    QVERIFY2(during.topLeft() == normal.topLeft()
+            && std::abs(during.marginsAdded(frame).right() + 4 - reached.x()) <= 4 * scale,
+        fail(QStringLiteral("held at %1,%2, the window is %3 × %4 at %5,%6")
+                 .arg(reached.x())
+                 .arg(reached.y())
+                 .arg(during.width())
+                 .arg(during.height())
+                 .arg(during.x())
+                 .arg(during.y())));
+    const QString released = backInPlace(QStringLiteral("the held corner released"));
+    QVERIFY2(released.isEmpty(), qPrintable(released));
+    // Each drag took (the manager resized the window on its way), and left the window in place.
+    SizeWatch watch(session, id);
+    for (const auto& drag : drags) {
+        watch.sizes();
+        session.drag(drag.from, drag.from + drag.by, 10, 30);
+        const QString moved = backInPlace(QLatin1String(drag.what));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        const QList<QSize> seen = watch.sizes();
+        QVERIFY2(std::any_of(seen.begin(), seen.end(), [&](QSize s) { return s != normal.size(); }),
+            fail(QStringLiteral("%1: the window manager never resized the window").arg(QLatin1String(drag.what))));
+    }
+
+    // Space brings the next lines, one a press; the last is left to the text's own timer, so that
+    // a press never falls after it (it would be a press of 押). Then the states once more over the
+    // text that has ended, which stays so.
+    session.tool(
+        QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+    for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
+        session.key(QStringLiteral("space"));
+        QVERIFY2(risenTo(shown + 1, 5000), fail(QStringLiteral("Space did not bring line %1").arg(shown + 1)));
+    }
+    QVERIFY2(risenTo(OpeningLines, 3 * TextSpeeds.back().interval),
+        fail(QStringLiteral("the opening's last line did not rise")));
+    back = statesAndBack(QStringLiteral("text ended"));
     QVERIFY2(back.isEmpty(), qPrintable(back));
+    // (Drawn again a moment after the window came back.)
+    QElapsedTimer drawn;
+    drawn.start();
+    QString shown;
+    bool opening = false;
+    do {
+        const QImage last = session.grab(id);
+        shown = textRows(last, Places{last.rect()});
+        opening = showsOpening(last, Places{last.rect()});
+    } while (!(opening && shown.count(u'#') == OpeningLines) && drawn.elapsed() < 3000);
+    QVERIFY2(opening && shown.count(u'#') == OpeningLines,
+        fail(QStringLiteral("the opening's text did not stay ended: its rows are %1").arg(shown)));
     QCOMPARE(game.state(), QProcess::Running);
 }
 

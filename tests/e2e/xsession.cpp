@@ -508,11 +508,17 @@ QImage XSession::grab() const
 {
     if (qgetenv("DISPLAY") == display_.toLocal8Bit())
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    return imported(QStringLiteral("root"));
+}
+
+QImage XSession::grab(qulonglong window) const { return imported(QString::number(window)); }
+
+QImage XSession::imported(const QString& window) const
+{
     QProcess import;
     import.setProcessEnvironment(environment());
     import.start(QStringLiteral("import"),
-        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-depth"), QStringLiteral("8"),
-            QStringLiteral("ppm:-")});
+        {QStringLiteral("-window"), window, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")});
     if (!import.waitForFinished(20'000)) {
         import.kill();
         import.waitForFinished();

@@ -87,11 +87,15 @@ public:
     // The whole screen as it is now, in RGB32: through the application where it is connected
     // to this display, else with ImageMagick's import.
     QImage grab() const;
+    // A window's inside as it has drawn it, read from the window itself: a compositing manager
+    // (mutter, KWin) may leave the root window's pixels as they were after a full screen.
+    QImage grab(qulonglong window) const;
     // The threads' stacks of a running process, from gdb in batch mode.
     static QString stacks(qint64 pid);
 
 private:
     QString logName() const; // the window manager's log, in the runtime folder
+    QImage imported(const QString& window) const; // ImageMagick's import of a window, or "root"
     QString display_;
     QString runtimeDir_;
     Desktop desktop_ = Desktop::Openbox;
