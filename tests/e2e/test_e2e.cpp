@@ -63,10 +63,36 @@ constexpr int ProgramEndsMs = 60'000;
 constexpr int ProgramEndsMs = 5000;
 #endif
 
-// The opening's k-th line, from 1, as testGame() writes it.
+// The opening's lines, and its k-th line, from 1, as testGame() writes them.
+constexpr int OpeningLines = 8;
 QString openingLine(int k)
 {
     return QString(k % 3 + 4, QChar(0x25A0)) + QStringLiteral(" はじまり ") + QString::number(k);
+}
+
+// How many of the opening's lines have risen, as `risen` reads them from the screen (-1: the
+// window is not there); waiting up to `timeoutMs` for `lines` of them.
+bool risenTo(const std::function<int()>& risen, int lines, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (risen() < lines && waited.elapsed() < timeoutMs)
+        QThread::msleep(30);
+    return risen() >= lines;
+}
+
+// Space brings the opening's next lines, one a press; the last is left to the text's own timer,
+// so that a press never falls after it (it would be a press of 押). Empty, or what went wrong.
+QString riseToTheEnd(const XSession& session, const std::function<int()>& risen)
+{
+    for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
+        session.key(QStringLiteral("space"));
+        if (!risenTo(risen, shown + 1, 5000))
+            return QStringLiteral("Space did not bring line %1").arg(shown + 1);
+    }
+    if (!risenTo(risen, OpeningLines, 3 * TextSpeeds.back().interval))
+        return QStringLiteral("the opening's last line did not rise");
+    return {};
 }
 
 std::unique_ptr<GameFolder> testGame()
@@ -88,7 +114,7 @@ std::unique_ptr<GameFolder> testGame()
     folder->picture(QStringLiteral("badend"), QSize(64, 48), BadEnding);
     // Short lines of solid squares: many pixels of the text colour, well clear of the corners.
     QByteArray opening_text;
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= OpeningLines; ++k)
         opening_text += sjis(openingLine(k)) + "\r\n";
     folder->text(QStringLiteral("opn"), opening_text);
     folder->text(QStringLiteral("0"), "1\r\n" + sjis(QStringLiteral("■■■ たたかい 0")) + "\r\n");
@@ -2021,29 +2047,14 @@ void EndToEndTest::underGnomeAndKde()
             const Places at{QRect(*inside, (outer * scale).shrunkBy(drawn))};
             return int(textRows(session.grab(), at).count(u'#'));
         };
-        auto risenTo = [&](int lines, int timeoutMs) {
-            QElapsedTimer waited;
-            waited.start();
-            while (risen() < lines && waited.elapsed() < timeoutMs)
-                QThread::msleep(30);
-            return risen() >= lines;
-        };
-        constexpr int OpeningLines = 8;
         // The steps while the text rises (still rising after them), then once it has ended.
         for (int round = 0; round < 2; ++round) {
-            // Space brings the next lines, one a press; the last is left to the text's own
-            // timer, so that a press never falls after it (it would be a press of 押).
             if (round == 1) {
                 const int rising = risen();
                 QVERIFY2(rising >= 0 && rising < OpeningLines,
                     fail(QStringLiteral("the text had ended before the steps over a rising text were done")));
-                for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
-                    session.key(QStringLiteral("space"));
-                    QVERIFY2(
-                        risenTo(shown + 1, 5000), fail(QStringLiteral("Space did not bring line %1").arg(shown + 1)));
-                }
-                QVERIFY2(risenTo(OpeningLines, 3 * TextSpeeds.back().interval),
-                    fail(QStringLiteral("the opening's last line did not rise")));
+                const QString ended = riseToTheEnd(session, risen);
+                QVERIFY2(ended.isEmpty(), fail(ended));
                 log += game.readAllStandardError();
             }
             const qsizetype from = log.size();
@@ -2213,14 +2224,6 @@ void EndToEndTest::underGnomeAndKde()
         return textRows(shot, Places{shot.rect()});
     };
     auto risen = [&] { return int(rows().count(u'#')); };
-    auto risenTo = [&](int lines, int timeoutMs) {
-        QElapsedTimer waited;
-        waited.start();
-        while (risen() < lines && waited.elapsed() < timeoutMs)
-            QThread::msleep(30);
-        return risen() >= lines;
-    };
-    constexpr int OpeningLines = 8;
 
     const QStringList maximized{QStringLiteral("MAXIMIZED_VERT"), QStringLiteral("MAXIMIZED_HORZ")};
     auto inState = [&](const QString& state, bool on) {
@@ -2323,17 +2326,12 @@ void EndToEndTest::underGnomeAndKde()
             fail(QStringLiteral("%1: the window manager never resized the window").arg(QLatin1String(drag.what))));
     }
 
-    // Space brings the next lines, one a press; the last is left to the text's own timer, so that
-    // a press never falls after it (it would be a press of 押). Then the states once more over the
-    // text that has ended, which stays so.
+    // The rest of the opening brought, then the states once more over the text that has ended,
+    // which stays so.
     session.tool(
         QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
-    for (int shown = risen(); shown < OpeningLines - 1; shown = risen()) {
-        session.key(QStringLiteral("space"));
-        QVERIFY2(risenTo(shown + 1, 5000), fail(QStringLiteral("Space did not bring line %1").arg(shown + 1)));
-    }
-    QVERIFY2(risenTo(OpeningLines, 3 * TextSpeeds.back().interval),
-        fail(QStringLiteral("the opening's last line did not rise")));
+    const QString ended = riseToTheEnd(session, risen);
+    QVERIFY2(ended.isEmpty(), fail(ended));
     back = statesAndBack(QStringLiteral("text ended"));
     QVERIFY2(back.isEmpty(), qPrintable(back));
     // (Drawn again a moment after the window came back.)

@@ -132,6 +132,14 @@ QStringList entriesOf(const GameDir& dir, const QString& relative)
 QString fileNameOf(const QString& relative) { return relative.mid(relative.lastIndexOf(u'/') + 1); }
 QString folderOf(const QString& relative) { return relative.left(std::max<qsizetype>(relative.lastIndexOf(u'/'), 0)); }
 
+// What a scene's missing text or picture does to the game.
+QString missingScene(const QString& name)
+{
+    return QCoreApplication::translate(
+        "Checker", "missing: the game stops with a fatal error when it loads the scene \"%1\"")
+        .arg(name);
+}
+
 } // namespace
 
 Checker::Checker(Report& report, const GameDir& dir, FileMemory memory) : report_(report), dir_(dir), memory_(memory) {}
@@ -346,9 +354,7 @@ void Checker::scenarioFile(const QString& dir, const QString& name)
 {
     const QString expected = dir + u'/' + name + QStringLiteral(".txt");
     const std::optional<QString> path = locate(expected,
-        QCoreApplication::translate(
-            "Checker", "missing: the game stops with a fatal error when it loads the scene \"%1\"")
-            .arg(name));
+missingScene(name));
     if (path)
         ScenarioCheck(*this, *path, name).run();
 }
@@ -357,9 +363,7 @@ void Checker::picture(const QString& dir, const QString& name)
 {
     const QString expected = dir + u'/' + name + QStringLiteral(".jpg");
     const std::optional<QString> path = locate(expected,
-        QCoreApplication::translate(
-            "Checker", "missing: the game stops with a fatal error when it loads the scene \"%1\"")
-            .arg(name));
+missingScene(name));
     if (!path)
         return;
     QSize size; // as the file declares it
