@@ -1955,8 +1955,9 @@ void EndToEndTest::underGnomeAndKde()
         game.start(folder->path() + QStringLiteral("/olvenna"), {});
         QVERIFY2(game.waitForStarted(5000), qPrintable(game.errorString()));
         QByteArray log;
-        // The sizes told since `from` (protocol lines), once the last geometry asked is `size`.
-        auto settlesAt = [&](qsizetype from, QSize size) {
+        // The sizes told since `from` (protocol lines), once `settled` holds of them, and still
+        // does a moment later (for a configure that would undo it).
+        auto settlesWhen = [&](qsizetype from, const std::function<bool(const WaylandSizes&)>& settled) {
             QElapsedTimer waited;
             waited.start();
             WaylandSizes sizes;
@@ -1964,36 +1965,28 @@ void EndToEndTest::underGnomeAndKde()
                 game.waitForReadyRead(100);
                 log += game.readAllStandardError();
                 sizes = waylandSizes(log.mid(from));
-                if (sizes.asked.isEmpty() || sizes.asked.last() != size || !sizes.answered)
+                if (!settled(sizes))
                     continue;
-                // A moment more, for a configure that would undo it.
                 QThread::msleep(300);
                 log += game.readAllStandardError();
                 sizes = waylandSizes(log.mid(from));
-                if (sizes.asked.last() == size && sizes.answered)
+                if (settled(sizes))
                     break;
             } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
             return sizes;
         };
-        // The sizes told since `from`, once the window asked for the size last configured.
+        // Once the last geometry asked is `size`.
+        auto settlesAt = [&](qsizetype from, QSize size) {
+            return settlesWhen(from, [size](const WaylandSizes& sizes) {
+                return !sizes.asked.isEmpty() && sizes.asked.last() == size && sizes.answered;
+            });
+        };
+        // Once the window asked for the size last configured.
         auto settlesAtConfigured = [&](qsizetype from) {
-            QElapsedTimer waited;
-            waited.start();
-            WaylandSizes sizes;
-            do {
-                game.waitForReadyRead(100);
-                log += game.readAllStandardError();
-                sizes = waylandSizes(log.mid(from));
-                if (sizes.configured.isEmpty() || sizes.configured.last().isEmpty() || sizes.asked.isEmpty()
-                    || sizes.asked.last() != sizes.configured.last() || !sizes.answered)
-                    continue;
-                QThread::msleep(300);
-                log += game.readAllStandardError();
-                sizes = waylandSizes(log.mid(from));
-                if (sizes.asked.last() == sizes.configured.last() && sizes.answered)
-                    break;
-            } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
-            return sizes;
+            return settlesWhen(from, [](const WaylandSizes& sizes) {
+                return !sizes.configured.isEmpty() && !sizes.configured.last().isEmpty() && !sizes.asked.isEmpty()
+                    && sizes.asked.last() == sizes.configured.last() && sizes.answered;
+            });
         };
         auto listed = [](const QList<QSize>& sizes) {
             QStringList out;
