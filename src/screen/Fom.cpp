@@ -207,7 +207,7 @@ Fom::Fom(Seams seams)
     SetCom->setToolTip(QCoreApplication::translate("Screen", "Key: S"));
     for (size_t i = 0; i < Com.size(); ++i)
         Com[i]->setToolTip(QCoreApplication::translate("Screen", "Key: %1 (or the arrow keys and Enter)").arg(i + 1));
-    for (QPushButton* b : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]})
+    for (QPushButton* b : buttons())
         b->installEventFilter(this);
     // The window itself holds the focus until the keys move it to a button: Qt would give the
     // first button the focus on the window's activation, where Space and Enter would press it.
@@ -237,11 +237,7 @@ void Fom::start()
     FrameAhead frame(*this);
     run_.dispatch([this] { run_.Form_Load(); });
     if (const std::optional<QMargins> margins = frame.answer()) {
-        // Each side as Qt turns it into the window's pixels once the window shows.
-        const qreal ratio = devicePixelRatioF();
-        auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
-        frameAhead_
-            = QMargins(side(margins->left()), side(margins->top()), side(margins->right()), side(margins->bottom()));
+        frameAhead_ = inWindowPixels(*margins);
         relayout();
     }
     QPoint place = centred(seams_.screen(*this), size() + frameSize());
@@ -412,6 +408,20 @@ QSize Fom::inDevicePixels(QSize size) const
     return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
 }
 
+QSize Fom::inWindowPixels(QSize device) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::lround(device.width() / ratio)), int(std::lround(device.height() / ratio)));
+}
+
+QMargins Fom::inWindowPixels(const QMargins& device) const
+{
+    // Each side as Qt turns it into the window's pixels.
+    const qreal ratio = devicePixelRatioF();
+    auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
+    return QMargins(side(device.left()), side(device.top()), side(device.right()), side(device.bottom()));
+}
+
 void Fom::checkSize()
 {
     if (!isVisible() || !sizable())
@@ -420,9 +430,7 @@ void Fom::checkSize()
     // What the server says the window has, in the window's pixels: the manager may round a
     // size in device pixels to its own steps.
     const std::optional<QSize> real = serverSize(*this);
-    const qreal ratio = devicePixelRatioF();
-    const bool realRight
-        = !real || QSize(int(std::lround(real->width() / ratio)), int(std::lround(real->height() / ratio))) == client;
+    const bool realRight = !real || inWindowPixels(*real) == client;
     if (size() == client && frameSize() == laidOutFrame_ && realRight) {
         sizeAsked_ = 0;
         // Shown on X11 but not framed yet: looked at again until the manager has framed it, for
@@ -638,10 +646,12 @@ bool Fom::playKey(const QKeyEvent& key)
     }
 }
 
+std::array<QPushButton*, 5> Fom::buttons() const { return {SetCom, Com[0], Com[1], Com[2], BtlStrCom}; }
+
 QList<QPushButton*> Fom::shownButtons() const
 {
     QList<QPushButton*> shown;
-    for (QPushButton* button : {SetCom, Com[0], Com[1], Com[2], BtlStrCom})
+    for (QPushButton* button : buttons())
         if (button->isVisible())
             shown.append(button);
     return shown;
@@ -663,7 +673,7 @@ void Fom::setKeyed(bool keyed)
     if (keyed == keyed_)
         return;
     keyed_ = keyed;
-    for (QPushButton* button : {BtlStrCom, SetCom, Com[0], Com[1], Com[2]}) {
+    for (QPushButton* button : buttons()) {
         button->setProperty("keyed", keyed);
         // A style sheet reads a property only when the widget is polished again.
         button->style()->unpolish(button);
@@ -702,21 +712,17 @@ bool Fom::textEnded() const
 QSize Fom::frameSize() const
 {
     // Qt knows no frame before the window shows; the one its manager told ahead stands in.
+    auto across
+        = [](const QMargins& frame) { return QSize(frame.left() + frame.right(), frame.top() + frame.bottom()); };
     if (!isVisible() && frameAhead_)
-        return QSize(frameAhead_->left() + frameAhead_->right(), frameAhead_->top() + frameAhead_->bottom());
+        return across(*frameAhead_);
     // Shown on X11, the frame as the manager has it now, which Qt may not have heard of yet.
-    if (const std::optional<QMargins> frame = isVisible() ? frameExtents(*this) : std::nullopt) {
-        // Each side as Qt turns it into the window's pixels.
-        const qreal ratio = devicePixelRatioF();
-        auto side = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
-        return QSize(side(frame->left()) + side(frame->right()), side(frame->top()) + side(frame->bottom()));
-    }
+    if (const std::optional<QMargins> frame = isVisible() ? frameExtents(*this) : std::nullopt)
+        return across(inWindowPixels(*frame));
     return frameGeometry().size() - geometry().size();
 }
 
-QSize Fom::layoutSize(const Screen& screen) const { return outerWindowSize(screen) - frameSize(); }
-
-QSize Fom::layoutSize() const { return layoutSize(seams_.screen(*this)); }
+QSize Fom::layoutSize() const { return outerWindowSize(seams_.screen(*this)) - frameSize(); }
 
 void Fom::Form_Resize()
 {
@@ -732,7 +738,7 @@ void Fom::Form_Resize()
         // included, once the frame is known.
         if (placedUnframed_ && isVisible() && !laidOutFrame_.isNull())
             centreFramed(screen);
-        const QSize client = layoutSize(screen);
+        const QSize client = outerWindowSize(screen) - laidOutFrame_;
         if (size() != client)
             askForSize(client);
         // A window manager that holds a drag of the border may ignore the request, and tell
@@ -941,17 +947,15 @@ void Fom::placeBars()
 void Fom::buttonsChanged()
 {
     // A focused button that goes leaves the focus with no button: Qt would hand it on to the
-    // next, where Space and Enter would press what the player never chose.
-    // (設定 always shows.)
-    const std::array<std::pair<QPushButton*, bool>, 4> shown{{{BtlStrCom, run_.BtlStrCom().visible},
-        {Com[0], run_.battle().Com()[0].visible}, {Com[1], run_.battle().Com()[1].visible},
-        {Com[2], run_.battle().Com()[2].visible}}};
-    for (const auto& [button, visible] : shown)
+    // next, where Space and Enter would press what the player never chose. (設定 always shows.)
+    auto show = [this](QPushButton* button, bool visible) {
         if (!visible && focusWidget() == button)
             setFocus();
-    BtlStrCom->setVisible(run_.BtlStrCom().visible);
+        button->setVisible(visible);
+    };
+    show(BtlStrCom, run_.BtlStrCom().visible);
     for (size_t i = 0; i < Com.size(); ++i)
-        Com[i]->setVisible(run_.battle().Com()[i].visible);
+        show(Com[i], run_.battle().Com()[i].visible);
 }
 
 void Fom::timersChanged()

@@ -96,7 +96,6 @@ private:
     // A window placed before its frame was known, and not moved since, centred again.
     void centreFramed(const Screen& screen);
     // The window's inside at the layout's size: 6 × 5 units, frame included, less the frame.
-    QSize layoutSize(const Screen& screen) const;
     QSize layoutSize() const;
     void setTextScale(double scale);
     void followScreen();
@@ -119,7 +118,10 @@ private:
     // Whether the window manager may still be resizing the window by its border: a pointer
     // button is held, or was at the last look.
     bool dragMayGoOn();
+    // Sizes and frames between the window's pixels and the server's (device) pixels.
     QSize inDevicePixels(QSize size) const;
+    QSize inWindowPixels(QSize device) const;
+    QMargins inWindowPixels(const QMargins& device) const;
     // Once the window manager has answered: whether the window really has the size the layout
     // asks for, and if not, the same size asked for again.
     void checkSize();
@@ -127,7 +129,8 @@ private:
     bool textEnded() const;
     // A key for the window, wherever the focus is: true when it did something with it.
     bool playKey(const QKeyEvent& key);
-    // The shown buttons, in their order on screen: 設定, the actions, 押.
+    // The buttons, and those shown, in their order on screen: 設定, the actions, 押.
+    std::array<QPushButton*, 5> buttons() const;
     QList<QPushButton*> shownButtons() const;
     // The focus moved `step` places on among `buttons`, from the focused one (or from none),
     // its ring shown.

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace olvenna {
 
@@ -26,10 +29,19 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
 {
+    // An atom stays what it is for the server's life: the frame is read on every move of the
+    // window, and a round trip to the server for its name each time would double the cost. One
+    // that does not exist yet is asked again, since a manager may make it later.
+    static std::map<std::pair<xcb_connection_t*, std::string>, xcb_atom_t> known;
+    const auto key = std::make_pair(connection, std::string(name));
+    if (const auto found = known.find(key); found != known.end())
+        return found->second;
     const Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr),
         std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (!reply || reply->atom == XCB_ATOM_NONE)
+        return XCB_ATOM_NONE;
+    return known.emplace(key, reply->atom).first->second;
 }
 
 bool managerOffers(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature)
