@@ -1,6 +1,21 @@
 #include "decoding.h"
 
+#include <cstring>
+
 namespace olvenna::decoding {
+
+std::optional<Kind> kindOf(const uchar* head, qsizetype size)
+{
+    if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8)
+        return Kind::Jpeg;
+    if (size >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
+        return Kind::Gif;
+    if (size >= 2 && head[0] == 'B' && head[1] == 'M')
+        return Kind::Bmp;
+    if (looksLikeIco(head, size))
+        return Kind::Ico;
+    return std::nullopt;
+}
 
 void checkDeclared(const QString& name, qint64 width, qint64 height, const PictureLimits& limits)
 {

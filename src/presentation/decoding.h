@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 namespace olvenna::decoding {
 
@@ -56,5 +57,11 @@ Decoded loadIco(Input& in, QSize area, const PictureLimits& limits);
 
 // An ICO's directory, checked as Qt's reader checks it before it calls the file an ICO.
 bool looksLikeIco(const uchar* header, qsizetype size);
+
+// The kinds of PictureKinds, in its order.
+enum class Kind { Jpeg, Gif, Bmp, Ico };
+// Which kind a file is, told by its first `size` bytes (its first 22 tell every kind), as the
+// loader tells it; none for a file of a kind the game does not read.
+std::optional<Kind> kindOf(const uchar* head, qsizetype size);
 
 } // namespace olvenna::decoding

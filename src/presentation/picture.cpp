@@ -564,11 +564,12 @@ decoding::Decoded loadOther(
     for (int b; known < qsizetype(sizeof head) && (b = in.byte()) >= 0;)
         head[known++] = uchar(b);
     in.seek(0);
-    if (known >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0))
+    const std::optional<decoding::Kind> kind = decoding::kindOf(head, known);
+    if (kind == decoding::Kind::Gif)
         return decoding::loadGif(in, area, limits);
-    if (known >= 2 && head[0] == 'B' && head[1] == 'M')
+    if (kind == decoding::Kind::Bmp)
         return decoding::loadBmp(in, area, limits);
-    if (decoding::looksLikeIco(head, known))
+    if (kind == decoding::Kind::Ico)
         return decoding::loadIco(in, area, limits);
 
     QByteArray start(int(std::min<qint64>(in.size(), 4096)), '\0');
@@ -640,7 +641,7 @@ decoding::Decoded load(int fd, const QString& name, QSize area, const PictureLim
     d.source.allowed -= qint64(primed);
     if (primed == 0)
         throw loadFailure(name, QCoreApplication::translate("Picture", "the file is empty"));
-    if (primed >= 2 && d.buffer[0] == 0xFF && d.buffer[1] == 0xD8)
+    if (decoding::kindOf(d.buffer.get(), qsizetype(primed)) == decoding::Kind::Jpeg)
         return loadJpeg(d, primed, name, area, limits);
     return loadOther(fd, QByteArray(reinterpret_cast<const char*>(d.buffer.get()), qsizetype(primed)), offset, size,
         name, area, limits);

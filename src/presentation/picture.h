@@ -11,8 +11,8 @@
 
 namespace olvenna {
 
-// The kinds of picture the loader reads, by the names the documents give them. The tests hold
-// the loader, the README and the manual pages to this list.
+// The kinds of picture the loader reads, by the names the documents give them, in the order of
+// decoding::Kind. The tests hold the loader, the README and the manual pages to this list.
 inline constexpr std::array<const char*, 4> PictureKinds{"JPEG", "GIF", "BMP", "ICO"};
 
 // What the picture loader accepts, so that no file decides how much memory it takes.

@@ -260,16 +260,10 @@ QString Checker::pictureKindOf(const QString& path, bool& read) const
         return QString();
     head.truncate(got);
     const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
-    read = true;
-    if (got >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return QStringLiteral("JPEG");
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return QStringLiteral("GIF");
-    if (head.startsWith("BM"))
-        return QStringLiteral("BMP");
-    if (decoding::looksLikeIco(bytes, got))
-        return QStringLiteral("ICO");
-    read = false;
+    if (const std::optional<decoding::Kind> kind = decoding::kindOf(bytes, got)) {
+        read = true;
+        return QString::fromLatin1(PictureKinds[size_t(*kind)]);
+    }
     QBuffer buffer(&head);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
