@@ -169,10 +169,9 @@ void Checker::run()
             QCoreApplication::translate("Checker", "%1 (the game plays on)").arg(missing));
 }
 
-Finding& Checker::add(const QString& path, int line, int column, Severity severity, const QString& message)
+void Checker::add(const QString& path, int line, int column, Severity severity, const QString& message)
 {
     report_.findings << Finding{path, line, column, severity, message};
-    return report_.findings.back();
 }
 
 void Checker::addFailure(const QString& path, const Failure& failure, const QString& outcome, bool fatal)
@@ -561,7 +560,7 @@ Report checkFolder(const QByteArray& folder, FileMemory memory)
         Checker(report, dir, memory).run();
     } catch (const std::bad_alloc&) {
         report.cannotRun
-            = QCoreApplication::translate("Checker", "%1: not enough memory to check the folder").arg(report.folder);
+            = QCoreApplication::translate("Checker", "%1: not enough memory to check the folder").arg(shown);
     }
     return report;
 }

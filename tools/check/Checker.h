@@ -39,7 +39,7 @@ private:
     // One scenario file, read line by line as the loader and the scroller read it.
     class ScenarioCheck;
 
-    Finding& add(const QString& path, int line, int column, Severity severity, const QString& message);
+    void add(const QString& path, int line, int column, Severity severity, const QString& message);
 
     // A failure of the game's own code: its text begins with the name it concerns, as the
     // folder spells it, or one of the folders above it.

@@ -334,7 +334,7 @@ QString Checker::ScenarioCheck::fix() const
     return looksUtf8()
         ? QCoreApplication::translate("Checker", "to fix it, %1").arg(conversion())
         : QCoreApplication::translate("Checker", "to fix it, end its lines with CR LF: sed -i 's/\\r*$/\\r/' %1")
-              .arg(path_);
+              .arg(shellWord(path_));
 }
 
 QString Checker::ScenarioCheck::conversion() const
