@@ -280,8 +280,8 @@ def case_bridge(session):
     rows = session.wait_for(lambda: (lambda r: r if r and r[-1] == opening[-1] else None)(session.rows()),
                             "the rows showing the opening's last line")
     check(len(rows) == 11, "%d text rows offered, not 11 (the shadows left out): %r" % (len(rows), rows))
-    check([r for r in rows if r] == [line for line in opening[-len([r for r in rows if r]):]],
-          "the rows show %r" % rows)
+    shown = [r for r in rows if r]
+    check(shown == opening[-len(shown):], "the rows show %r" % rows)
     # The wait and the battle, told; the battle scene's lines; the round.
     start = len(session.heard)
     session.press("押")

@@ -13,8 +13,6 @@ using namespace olvenna;
 
 namespace {
 
-const float LargestDraw = std::nextafter(1.0f, 0.0f);
-
 // Where the battle handed the game back, in order: "lost", "won", "wait over".
 class NotedFlow final : public BattleFlow {
 public:

@@ -1973,6 +1973,8 @@ void EndToEndTest::underGnomeAndKde()
                 if (settled(sizes))
                     break;
             } while (waited.elapsed() < 15'000 && game.state() == QProcess::Running);
+            // What the game said last, for a failure's message.
+            errors = log.right(4000);
             return sizes;
         };
         // Once the last geometry asked is `size`.
@@ -1995,7 +1997,6 @@ void EndToEndTest::underGnomeAndKde()
             return out.join(QStringLiteral(", "));
         };
         const WaylandSizes start = settlesAt(0, outer);
-        errors = log.right(4000);
         // Else the sizes below are for another screen than the one asked.
         const int told = toldOutputScale(log);
         QVERIFY2(told == 0 || told == scale,
@@ -2053,14 +2054,12 @@ void EndToEndTest::underGnomeAndKde()
             const qsizetype from = log.size();
             session.key(QStringLiteral("F11"));
             const WaylandSizes full = settlesAt(from, logical);
-            errors = log.right(4000);
             QVERIFY2(!full.asked.isEmpty() && full.asked.last() == logical,
                 fail(QStringLiteral("F11 did not make the window full screen: it asked for %1")
                          .arg(listed(full.asked))));
             const qsizetype fullFrom = log.size();
             session.key(QStringLiteral("F11"));
             const WaylandSizes back = settlesAt(fullFrom, outer);
-            errors = log.right(4000);
             const QString when = round == 0 ? QStringLiteral("text rising") : QStringLiteral("text ended");
             QVERIFY2(!back.asked.isEmpty() && back.asked.last() == outer,
                 fail(QStringLiteral("after F11 and F11 (%1) the window asked for %2").arg(when, listed(back.asked))));
@@ -2079,7 +2078,6 @@ void EndToEndTest::underGnomeAndKde()
                 qsizetype at = log.size();
                 session.key(maximize);
                 const WaylandSizes large = settlesAtConfigured(at);
-                errors = log.right(4000);
                 QVERIFY2(!large.configured.isEmpty() && !large.configured.last().isEmpty()
                         && large.configured.last() != outer,
                     fail(QStringLiteral("%1 (%2): the compositor did not maximize the window (it configured %3)")
@@ -2087,7 +2085,8 @@ void EndToEndTest::underGnomeAndKde()
                 if (throughFullScreen) {
                     at = log.size();
                     session.key(QStringLiteral("F11"));
-                    QVERIFY2(settlesAt(at, logical).asked.last() == logical,
+                    const WaylandSizes fullScreen = settlesAt(at, logical);
+                    QVERIFY2(!fullScreen.asked.isEmpty() && fullScreen.asked.last() == logical,
                         fail(QStringLiteral("%1 (%2): F11 did not make the window full screen").arg(steps, when)));
                     at = log.size();
                     session.key(QStringLiteral("F11"));
@@ -2100,7 +2099,6 @@ void EndToEndTest::underGnomeAndKde()
                 at = log.size();
                 session.key(restore);
                 const WaylandSizes restored = settlesAt(at, outer);
-                errors = log.right(4000);
                 QVERIFY2(!restored.asked.isEmpty() && restored.asked.last() == outer && restored.answered,
                     fail(QStringLiteral("%1 (%2): the window asked for %3").arg(steps, when, listed(restored.asked))));
             }
@@ -2133,7 +2131,6 @@ void EndToEndTest::underGnomeAndKde()
                 const qsizetype from = log.size();
                 session.drag(drag.from, drag.from + drag.by * scale, 10, 30);
                 const WaylandSizes dragged = settlesAt(from, outer);
-                errors = log.right(4000);
                 QVERIFY2(std::any_of(dragged.configured.begin(), dragged.configured.end(),
                              [&](QSize s) { return !s.isEmpty() && s != outer; }),
                     fail(QStringLiteral("%1: the compositor never resized the window (it configured %2)")

@@ -2,6 +2,7 @@
 // fatal failures, on runs of small game folders; the activation after showing on the window.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "support/fakes.h"
 #include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "presentation/speed.h"
@@ -57,7 +58,7 @@ void loseFirstBattle(Game& game)
     run.dispatch([&] { run.BtlStrCom_Click(); });
     game.random.script({0.0f, 0.0f}); // the correct action first: the opponent's gauge down by 50
     run.dispatch([&] { run.Com_Click(0); });
-    game.random.otherwise = std::nextafter(1.0f, 0.0f);
+    game.random.otherwise = LargestDraw;
     while (run.battle().BtlTime().enabled)
         run.dispatch([&] { run.BtlTime_Timer(); });
     game.random.otherwise = 0.5f;

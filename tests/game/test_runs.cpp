@@ -2,19 +2,17 @@
 // starts, the scenes that follow, and whole runs from the opening to the end and round again.
 #include "support/RunProbe.h"
 #include "support/GameFolder.h"
+#include "support/fakes.h"
 #include "battle/Battle.h"
 #include "battle/gauges.h"
 #include "battle/round.h"
 #include "support/phases.h"
 
 #include <QtTest>
-#include <cmath>
 
 using namespace olvenna;
 
 namespace {
-
-const float LargestDraw = std::nextafter(1.0f, 0.0f);
 
 // A game folder whose battle scene k names the action k % 3.
 std::unique_ptr<GameFolder> battleFolder()

@@ -309,9 +309,10 @@ private slots:
             // 4.6.2 the package declares, and would warn of a newer one.
             QStringLiteral("I: olvenna source: out-of-date-standards-version 4.6.2 "),
         };
+        static const QRegularExpression finding(QStringLiteral("^[EWIPX]: "));
         QStringList found;
         for (const QString& line : lint.out.split(u'\n', Qt::SkipEmptyParts))
-            if (QRegularExpression(QStringLiteral("^[EWIPX]: ")).match(line).hasMatch()
+            if (finding.match(line).hasMatch()
                 && std::none_of(releaseNotes.begin(), releaseNotes.end(),
                     [&](const QString& note) { return line.startsWith(note); }))
                 found << line;
@@ -419,9 +420,10 @@ private slots:
             // 12) does not know yet; its older tag 1.0 calls deprecated.
             QStringLiteral("unknown-tag developer"),
         };
+        static const QRegularExpression reported(QStringLiteral("^ *[IWEP]: "));
         QStringList found;
         for (const QString& line : check.out.split(u'\n', Qt::SkipEmptyParts))
-            if (QRegularExpression(QStringLiteral("^ *[IWEP]: ")).match(line).hasMatch()
+            if (reported.match(line).hasMatch()
                 && std::none_of(known.begin(), known.end(), [&](const QString& finding) {
                        return line.trimmed().startsWith(QStringLiteral("I: ")) && line.endsWith(u' ' + finding);
                    }))

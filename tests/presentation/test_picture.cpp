@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
 
 using namespace olvenna;
 

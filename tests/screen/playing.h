@@ -5,8 +5,7 @@
 #include "battle/gauges.h"
 #include "battle/round.h"
 #include "support/GameFolder.h"
-
-#include <cmath>
+#include "support/fakes.h"
 
 namespace olvenna::playing {
 
@@ -51,10 +50,9 @@ inline void attack(Run& run, ScriptedRandom& random, float draw)
 // itself, so that a new rule of damage needs no change here. False when it cannot be done.
 inline bool attackDownTo(Run& run, ScriptedRandom& random, int16_t value)
 {
-    const float largestDraw = std::nextafter(1.0f, 0.0f);
-    const int largest = -attackAmount(largestDraw);
+    const int largest = -attackAmount(LargestDraw);
     for (int attacks = 0; attacks < FullGauge && run.battle().gauge()[0] - value >= largest && largest > 0; ++attacks)
-        attack(run, random, largestDraw);
+        attack(run, random, LargestDraw);
     const int rest = run.battle().gauge()[0] - value;
     if (rest == 0)
         return true;

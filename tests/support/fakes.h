@@ -12,11 +12,15 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <thread>
 
 namespace olvenna {
+
+// The largest draw a random source gives: the one just under 1.
+inline const float LargestDraw = std::nextafter(1.0f, 0.0f);
 
 class ScriptedRandom final : public RandomSource {
 public:
